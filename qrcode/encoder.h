@@ -1,0 +1,81 @@
+#pragma once
+// TEncoder: turns one text into one QR symbol in a TQRCode. The encoding values are
+// 0 automatic, 1 numeric, 2 alphanumeric, 3 ISO-8859-1 bytes, 4 UTF-8 bytes, 5 UTF-8 bytes
+// after a byte-order mark; any other value encodes an empty byte segment.
+
+#include <string>
+
+#include "bit_array.h"
+#include "byte_matrix.h"
+#include "mode.h"
+#include "qr_code.h"
+#include "version.h"
+
+namespace orvane {
+
+constexpr int EncodingAuto = 0;
+constexpr int EncodingNumeric = 1;
+constexpr int EncodingAlphanumeric = 2;
+constexpr int EncodingLatin1 = 3;
+constexpr int EncodingUtf8 = 4;
+constexpr int EncodingUtf8Bom = 5;
+
+class TEncoder {
+public:
+  TEncoder() = default;
+  virtual ~TEncoder() = default;
+  TEncoder(const TEncoder&) = delete;
+  TEncoder& operator=(const TEncoder&) = delete;
+
+  // Encodes Content into QRCode (which receives its own copy of ECLevel) and returns the
+  // characters actually encoded. Raises EQRMatrixTooLarge when the text does not fit the
+  // version in force; QRCode is then left untouched.
+  std::u16string Encode(const std::u16string& Content, int EncodeOptions, const TErrorCorrectionLevel& ECLevel,
+                        TQRCode& QRCode);
+  // True once an internal consistency check failed.
+  bool EncoderError() const { return FEncoderError; }
+
+  // The mode for the text; with EncodeOptions 0 it may change EncodeOptions to 3 or 4.
+  virtual TMode SelectMode(const std::u16string& Content, int& EncodeOptions);
+  // The characters of Content that Mode can carry.
+  virtual std::u16string FilterForMode(const std::u16string& Content, TMode Mode, int EncodeOptions);
+  // Appends the data bits of an already filtered text.
+  virtual void AppendContentBits(const std::u16string& Content, TMode Mode, TBitArray& Bits, int EncodeOptions);
+  // The number of bits AppendContentBits appends for FilterForMode(Content, ...), counted
+  // without building either. Encode turns away a text too long for any symbol with it before
+  // it filters or appends anything; an encoder that changes those two keeps this in step.
+  virtual long long ContentBitCount(const std::u16string& Content, TMode Mode, int EncodeOptions);
+
+  // The alphanumeric value of a character, 0..44, or -1.
+  static int AlphanumericValue(char16_t Character);
+
+  // The mask penalty of a finished matrix and its four rules.
+  static int MaskPenalty(const TByteMatrix& Matrix);
+  static int RunPenalty(const TByteMatrix& Matrix);
+  static int RunPenaltyInLines(const TByteMatrix& Matrix, bool ScanRows);
+  static int BlockPenalty(const TByteMatrix& Matrix);
+  static int FinderLikePenalty(const TByteMatrix& Matrix);
+  static int DarkBalancePenalty(const TByteMatrix& Matrix);
+
+protected:
+  void SetEncoderError() { FEncoderError = true; }
+
+private:
+  void AppendModeIndicator(TMode Mode, TBitArray& Bits);
+  void AppendCharacterCount(int NumLetters, int VersionNumber, TMode Mode, TBitArray& Bits);
+  void AppendNumericData(const std::u16string& Content, TBitArray& Bits);
+  void AppendAlphanumericData(const std::u16string& Content, TBitArray& Bits);
+  void AppendByteData(const std::u16string& Content, TBitArray& Bits, int EncodeOptions);
+  void AppendTerminatorAndPadding(int NumDataBytes, TBitArray& Bits);
+  void GetBlockSizes(int NumTotalBytes, int NumDataBytes, int NumRSBlocks, int BlockID, int& NumDataBytesInBlock,
+                     int& NumECBytesInBlock);
+  // The final codewords: data and error-correction codewords of the blocks, interleaved.
+  TByteArray InterleaveBlocks(const TBitArray& Bits, int NumTotalBytes, int NumDataBytes, int NumRSBlocks);
+  // The version number for header and data bits at the level: the smallest that holds them,
+  // or the forced one. Raises EQRMatrixTooLarge when none does.
+  int ChooseVersionFor(long long HeaderAndDataBits, TMode Mode, const TErrorCorrectionLevel& ECLevel);
+
+  bool FEncoderError = false;
+};
+
+}  // namespace orvane

@@ -1,0 +1,28 @@
+#pragma once
+// TReedSolomonEncoder: error-correction codewords over a TGenericGF, with a cache of generator
+// polynomials. The field must outlive the encoder.
+
+#include "generic_gf.h"
+
+namespace orvane {
+
+class TReedSolomonEncoder {
+public:
+  // Keeps the field; the cache starts with the generator of degree 0, the polynomial 1.
+  explicit TReedSolomonEncoder(TGenericGF* AField);
+
+  // The generator polynomial of the given degree, (x - a^b)(x - a^(b+1))... with b the field's
+  // generator base; extends the cache as needed.
+  TGenericGFPoly* BuildGenerator(int Degree);
+  // Writes the ECBytes error-correction codewords into the last ECBytes entries of ToEncode.
+  // Leaves ToEncode unchanged when ECBytes <= 0 or no data entries remain.
+  void Encode(TIntegerArray& ToEncode, int ECBytes);
+
+  std::size_t CachedGeneratorCount() const { return FCachedGenerators.size(); }
+
+private:
+  TGenericGF* FField;
+  std::vector<TGenericGFPoly*> FCachedGenerators;
+};
+
+}  // namespace orvane
