@@ -1,0 +1,125 @@
+#include "command_line.h"
+
+#include <charconv>
+
+namespace orvane::tools {
+
+const char* const Usage =
+    "usage: orvane-qr [-l|--level L|M|Q|H] [-v|--version N] [--encoding N] [-m|--quiet-zone N]\n"
+    "                 [-t|--type utf8|text|svg] [-o|--output FILE] [TEXT]\n"
+    "  TEXT absent or '-': all of standard input, as UTF-8\n"
+    "  -l, --level       error-correction level (default M)\n"
+    "  -v, --version     symbol version 1-40, exactly; 0 chooses the smallest that fits (default 0)\n"
+    "      --encoding    0 automatic, 1 numeric, 2 alphanumeric, 3 ISO-8859-1, 4 UTF-8,\n"
+    "                    5 UTF-8 with byte-order mark (default 0)\n"
+    "  -m, --quiet-zone  light border in modules, 0-100 (default 4)\n"
+    "  -t, --type        utf8: half blocks for a terminal with a dark background (default);\n"
+    "                    text: rows of 0 and 1; svg: an SVG document\n"
+    "  -o, --output      write to FILE instead of standard output\n";
+
+namespace {
+
+std::optional<int> ParseInteger(const std::string& Text) {
+  int Value = 0;
+  const char* End = Text.data() + Text.size();
+  const auto [Stop, Error] = std::from_chars(Text.data(), End, Value);
+  if (Text.empty() || Error != std::errc() || Stop != End) return std::nullopt;
+  return Value;
+}
+
+struct OptionName {
+  const char* Short;
+  const char* Long;
+};
+
+constexpr OptionName Level{"-l", "--level"};
+constexpr OptionName Version{"-v", "--version"};
+constexpr OptionName Encoding{nullptr, "--encoding"};
+constexpr OptionName QuietZone{"-m", "--quiet-zone"};
+constexpr OptionName Type{"-t", "--type"};
+constexpr OptionName Output{"-o", "--output"};
+constexpr OptionName Help{"-h", "--help"};
+
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
+  ParseResult Result;
+  Options& O = Result.Parsed;
+  bool OptionsEnded = false;
+  auto Fail = [&Result](std::string Message) {
+    Result.Error = std::move(Message);
+    return Result;
+  };
+
+  for (std::size_t I = 0; I < Arguments.size(); ++I) {
+    const std::string& Argument = Arguments[I];
+    if (OptionsEnded || Argument == "-" || Argument.empty() || Argument[0] != '-') {
+      if (O.Text) return Fail("more than one TEXT given: '" + Argument + "'");
+      O.Text = Argument;
+      continue;
+    }
+    if (Argument == "--") {
+      OptionsEnded = true;
+      continue;
+    }
+
+    // Which option this is, and its value: "--level=Q", "--level Q", "-lQ" or "-l Q".
+    const OptionName* Names[] = {&Level, &Version, &Encoding, &QuietZone, &Type, &Output, &Help};
+    const OptionName* Found = nullptr;
+    std::optional<std::string> Value;
+    for (const OptionName* Name : Names) {
+      const std::string Long = Name->Long;
+      if (Argument == Long || (Name->Short && Argument == Name->Short)) {
+        Found = Name;
+      } else if (Argument.rfind(Long + "=", 0) == 0) {
+        Found = Name;
+        Value = Argument.substr(Long.size() + 1);
+      } else if (Name->Short && Argument.size() > 2 && Argument[1] != '-' && Argument.rfind(Name->Short, 0) == 0) {
+        Found = Name;
+        Value = Argument.substr(2);
+      }
+      if (Found) break;
+    }
+    if (!Found) return Fail("unknown option '" + Argument + "'");
+    if (Found == &Help) {
+      if (Value) return Fail("--help takes no value");
+      O.ShowHelp = true;
+      continue;
+    }
+    if (!Value) {
+      if (I + 1 >= Arguments.size()) return Fail(std::string("option ") + Found->Long + " needs a value");
+      Value = Arguments[++I];
+    }
+
+    if (Found == &Level) {
+      if (*Value == "L" || *Value == "l") O.Level = ecoL;
+      else if (*Value == "M" || *Value == "m") O.Level = ecoM;
+      else if (*Value == "Q" || *Value == "q") O.Level = ecoQ;
+      else if (*Value == "H" || *Value == "h") O.Level = ecoH;
+      else return Fail("level must be L, M, Q or H, not '" + *Value + "'");
+    } else if (Found == &Version) {
+      const std::optional<int> N = ParseInteger(*Value);
+      if (!N || *N < 0 || *N > 40) return Fail("version must be a number from 0 to 40, not '" + *Value + "'");
+      O.Version = *N;
+    } else if (Found == &Encoding) {
+      const std::optional<int> N = ParseInteger(*Value);
+      if (!N || *N < 0) return Fail("encoding must be a number from 0 up, not '" + *Value + "'");
+      O.Encoding = *N;
+    } else if (Found == &QuietZone) {
+      const std::optional<int> N = ParseInteger(*Value);
+      if (!N || *N < 0 || *N > 100) return Fail("quiet zone must be a number from 0 to 100, not '" + *Value + "'");
+      O.QuietZone = *N;
+    } else if (Found == &Type) {
+      if (*Value == "utf8") O.Type = OutputType::Utf8;
+      else if (*Value == "text") O.Type = OutputType::Text;
+      else if (*Value == "svg") O.Type = OutputType::Svg;
+      else return Fail("type must be utf8, text or svg, not '" + *Value + "'");
+    } else if (Found == &Output) {
+      if (Value->empty()) return Fail("output file name is empty");
+      O.OutputFile = *Value;
+    }
+  }
+  return Result;
+}
+
+}  // namespace orvane::tools

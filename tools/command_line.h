@@ -1,0 +1,34 @@
+#pragma once
+// The options of orvane-qr.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qrcode/version.h"
+
+namespace orvane::tools {
+
+enum class OutputType { Utf8, Text, Svg };
+
+struct Options {
+  TErrorCorrectionOrdinal Level = ecoM;
+  int Version = 0;  // 0: the smallest version that fits
+  int Encoding = 0;
+  int QuietZone = 4;
+  OutputType Type = OutputType::Utf8;
+  std::string OutputFile;  // empty: standard output
+  std::optional<std::string> Text;  // nothing or "-": standard input
+  bool ShowHelp = false;
+};
+
+struct ParseResult {
+  Options Parsed;
+  std::string Error;  // one line; empty when the arguments are good
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& Arguments);
+
+extern const char* const Usage;
+
+}  // namespace orvane::tools

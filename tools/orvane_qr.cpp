@@ -1,0 +1,86 @@
+// orvane-qr: encodes a text as a QR symbol and writes it as terminal blocks, 0/1 text or SVG.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "platform/utf8_text.h"
+#include "qrcode/errors.h"
+#include "qrcode/qr_code_generator.h"
+#include "symbol_output.h"
+
+namespace {
+
+constexpr int ExitTooLarge = 1;
+constexpr int ExitBadArguments = 2;
+
+int BadArguments(const std::string& Reason) {
+  std::cerr << "orvane-qr: " << Reason << "\n" << orvane::tools::Usage;
+  return ExitBadArguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace orvane;
+  const tools::ParseResult Parse = tools::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!Parse.Error.empty()) return BadArguments(Parse.Error);
+  const tools::Options& O = Parse.Parsed;
+  if (O.ShowHelp) {
+    std::cout << tools::Usage;
+    return 0;
+  }
+
+  std::string Input;
+  if (O.Text && *O.Text != "-") {
+    Input = *O.Text;
+  } else {
+    std::ios::sync_with_stdio(false);
+    Input.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  }
+  std::size_t InvalidOffset = 0;
+  const std::optional<std::u16string> Text = platform::DecodeUtf8(Input, &InvalidOffset);
+  if (!Text) return BadArguments("input is not valid UTF-8 at byte offset " + std::to_string(InvalidOffset));
+
+  TQRCodeGenerator Symbol;
+  try {
+    QRForcedVersion = O.Version;
+    Symbol.BeginUpdate();
+    Symbol.SetData(*Text);
+    Symbol.SetErrorCorrectionOrdinal(O.Level);
+    Symbol.SetEncoding(O.Encoding);
+    Symbol.SetQuietZone(O.QuietZone);
+    Symbol.EndUpdate(true);
+  } catch (const EQRMatrixTooLarge& Error) {
+    std::cerr << "orvane-qr: " << Error.what() << "\n";
+    return ExitTooLarge;
+  }
+
+  std::string Output;
+  switch (O.Type) {
+    case tools::OutputType::Utf8: Output = tools::RenderUtf8(Symbol); break;
+    case tools::OutputType::Text: Output = tools::RenderText(Symbol); break;
+    case tools::OutputType::Svg: Output = tools::RenderSvg(Symbol); break;
+  }
+
+  if (O.OutputFile.empty()) {
+    std::cout << Output << std::flush;
+    if (!std::cout) {
+      std::cerr << "orvane-qr: cannot write to standard output\n";
+      return 1;
+    }
+    return 0;
+  }
+  std::ofstream File(O.OutputFile, std::ios::binary | std::ios::trunc);
+  File << Output;
+  File.close();
+  if (!File) {
+    std::cerr << "orvane-qr: cannot write '" << O.OutputFile << "'\n";
+    return 1;
+  }
+  return 0;
+}
