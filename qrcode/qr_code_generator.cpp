@@ -20,6 +20,12 @@ void TQRCodeGenerator::SetData(const std::u16string& Value) {
   Update();
 }
 
+void TQRCodeGenerator::SetData(std::u16string&& Value) {
+  if (Value == FData) return;
+  FData = std::move(Value);
+  Update();
+}
+
 void TQRCodeGenerator::SetEncoding(int Value) {
   if (Value == FEncoding) return;
   FEncoding = Value;

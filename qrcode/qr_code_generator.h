@@ -29,6 +29,8 @@ public:
   const std::u16string& Data() const { return FData; }
   // Stores the text and encodes when it differs. Raises EQRMatrixTooLarge when it does not fit.
   void SetData(const std::u16string& Value);
+  // The same, taking over the caller's text instead of copying it.
+  void SetData(std::u16string&& Value);
   int Encoding() const { return FEncoding; }
   // Stores the encoding number and encodes when it differs. A negative number makes the
   // encoding fail with std::out_of_range.

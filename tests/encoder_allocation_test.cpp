@@ -1,0 +1,96 @@
+// A text far too long for any symbol must be turned away without memory in proportion to it:
+// a paste of many megabytes reaches the encoder once per version the preview tries.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "qrcode/encoder.h"
+#include "qrcode/errors.h"
+#include "qrcode/qr_code_generator.h"
+
+namespace {
+
+std::atomic<std::size_t> LiveBytes{0};
+std::atomic<std::size_t> PeakBytes{0};
+constexpr std::size_t Header = alignof(std::max_align_t);
+
+void* Allocate(std::size_t Size) {
+  void* Block = std::malloc(Size + Header);
+  if (Block == nullptr) throw std::bad_alloc();
+  *static_cast<std::size_t*>(Block) = Size;
+  const std::size_t Now = LiveBytes += Size;
+  std::size_t Peak = PeakBytes.load();
+  while (Now > Peak && !PeakBytes.compare_exchange_weak(Peak, Now)) {
+  }
+  return static_cast<char*>(Block) + Header;
+}
+
+void Release(void* Pointer) {
+  if (Pointer == nullptr) return;
+  void* Block = static_cast<char*>(Pointer) - Header;
+  LiveBytes -= *static_cast<std::size_t*>(Block);
+  std::free(Block);
+}
+
+// The most the heap grew by while Action ran.
+template <typename Action>
+std::size_t PeakGrowth(Action&& Run) {
+  const std::size_t Before = LiveBytes.load();
+  PeakBytes = Before;
+  Run();
+  return PeakBytes.load() - Before;
+}
+
+}  // namespace
+
+void* operator new(std::size_t Size) { return Allocate(Size); }
+void* operator new[](std::size_t Size) { return Allocate(Size); }
+void operator delete(void* Pointer) noexcept { Release(Pointer); }
+void operator delete[](void* Pointer) noexcept { Release(Pointer); }
+void operator delete(void* Pointer, std::size_t) noexcept { Release(Pointer); }
+void operator delete[](void* Pointer, std::size_t) noexcept { Release(Pointer); }
+
+namespace orvane {
+namespace {
+
+constexpr std::size_t OneMegabyte = 1 << 20;
+
+class TooLongText : public ::testing::TestWithParam<std::u16string> {
+protected:
+  void TearDown() override { QRForcedVersion = 0; }
+};
+
+TEST_P(TooLongText, IsRefusedWithoutMemoryInProportionToIt) {
+  // 20 MB of UTF-16 text.
+  std::u16string Text;
+  while (Text.size() < 10'000'000) Text += GetParam();
+
+  TErrorCorrectionLevel Level;
+  Level.SetOrdinal(ecoL);
+  for (int Forced : {0, 1, 40}) {
+    QRForcedVersion = Forced;
+    const std::size_t Growth = PeakGrowth([&] {
+      TEncoder Encoder;
+      TQRCode QRCode;
+      EXPECT_THROW(Encoder.Encode(Text, 0, Level, QRCode), EQRMatrixTooLarge);
+    });
+    EXPECT_LT(Growth, OneMegabyte) << "forced version " << Forced;
+  }
+
+  // The generator takes the text over and keeps it; the failed encoding adds nothing.
+  QRForcedVersion = 0;
+  const std::size_t Length = Text.size();
+  TQRCodeGenerator Generator;
+  const std::size_t Growth = PeakGrowth([&] { EXPECT_THROW(Generator.SetData(std::move(Text)), EQRMatrixTooLarge); });
+  EXPECT_LT(Growth, OneMegabyte);
+  EXPECT_EQ(Generator.Data().size(), Length);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TooLongText,
+                         ::testing::Values(u"1234567890", u"HELLO WORLD ", u"caf\u00E9 ", u"\u65E5\u672C\u8A9E\U0001F600"));
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,218 @@
+// orvane-qr run as a user runs it: arguments, standard input, files, exit codes.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "support/symbol_reader.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int ExitCode;
+  std::string Out;
+  std::string Err;
+};
+
+std::string ReadFile(const fs::path& Path) {
+  std::ifstream File(Path, std::ios::binary);
+  std::ostringstream Bytes;
+  Bytes << File.rdbuf();
+  return Bytes.str();
+}
+
+std::string Quote(const std::string& Argument) {
+  std::string Quoted = "'";
+  for (char C : Argument) Quoted += C == '\'' ? std::string("'\\''") : std::string(1, C);
+  return Quoted + "'";
+}
+
+class OrvaneQr : public ::testing::Test {
+protected:
+  fs::path Folder;
+
+  void SetUp() override {
+    Folder = fs::temp_directory_path() /
+             ("orvane-qr-test-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(Folder);
+  }
+  void TearDown() override { fs::remove_all(Folder); }
+
+  ToolRun Start(const std::vector<std::string>& Arguments, const std::string& Input = "") {
+    std::ofstream(Folder / "in", std::ios::binary) << Input;
+    std::string Command = Quote(ORVANE_QR_PATH);
+    for (const std::string& Argument : Arguments) Command += " " + Quote(Argument);
+    Command.append(" < ").append(Quote(Folder / "in")).append(" > ").append(Quote(Folder / "out"));
+    Command.append(" 2> ").append(Quote(Folder / "err"));
+    const int Status = std::system(Command.c_str());
+    return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, ReadFile(Folder / "out"), ReadFile(Folder / "err")};
+  }
+
+  static testing::ModuleGrid GridFromText(const std::string& Text) {
+    testing::ModuleGrid Grid;
+    std::istringstream Lines(Text);
+    for (std::string Line; std::getline(Lines, Line);) {
+      std::vector<bool> Row;
+      for (char C : Line) Row.push_back(C == '1');
+      Grid.push_back(Row);
+    }
+    return Grid;
+  }
+};
+
+TEST_F(OrvaneQr, TextOutputDecodesWithItsQuietZone) {
+  const ToolRun R = Start({"-t", "text", "-l", "H", "Orvane CAD"});
+  ASSERT_EQ(R.ExitCode, 0) << R.Err;
+  EXPECT_TRUE(R.Err.empty());
+  const testing::ModuleGrid Grid = GridFromText(R.Out);
+  ASSERT_EQ(Grid.size(), 25u + 8);  // ten bytes take version 2 at H
+  EXPECT_EQ(R.Out.substr(0, 34), std::string(33, '0') + "\n");
+  EXPECT_EQ(R.Out.back(), '\n');
+  EXPECT_EQ(testing::DecodeSingle(Grid, 3, 0), "Orvane CAD");
+}
+
+TEST_F(OrvaneQr, StandardInputIsTakenByteForByte) {
+  for (const std::string Input : {"a\r\nb\n", "図面 QR\n", "-"}) {
+    const ToolRun R = Start({"-t", "text", "-m", "2"}, Input);
+    ASSERT_EQ(R.ExitCode, 0) << R.Err;
+    EXPECT_EQ(testing::DecodeSingle(GridFromText(R.Out)), Input);
+  }
+  const ToolRun Dash = Start({"-t", "text", "-"}, "12345");
+  EXPECT_EQ(testing::DecodeSingle(GridFromText(Dash.Out)), "12345");
+}
+
+TEST_F(OrvaneQr, TerminalAndSvgOutputsDrawTheSameModules) {
+  const ToolRun Text = Start({"-t", "text", "--quiet-zone", "3", "日本の図面"});
+  const testing::ModuleGrid Expected = GridFromText(Text.Out);
+
+  // Half blocks, light modules lit, two rows per line.
+  const ToolRun Blocks = Start({"-m", "3", "日本の図面"});
+  ASSERT_EQ(Blocks.ExitCode, 0);
+  testing::ModuleGrid FromBlocks;
+  std::istringstream Lines(Blocks.Out);
+  for (std::string Line; std::getline(Lines, Line);) {
+    std::vector<bool> Upper, Lower;
+    for (std::size_t I = 0; I < Line.size();) {
+      bool UpperLight = false, LowerLight = false;
+      if (Line[I] == ' ') {
+        I += 1;
+      } else {
+        const std::string C = Line.substr(I, 3);
+        UpperLight = C == "\u2580" || C == "\u2588";
+        LowerLight = C == "\u2584" || C == "\u2588";
+        ASSERT_TRUE(UpperLight || LowerLight) << "unexpected character in " << Line;
+        I += 3;
+      }
+      Upper.push_back(!UpperLight);
+      Lower.push_back(!LowerLight);
+    }
+    FromBlocks.push_back(Upper);
+    FromBlocks.push_back(Lower);
+  }
+  FromBlocks.resize(Expected.size());  // the half row below an odd last row
+  EXPECT_EQ(FromBlocks, Expected);
+
+  const ToolRun Svg = Start({"-t", "svg", "-m", "3", "日本の図面"});
+  ASSERT_EQ(Svg.ExitCode, 0);
+  EXPECT_EQ(Svg.Out.rfind("<?xml", 0), 0u);
+  EXPECT_NE(Svg.Out.find("shape-rendering=\"crispEdges\""), std::string::npos);
+  const std::string Side = std::to_string(Expected.size());
+  EXPECT_NE(Svg.Out.find("viewBox=\"0 0 " + Side + " " + Side + "\""), std::string::npos);
+  const std::regex PathPattern("<path [^>]*d=\"([^\"]*)\"");
+  std::smatch Path;
+  ASSERT_TRUE(std::regex_search(Svg.Out, Path, PathPattern));
+  EXPECT_EQ(Svg.Out.find("<path"), Svg.Out.rfind("<path"));
+  testing::ModuleGrid FromSvg(Expected.size(), std::vector<bool>(Expected.size()));
+  const std::string D = Path[1];
+  const std::regex RunPattern("M(\\d+),(\\d+)h(\\d+)v1h-(\\d+)z");
+  for (auto It = std::sregex_iterator(D.begin(), D.end(), RunPattern); It != std::sregex_iterator(); ++It) {
+    const int X = std::stoi((*It)[1]), Y = std::stoi((*It)[2]), Length = std::stoi((*It)[3]);
+    for (int I = 0; I < Length; ++I) FromSvg[Y][X + I] = true;
+  }
+  EXPECT_EQ(FromSvg, Expected);
+}
+
+TEST_F(OrvaneQr, ForcedVersionIsExactOrFails) {
+  const ToolRun Five = Start({"-t", "text", "-m", "0", "--version=5", "A"});
+  ASSERT_EQ(Five.ExitCode, 0);
+  EXPECT_EQ(GridFromText(Five.Out).size(), 37u);
+  EXPECT_EQ(testing::DecodeSingle(GridFromText(Five.Out)), "A");
+
+  const ToolRun TooSmall = Start({"-v", "1", "-l", "L", std::string(18, 'a')});
+  EXPECT_EQ(TooSmall.ExitCode, 1);
+  EXPECT_TRUE(TooSmall.Out.empty());
+  EXPECT_NE(TooSmall.Err.find("Trying to store too many bytes"), std::string::npos);
+
+  const ToolRun TooLong = Start({"-t", "text"}, std::string(3000, 'a'));
+  EXPECT_EQ(TooLong.ExitCode, 1);
+}
+
+TEST_F(OrvaneQr, OptionFormsAndEncoding) {
+  for (const std::vector<std::string>& Arguments :
+       {std::vector<std::string>{"-lQ", "-m1", "-ttext", "--encoding", "1", "12a3"},
+        std::vector<std::string>{"--level=Q", "--quiet-zone=1", "--type=text", "--encoding=1", "--", "12a3"}}) {
+    const ToolRun R = Start(Arguments);
+    ASSERT_EQ(R.ExitCode, 0) << R.Err;
+    EXPECT_EQ(GridFromText(R.Out).size(), 23u);
+    EXPECT_EQ(testing::DecodeSingle(GridFromText(R.Out)), "123");
+  }
+  const ToolRun Dashed = Start({"-t", "text", "--", "-v"});
+  EXPECT_EQ(testing::DecodeSingle(GridFromText(Dashed.Out)), "-v");
+}
+
+TEST_F(OrvaneQr, WritesTheOutputFile) {
+  const fs::path File = Folder / "symbol.svg";
+  const ToolRun R = Start({"-t", "svg", "-o", File.string(), "CAD"});
+  ASSERT_EQ(R.ExitCode, 0);
+  EXPECT_TRUE(R.Out.empty());
+  EXPECT_EQ(ReadFile(File), Start({"-t", "svg", "CAD"}).Out);
+
+  const ToolRun Unwritable = Start({"-o", (Folder / "missing" / "x.svg").string(), "CAD"});
+  EXPECT_EQ(Unwritable.ExitCode, 1);
+  EXPECT_NE(Unwritable.Err.find("cannot write"), std::string::npos);
+}
+
+TEST_F(OrvaneQr, BadArgumentsExitTwoWithAReasonAndTheUsage) {
+  struct Case {
+    std::vector<std::string> Arguments;
+    std::string Input;
+    std::string Reason;
+  };
+  const Case Cases[] = {
+      {{"--colour", "x"}, "", "unknown option '--colour'"},
+      {{"-l", "X", "x"}, "", "level must be L, M, Q or H"},
+      {{"-v", "41", "x"}, "", "version must be a number from 0 to 40"},
+      {{"-v", "-1", "x"}, "", "version must be a number from 0 to 40"},
+      {{"-v", "3x", "x"}, "", "version must be a number from 0 to 40"},
+      {{"-m", "101", "x"}, "", "quiet zone must be a number from 0 to 100"},
+      {{"-t", "png", "x"}, "", "type must be utf8, text or svg"},
+      {{"--encoding", "-1", "x"}, "", "encoding must be a number from 0 up"},
+      {{"-l"}, "", "option --level needs a value"},
+      {{"a", "b"}, "", "more than one TEXT"},
+      {{}, "ok\xE6\x97", "input is not valid UTF-8 at byte offset 2"},
+      {{"abc\xFF"}, "", "input is not valid UTF-8 at byte offset 3"},
+  };
+  for (const Case& C : Cases) {
+    const ToolRun R = Start(C.Arguments, C.Input);
+    EXPECT_EQ(R.ExitCode, 2) << C.Reason;
+    const std::string FirstLine = R.Err.substr(0, R.Err.find('\n'));
+    EXPECT_NE(FirstLine.find(C.Reason), std::string::npos) << FirstLine;
+    EXPECT_NE(R.Err.find("usage: orvane-qr"), std::string::npos);
+    EXPECT_TRUE(R.Out.empty());
+  }
+  const ToolRun Help = Start({"--help"});
+  EXPECT_EQ(Help.ExitCode, 0);
+  EXPECT_EQ(Help.Out.rfind("usage: orvane-qr", 0), 0u);
+}
+
+}  // namespace
+}  // namespace orvane
