@@ -205,7 +205,9 @@ TEST_F(Encoder, ChoosesTheMaskWithTheLowestPenalty) {
       TMatrixUtil().BuildMatrix(Bits, Level(C.Level), QRCode.Version(), Mask, Trial);
       const int Penalty = TEncoder::MaskPenalty(Trial);
       if (Best < 0 || Penalty < Lowest) Best = Mask, Lowest = Penalty;
-      if (Mask == QRCode.MaskPattern()) EXPECT_EQ(Trial.GetArray(), QRCode.Matrix()->GetArray());
+      if (Mask == QRCode.MaskPattern()) {
+        EXPECT_EQ(Trial.GetArray(), QRCode.Matrix()->GetArray());
+      }
     }
     EXPECT_EQ(QRCode.MaskPattern(), Best) << C.Text.size();
   }

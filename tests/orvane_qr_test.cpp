@@ -50,7 +50,7 @@ protected:
   ToolRun Start(const std::vector<std::string>& Arguments, const std::string& Input = "") {
     std::ofstream(Folder / "in", std::ios::binary) << Input;
     std::string Command = Quote(ORVANE_QR_PATH);
-    for (const std::string& Argument : Arguments) Command += " " + Quote(Argument);
+    for (const std::string& Argument : Arguments) Command.append(" ").append(Quote(Argument));
     Command.append(" < ").append(Quote(Folder / "in")).append(" > ").append(Quote(Folder / "out"));
     Command.append(" 2> ").append(Quote(Folder / "err"));
     const int Status = std::system(Command.c_str());

@@ -90,7 +90,9 @@ TEST_F(Generator, AFailedWriteKeepsThePreviousSymbol) {
   EXPECT_THROW(G.SetQuietZone(0), EQRMatrixTooLarge);
   for (int Row = -1; Row <= 30; ++Row)
     for (int Column = -1; Column <= 30; ++Column)
-      if (Row >= 21 || Column >= 21) EXPECT_FALSE(G.IsBlack(Row, Column)) << Row << "," << Column;
+      if (Row >= 21 || Column >= 21) {
+        EXPECT_FALSE(G.IsBlack(Row, Column)) << Row << "," << Column;
+      }
 }
 
 TEST_F(Generator, UpdateLockBatchesWrites) {
