@@ -44,16 +44,6 @@ void TQRCodeGenerator::SetQuietZone(int Value) {
   Update();
 }
 
-bool TQRCodeGenerator::GetIsBlack(int Row, int Column) const {
-  const int R = Row - FQuietZone;
-  const int C = Column - FQuietZone;
-  if (R < 0 || C < 0 || R >= FRows - 2 * FQuietZone || C >= FColumns - 2 * FQuietZone) return false;
-  // After a failed encoding that followed a change of the quiet zone, Rows and Columns still
-  // carry the old zone; positions past the stored modules are light.
-  if (R >= FElementsSide || C >= FElementsSide) return false;
-  return FElements[static_cast<std::size_t>(R) * FElementsSide + C] != 0;
-}
-
 void TQRCodeGenerator::RegisterEncoder(int NewEncoding, TEncoderClass NewEncoder) {
   if (NewEncoding < 0) RaiseListIndexError(NewEncoding);
   if (NewEncoding < static_cast<int>(FEncoders.size())) {

@@ -47,7 +47,15 @@ public:
   int Columns() const { return FColumns; }
   // True for a dark module; the quiet zone and every position outside the symbol are light.
   bool IsBlack(int Row, int Column) const { return GetIsBlack(Row, Column); }
-  bool GetIsBlack(int Row, int Column) const;
+  bool GetIsBlack(int Row, int Column) const {
+    const int R = Row - FQuietZone;
+    const int C = Column - FQuietZone;
+    if (R < 0 || C < 0 || R >= FRows - 2 * FQuietZone || C >= FColumns - 2 * FQuietZone) return false;
+    // After a failed encoding that followed a change of the quiet zone, Rows and Columns still
+    // carry the old zone; positions past the stored modules are light.
+    if (R >= FElementsSide || C >= FElementsSide) return false;
+    return FElements[static_cast<std::size_t>(R) * FElementsSide + C] != 0;
+  }
 
   const TNotifyEvent& AfterUpdate() const { return FAfterUpdate; }
   void SetAfterUpdate(TNotifyEvent Value) { FAfterUpdate = std::move(Value); }

@@ -11,73 +11,149 @@ namespace orvane::detail {
 
 namespace {
 
+// A line of Words 64-bit words: 1 for sides up to 64, 2 up to 128, 3 above.
+template <int Words>
+struct Bits {
+  std::uint64_t Word[Words];
+};
+
+template <int Words>
+Bits<Words> Load(const ModuleLine& Line) {
+  Bits<Words> Result;
+  for (int W = 0; W < Words; ++W) Result.Word[W] = Line.Word[W];
+  return Result;
+}
+
 // Module I of the result is module I + Shift of the line.
-ModuleLine ShiftDown(const ModuleLine& Line, int Shift) {
-  ModuleLine Result;
-  Result.Word[0] = (Line.Word[0] >> Shift) | (Line.Word[1] << (64 - Shift));
-  Result.Word[1] = (Line.Word[1] >> Shift) | (Line.Word[2] << (64 - Shift));
-  Result.Word[2] = Line.Word[2] >> Shift;
-  return Result;
-}
-
-// Module I of the result is module I - Shift of the line.
-ModuleLine ShiftUp(const ModuleLine& Line, int Shift) {
-  ModuleLine Result;
-  Result.Word[0] = Line.Word[0] << Shift;
-  Result.Word[1] = (Line.Word[1] << Shift) | (Line.Word[0] >> (64 - Shift));
-  Result.Word[2] = (Line.Word[2] << Shift) | (Line.Word[1] >> (64 - Shift));
-  return Result;
-}
-
-// Modules 0..Count - 1.
-ModuleLine FirstModules(int Count) {
-  ModuleLine Result;
-  for (int Word = 0; Word < 3; ++Word) {
-    const int Bits = Count - 64 * Word;
-    if (Bits >= 64)
-      Result.Word[Word] = ~std::uint64_t{0};
-    else if (Bits > 0)
-      Result.Word[Word] = (std::uint64_t{1} << Bits) - 1;
+template <int Words>
+Bits<Words> ShiftDown(const Bits<Words>& Line, int Shift) {
+  Bits<Words> Result;
+  for (int W = 0; W < Words; ++W) {
+    Result.Word[W] = Line.Word[W] >> Shift;
+    if (W + 1 < Words) Result.Word[W] |= Line.Word[W + 1] << (64 - Shift);
   }
   return Result;
 }
 
-int Count(const ModuleLine& Line) {
-  return std::popcount(Line.Word[0]) + std::popcount(Line.Word[1]) + std::popcount(Line.Word[2]);
+// Module I of the result is module I - Shift of the line.
+template <int Words>
+Bits<Words> ShiftUp(const Bits<Words>& Line, int Shift) {
+  Bits<Words> Result;
+  for (int W = 0; W < Words; ++W) {
+    Result.Word[W] = Line.Word[W] << Shift;
+    if (W > 0) Result.Word[W] |= Line.Word[W - 1] >> (64 - Shift);
+  }
+  return Result;
 }
+
+// Modules 0..Count - 1.
+template <int Words>
+Bits<Words> FirstModules(int Count) {
+  Bits<Words> Result;
+  for (int W = 0; W < Words; ++W) {
+    const int InWord = Count - 64 * W;
+    Result.Word[W] = InWord >= 64 ? ~std::uint64_t{0} : InWord > 0 ? (std::uint64_t{1} << InWord) - 1 : 0;
+  }
+  return Result;
+}
+
+// The number of set bits; the popcount instruction is not part of the baseline instruction set.
+inline int CountBits(std::uint64_t Value) {
+#if defined(__POPCNT__)
+  return std::popcount(Value);
+#else
+  Value = Value - ((Value >> 1) & 0x5555555555555555ULL);
+  Value = (Value & 0x3333333333333333ULL) + ((Value >> 2) & 0x3333333333333333ULL);
+  Value = (Value + (Value >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<int>((Value * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
+template <int Words>
+int Count(const Bits<Words>& Line) {
+  int Total = 0;
+  for (int W = 0; W < Words; ++W) Total += CountBits(Line.Word[W]);
+  return Total;
+}
+
+// The masks that keep each rule inside the symbol.
+template <int Words>
+struct Limits {
+  Bits<Words> PairsInside;    // modules with a right neighbour
+  Bits<Words> PatternInside;  // modules that start seven inside
+  Bits<Words> AfterInside;    // modules followed by four more inside
+  Bits<Words> BeforeInside;   // modules preceded by four inside
+  explicit Limits(int Side)
+      : PairsInside(FirstModules<Words>(Side - 1)),
+        PatternInside(FirstModules<Words>(Side - 6)),
+        AfterInside(FirstModules<Words>(Side - 10)),
+        BeforeInside(FirstModules<Words>(Side)) {
+    BeforeInside.Word[0] &= ~std::uint64_t{0xF};
+  }
+};
 
 // Rule 1 for one line: a run of n >= 5 equal modules costs 3 + (n - 5). Each module that begins
 // five equal ones counts 1 (n - 4 per run) and each run counts 2 more.
-int RunPenalty(const ModuleLine& Line, const ModuleLine& PairsInside) {
-  ModuleLine Equal, Five, Starts;
-  const ModuleLine Next = ShiftDown(Line, 1);
-  for (int W = 0; W < 3; ++W) Equal.Word[W] = ~(Line.Word[W] ^ Next.Word[W]) & PairsInside.Word[W];
-  const ModuleLine E1 = ShiftDown(Equal, 1), E2 = ShiftDown(Equal, 2), E3 = ShiftDown(Equal, 3);
-  for (int W = 0; W < 3; ++W) Five.Word[W] = Equal.Word[W] & E1.Word[W] & E2.Word[W] & E3.Word[W];
-  const ModuleLine Previous = ShiftUp(Five, 1);
-  for (int W = 0; W < 3; ++W) Starts.Word[W] = Five.Word[W] & ~Previous.Word[W];
+template <int Words>
+int RunPenalty(const Bits<Words>& Line, const Limits<Words>& Inside) {
+  Bits<Words> Equal, Five, Starts;
+  const Bits<Words> Next = ShiftDown(Line, 1);
+  for (int W = 0; W < Words; ++W) Equal.Word[W] = ~(Line.Word[W] ^ Next.Word[W]) & Inside.PairsInside.Word[W];
+  const Bits<Words> E1 = ShiftDown(Equal, 1), E2 = ShiftDown(Equal, 2), E3 = ShiftDown(Equal, 3);
+  for (int W = 0; W < Words; ++W) Five.Word[W] = Equal.Word[W] & E1.Word[W] & E2.Word[W] & E3.Word[W];
+  const Bits<Words> Previous = ShiftUp(Five, 1);
+  for (int W = 0; W < Words; ++W) Starts.Word[W] = Five.Word[W] & ~Previous.Word[W];
   return Count(Five) + 2 * Count(Starts);
 }
 
 // Rule 3 for one line: dark, light, dark, dark, dark, light, dark with four light modules inside
 // the symbol after it or before it.
-int FinderLikeCount(const ModuleLine& Line, const ModuleLine& PatternInside, const ModuleLine& AfterInside,
-                    const ModuleLine& BeforeInside) {
-  ModuleLine S[11];
+template <int Words>
+int FinderLikeCount(const Bits<Words>& Line, const Limits<Words>& Inside) {
+  Bits<Words> S[11];
   S[0] = Line;
   for (int Shift = 1; Shift <= 10; ++Shift) S[Shift] = ShiftDown(Line, Shift);
-  ModuleLine P1 = ShiftUp(Line, 1), P2 = ShiftUp(Line, 2), P3 = ShiftUp(Line, 3), P4 = ShiftUp(Line, 4);
+  const Bits<Words> P1 = ShiftUp(Line, 1), P2 = ShiftUp(Line, 2), P3 = ShiftUp(Line, 3), P4 = ShiftUp(Line, 4);
   int Total = 0;
-  for (int W = 0; W < 3; ++W) {
-    const std::uint64_t Pattern = S[0].Word[W] & ~S[1].Word[W] & S[2].Word[W] & S[3].Word[W] &
-                                  S[4].Word[W] & ~S[5].Word[W] & S[6].Word[W] & PatternInside.Word[W];
+  for (int W = 0; W < Words; ++W) {
+    const std::uint64_t Pattern = S[0].Word[W] & ~S[1].Word[W] & S[2].Word[W] & S[3].Word[W] & S[4].Word[W] &
+                                  ~S[5].Word[W] & S[6].Word[W] & Inside.PatternInside.Word[W];
+    if (Pattern == 0) continue;
     const std::uint64_t LightAfter =
-        ~(S[7].Word[W] | S[8].Word[W] | S[9].Word[W] | S[10].Word[W]) & AfterInside.Word[W];
-    const std::uint64_t LightBefore =
-        ~(P1.Word[W] | P2.Word[W] | P3.Word[W] | P4.Word[W]) & BeforeInside.Word[W];
-    Total += std::popcount(Pattern & (LightAfter | LightBefore));
+        ~(S[7].Word[W] | S[8].Word[W] | S[9].Word[W] | S[10].Word[W]) & Inside.AfterInside.Word[W];
+    const std::uint64_t LightBefore = ~(P1.Word[W] | P2.Word[W] | P3.Word[W] | P4.Word[W]) & Inside.BeforeInside.Word[W];
+    Total += CountBits(Pattern & (LightAfter | LightBefore));
   }
   return Total;
+}
+
+template <int Words>
+int Penalty(const BitSymbol& Symbol) {
+  const int Side = Symbol.Side;
+  const Limits<Words> Inside(Side);
+  int Runs = 0, Blocks = 0, FinderLike = 0, Dark = 0;
+  Bits<Words> Row = Load<Words>(Symbol.Rows[0]);
+  for (int I = 0; I < Side; ++I) {
+    const Bits<Words> Column = Load<Words>(Symbol.Columns[I]);
+    Runs += RunPenalty(Row, Inside) + RunPenalty(Column, Inside);
+    FinderLike += FinderLikeCount(Row, Inside) + FinderLikeCount(Column, Inside);
+    Dark += Count(Row);
+    if (I + 1 == Side) break;
+    // Rule 2: a 2 x 2 block of one colour starts where both rows agree at X and X + 1 and the
+    // row agrees with itself from X to X + 1.
+    const Bits<Words> Below = Load<Words>(Symbol.Rows[I + 1]);
+    Bits<Words> Vertical;
+    for (int W = 0; W < Words; ++W) Vertical.Word[W] = ~(Row.Word[W] ^ Below.Word[W]);
+    const Bits<Words> VerticalNext = ShiftDown(Vertical, 1);
+    const Bits<Words> RowNext = ShiftDown(Row, 1);
+    for (int W = 0; W < Words; ++W)
+      Blocks += CountBits(Vertical.Word[W] & VerticalNext.Word[W] & ~(Row.Word[W] ^ RowNext.Word[W]) &
+                          Inside.PairsInside.Word[W]);
+    Row = Below;
+  }
+  const int Total = Side * Side;
+  const int Balance = (std::abs(2 * Dark - Total) * 10) / Total;
+  return Runs + 3 * Blocks + 40 * FinderLike + 10 * Balance;
 }
 
 }  // namespace
@@ -192,34 +268,9 @@ void SymbolLayout::CopyToMatrix(const BitSymbol& Symbol, TByteMatrix& Matrix) {
 }
 
 int MaskPenalty(const BitSymbol& Symbol) {
-  const int Side = Symbol.Side;
-  const ModuleLine PairsInside = FirstModules(Side - 1);
-  const ModuleLine PatternInside = FirstModules(Side - 6);
-  const ModuleLine AfterInside = FirstModules(Side - 10);
-  ModuleLine BeforeInside = FirstModules(Side);
-  BeforeInside.Word[0] &= ~std::uint64_t{0xF};
-
-  int Runs = 0, Blocks = 0, FinderLike = 0, Dark = 0;
-  for (int I = 0; I < Side; ++I) {
-    const ModuleLine& Row = Symbol.Rows[I];
-    Runs += RunPenalty(Row, PairsInside) + RunPenalty(Symbol.Columns[I], PairsInside);
-    FinderLike += FinderLikeCount(Row, PatternInside, AfterInside, BeforeInside) +
-                  FinderLikeCount(Symbol.Columns[I], PatternInside, AfterInside, BeforeInside);
-    Dark += Count(Row);
-    if (I + 1 < Side) {
-      const ModuleLine& Below = Symbol.Rows[I + 1];
-      ModuleLine Vertical;
-      for (int W = 0; W < 3; ++W) Vertical.Word[W] = ~(Row.Word[W] ^ Below.Word[W]);
-      const ModuleLine VerticalNext = ShiftDown(Vertical, 1);
-      const ModuleLine RowNext = ShiftDown(Row, 1);
-      for (int W = 0; W < 3; ++W)
-        Blocks += std::popcount(Vertical.Word[W] & VerticalNext.Word[W] & ~(Row.Word[W] ^ RowNext.Word[W]) &
-                                PairsInside.Word[W]);
-    }
-  }
-  const int Total = Side * Side;
-  const int Balance = (std::abs(2 * Dark - Total) * 10) / Total;
-  return Runs + 3 * Blocks + 40 * FinderLike + 10 * Balance;
+  if (Symbol.Side <= 64) return Penalty<1>(Symbol);
+  if (Symbol.Side <= 128) return Penalty<2>(Symbol);
+  return Penalty<3>(Symbol);
 }
 
 }  // namespace orvane::detail
