@@ -8,6 +8,7 @@
 #include <qrencode.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <map>
 #include <random>
 #include <string>
@@ -160,16 +161,19 @@ public:
     ConsoleReporter::ReportRuns(Reports);
   }
 
+  explicit RatioReporter(OutputOptions Options) : ConsoleReporter(Options) {}
+
   void PrintRatios() const {
-    std::printf("\n| case | Orvane / libqrencode | qrcodegen / libqrencode |\n|---|---|---|\n");
+    std::printf("\n| case | Orvane | libqrencode | qrcodegen | Orvane / libqrencode | qrcodegen / libqrencode |\n");
+    std::printf("|---|---|---|---|---|---|\n");
     for (const Case& C : Cases()) {
       const std::string Name = C.Name;
       const auto Ours = Times.find("Orvane/" + Name);
       const auto Peer = Times.find("libqrencode/" + Name);
       const auto Other = Times.find("qrcodegen/" + Name);
-      if (Ours == Times.end() || Peer == Times.end()) continue;
-      std::printf("| %s | %.2f | %s |\n", C.Name, Ours->second / Peer->second,
-                  Other == Times.end() ? "-" : std::to_string(Other->second / Peer->second).substr(0, 4).c_str());
+      if (Ours == Times.end() || Peer == Times.end() || Other == Times.end()) continue;
+      std::printf("| %s | %.1f µs | %.1f µs | %.1f µs | %.2f | %.2f |\n", C.Name, Ours->second / 1000,
+                  Peer->second / 1000, Other->second / 1000, Ours->second / Peer->second, Other->second / Peer->second);
     }
   }
 };
@@ -184,7 +188,8 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter Reporter;
+  RatioReporter Reporter(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                 : benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&Reporter);
   Reporter.PrintRatios();
   benchmark::Shutdown();

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds and runs the encoding benchmark; the table at the end gives each time relative to
+# libqrencode's. Extra arguments go to Google Benchmark.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_BENCH=ON -DORVANE_BUILD_TESTS=OFF
+cmake --build build-bench -j"$(nproc)" --target orvane_bench
+./build-bench/bench/orvane_bench --benchmark_min_time=0.5 "$@"
