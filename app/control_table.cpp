@@ -1,0 +1,76 @@
+#include "control_table.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace orvane {
+
+const std::u16string InitialMemoText = u"QRCODE Ver.1.20\r\nfornanoCAD 5.0";
+
+namespace {
+
+std::vector<std::u16string> VersionItems() {
+  std::vector<std::u16string> Items;
+  for (int Version = 1; Version <= 40; ++Version) {
+    const std::string Digits = std::to_string(Version);
+    Items.emplace_back(Digits.begin(), Digits.end());
+  }
+  return Items;
+}
+
+std::vector<ControlSpec> MakeTable() {
+  using enum Control;
+  using enum ControlKind;
+  constexpr unsigned LT = AnchorLeft | AnchorTop, LB = AnchorLeft | AnchorBottom, RB = AnchorRight | AnchorBottom,
+                     LRB = AnchorLeft | AnchorRight | AnchorBottom, All = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom;
+  std::vector<ControlSpec> Table = {
+      {Label1, "Label1", Label, 4, 4, 48, 14, LT, u"作成文字", {}, -1, 12},
+      {Memo1, "Memo1", Memo, 3, 24, 265, 79, All, InitialMemoText, {}, 5, 13},
+      {Label8, "Label8", Label, 8, 109, 29, 14, LB, u"サイズ", {}, -1, 12},
+      {Label6, "Label6", Label, 133, 109, 45, 14, RB, u"バージョン", {}, -1, 12},
+      {ComboBox1, "ComboBox1", ComboBox, 184, 105, 83, 24, RB, u"1", VersionItems(), 7, 13},
+      {Label7, "Label7", Label, 105, 131, 73, 14, RB, u"誤り訂正レベル", {}, -1, 12},
+      {ComboBox2, "ComboBox2", ComboBox, 184, 127, 83, 24, RB, u"M ~15% correction",
+       {u"L ~7% ", u"M ~15%", u"Q ~25%", u"H ~30%"}, 6, 13},
+      {Button1, "Button1", Button, 80, 151, 187, 25, RB, u"QRCODE を表示", {}, 0, 12},
+      {Label3, "Label3", Label, 181, 182, 33, 14, RB, u"倍率=", {}, -1, 12},
+      {Edit3, "Edit3", Edit, 219, 178, 48, 24, RB, u"1.0", {}, 3, 13},
+      {Label2, "Label2", Label, 2, 186, 174, 14, LB, u"ブロック名（挿入前に変更して下さい）", {}, -1, 12},
+      {Edit2, "Edit2", Edit, 4, 206, 263, 24, LRB, u"", {}, 2, 13},
+      {Label5, "Label5", Label, 8, 236, 36, 14, LB, u"作成数", {}, -1, 12},
+      {Button4, "Button4", Button, 80, 232, 187, 25, LT, u"nanoCAD へ挿入", {}, 9, 13},
+      {Label4, "Label4", Label, 31, 268, 213, 14, LB, u"※同名の既存のブロックは、再作成されます。", {}, -1, 12},
+      {Image1, "Image1", Image, 39, 292, 200, 200, LB, u"", {}, -1, 12},
+      {Button2, "Button2", Button, 3, 473, 165, 25, RB, u"2. CAD に挿入", {}, 1, 12},
+      {Button3, "Button3", Button, 174, 473, 93, 25, LT, u"2.DXF で挿入", {}, 8, 13},
+      {ProgressBar1, "ProgressBar1", ProgressBar, 0, 502, 270, 4, 0, u"", {}, 4, 12},
+  };
+  for (ControlSpec& Spec : Table) {
+    if (Spec.Id == Memo1) Spec.VerticalScrollBar = true;
+    if (Spec.Id == Edit2) Spec.MaxLength = 255;
+    if (Spec.Id == Edit3) Spec.CentredText = Spec.InputMethodOff = true;
+    if (Spec.Id == Button2 || Spec.Id == Button3) Spec.Visible = false;
+    if (Spec.Id == ProgressBar1) Spec.AlignedToBottom = true;
+  }
+  return Table;
+}
+
+}  // namespace
+
+const FormSpec& MainFormSpec() {
+  static const FormSpec Spec{u"Orvane 1.21", 270, 506, 11};
+  return Spec;
+}
+
+const std::vector<ControlSpec>& ControlTable() {
+  static const std::vector<ControlSpec> Table = MakeTable();
+  return Table;
+}
+
+const ControlSpec& SpecOf(Control Id) {
+  for (const ControlSpec& Spec : ControlTable())
+    if (Spec.Id == Id) return Spec;
+  throw std::out_of_range("no such control");
+}
+
+}  // namespace orvane

@@ -1,0 +1,71 @@
+#pragma once
+// The main window and its nineteen controls as every frontend builds them: kinds, places at
+// 96 dpi, anchors, texts, items, fonts, tab order.
+
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+enum class Control {
+  Form77,
+  Label1,
+  Memo1,
+  Label8,
+  Label6,
+  ComboBox1,
+  Label7,
+  ComboBox2,
+  Button1,
+  Label3,
+  Edit3,
+  Label2,
+  Edit2,
+  Label5,
+  Button4,
+  Label4,
+  Image1,
+  Button2,
+  Button3,
+  ProgressBar1,
+};
+
+enum class ControlKind { Label, Memo, ComboBox, Button, Edit, Image, ProgressBar };
+
+// The window edges a control keeps its distance to when the window is resized.
+enum Anchor : unsigned { AnchorLeft = 1, AnchorTop = 2, AnchorRight = 4, AnchorBottom = 8 };
+
+struct ControlSpec {
+  Control Id;
+  const char* Name;
+  ControlKind Kind;
+  int Left, Top, Width, Height;
+  unsigned Anchors;
+  std::u16string Text;
+  std::vector<std::u16string> Items;
+  int TabOrder;    // -1: not focusable
+  int FontHeight;  // character height in pixels, Tahoma
+  bool Visible = true;
+  int MaxLength = 0;               // characters a user can type; 0: no limit
+  bool AlignedToBottom = false;    // spans the bottom edge over the full width
+  bool CentredText = false;
+  bool InputMethodOff = false;
+  bool VerticalScrollBar = false;
+};
+
+struct FormSpec {
+  std::u16string Caption;
+  int ClientWidth;
+  int ClientHeight;
+  int FontHeight;
+};
+
+const FormSpec& MainFormSpec();
+// The controls in creation order.
+const std::vector<ControlSpec>& ControlTable();
+const ControlSpec& SpecOf(Control Id);
+
+// The memo's built-in text and the level list's items.
+extern const std::u16string InitialMemoText;
+
+}  // namespace orvane

@@ -1,0 +1,70 @@
+#pragma once
+// FormView: everything the window logic asks of a toolkit, so that the logic runs the same
+// behind Qt, native Windows controls or an in-memory window in tests.
+//
+// Every implementation keeps these rules, on which the window logic depends:
+// - Replacing the memo's text raises TextChanged for Memo1 only when the new text differs from
+//   the old; every edit by the user raises it.
+// - A list raises SelectionChanged when the user picks an item or edits its text field; setting
+//   its selected index from the program raises nothing.
+// - Text typed into a list that begins no item leaves it without a selected item (index -1);
+//   setting the index to -1 or past the last item does the same.
+// - Setting the text of a text box or label from the program raises nothing.
+// - An exception that leaves an event handler reaches the sink, never the toolkit's loop.
+
+#include <string>
+
+#include "bitmap.h"
+#include "control_table.h"
+
+namespace orvane {
+
+enum class FormEvent { TextChanged, SelectionChanged, Clicked };
+
+// Receives the events of the controls; the window logic implements it.
+class FormEventSink {
+public:
+  virtual ~FormEventSink() = default;
+  virtual void OnEvent(Control Sender, FormEvent Event) = 0;
+};
+
+class FormView {
+public:
+  virtual ~FormView() = default;
+
+  // Where the controls' events go; null stops them.
+  virtual void SetEventSink(FormEventSink* Sink) = 0;
+
+  // Memo1: the whole text, lines joined by CR LF.
+  virtual std::u16string MemoText() const = 0;
+  virtual void SetMemoText(const std::u16string& Text) = 0;
+
+  // ComboBox1 and ComboBox2.
+  virtual void ClearItems(Control List) = 0;
+  virtual void AddItem(Control List, const std::u16string& Item) = 0;
+  virtual int ItemCount(Control List) const = 0;
+  virtual int SelectedIndex(Control List) const = 0;
+  virtual void SetSelectedIndex(Control List, int Index) = 0;
+  // The text shown in the list's field.
+  virtual std::u16string ListText(Control List) const = 0;
+
+  // Text boxes and labels.
+  virtual std::u16string Text(Control Id) const = 0;
+  virtual void SetText(Control Id, const std::u16string& Text) = 0;
+
+  // Image1: shows a copy of the bitmap stretched to the box, or nothing.
+  virtual void ShowBitmap(const TBitmap& Bitmap) = 0;
+  virtual void ClearImage() = 0;
+
+  // ProgressBar1.
+  virtual void SetProgressMaximum(int Maximum) = 0;
+  virtual void SetProgressStep(int Step) = 0;
+  virtual void SetProgressPosition(int Position) = 0;
+
+  // Lets the toolkit handle the messages waiting for it.
+  virtual void ProcessMessages() = 0;
+  // The toolkit's standard error box.
+  virtual void ShowError(const std::u16string& Message) = 0;
+};
+
+}  // namespace orvane

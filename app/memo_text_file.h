@@ -1,0 +1,37 @@
+#pragma once
+// The memo text file "QRCodeTextTemp.txt" beside the executable. Reading decides the encoding
+// by the byte-order mark (UTF-8, UTF-16 LE or BE, else the ANSI code page) and remembers it;
+// writing uses the remembered encoding with its mark.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/text_encoding.h"
+
+namespace orvane {
+
+// The executable's folder and "QRCodeTextTemp.txt".
+std::filesystem::path MemoTextFilePath(const std::filesystem::path& ExecutablePath);
+
+class MemoTextFile {
+public:
+  explicit MemoTextFile(std::filesystem::path Path) : FPath(std::move(Path)) {}
+
+  // The file's text with every line break as CR LF, or nothing when it does not exist or
+  // cannot be read. Bytes that do not decode become U+FFFD.
+  std::optional<std::u16string> Read();
+  // Writes the text in the remembered encoding (the ANSI code page when nothing was read),
+  // or as UTF-8 with its mark when that encoding cannot hold the text exactly. Raises
+  // platform::EFileWriteError when the file cannot be written; the previous file stays whole.
+  void Write(const std::u16string& Text);
+
+  platform::TextEncoding Encoding() const { return FEncoding; }
+  const std::filesystem::path& Path() const { return FPath; }
+
+private:
+  std::filesystem::path FPath;
+  platform::TextEncoding FEncoding = platform::TextEncoding::Ansi;
+};
+
+}  // namespace orvane

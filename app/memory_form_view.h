@@ -1,0 +1,82 @@
+#pragma once
+// MemoryFormView: the window held in memory, for tests. It keeps the event rules of FormView,
+// records what is shown, and acts for a user: typing, picking, clicking.
+
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "form_view.h"
+
+namespace orvane {
+
+class MemoryFormView : public FormView {
+public:
+  // The controls as the control table describes them.
+  MemoryFormView();
+
+  void SetEventSink(FormEventSink* Sink) override { FSink = Sink; }
+  std::u16string MemoText() const override { return FMemoText; }
+  void SetMemoText(const std::u16string& Text) override;
+  void ClearItems(Control List) override;
+  void AddItem(Control List, const std::u16string& Item) override;
+  int ItemCount(Control List) const override;
+  int SelectedIndex(Control List) const override;
+  void SetSelectedIndex(Control List, int Index) override;
+  std::u16string ListText(Control List) const override;
+  std::u16string Text(Control Id) const override;
+  void SetText(Control Id, const std::u16string& Text) override;
+  void ShowBitmap(const TBitmap& Bitmap) override;
+  void ClearImage() override;
+  void SetProgressMaximum(int Maximum) override { FProgressMaximum = Maximum; }
+  void SetProgressStep(int Step) override { FProgressStep = Step; }
+  void SetProgressPosition(int Position) override { FProgressPosition = Position; }
+  void ProcessMessages() override { ++FMessagesProcessed; }
+  void ShowError(const std::u16string& Message) override { FErrors.push_back(Message); }
+
+  // What a user does.
+  void TypeIntoMemo(const std::u16string& Text);
+  void PickItem(Control List, int Index);
+  void TypeIntoList(Control List, const std::u16string& Text);
+  // Types into a text box, cut to its character limit.
+  void TypeIntoEdit(Control Id, const std::u16string& Text);
+  void Click(Control Button);
+
+  // What is shown.
+  const std::optional<TBitmap>& Image() const { return FImage; }
+  int ImagesShown() const { return FImagesShown; }
+  int ImageClears() const { return FImageClears; }
+  const std::vector<std::u16string>& Errors() const { return FErrors; }
+  int ProgressMaximum() const { return FProgressMaximum; }
+  int ProgressStep() const { return FProgressStep; }
+  int ProgressPosition() const { return FProgressPosition; }
+  int MessagesProcessed() const { return FMessagesProcessed; }
+  // How often each kind of event reached the sink.
+  int EventCount(Control Sender, FormEvent Event) const;
+
+private:
+  struct ListState {
+    std::vector<std::u16string> Items;
+    int Selected = -1;
+    std::u16string Text;
+  };
+  ListState& List(Control Id);
+  const ListState& List(Control Id) const;
+  void Raise(Control Sender, FormEvent Event);
+
+  FormEventSink* FSink = nullptr;
+  std::u16string FMemoText;
+  std::map<Control, ListState> FLists;
+  std::map<Control, std::u16string> FTexts;
+  std::optional<TBitmap> FImage;
+  int FImagesShown = 0;
+  int FImageClears = 0;
+  std::vector<std::u16string> FErrors;
+  int FProgressMaximum = 100;
+  int FProgressStep = 10;
+  int FProgressPosition = 0;
+  int FMessagesProcessed = 0;
+  std::map<std::pair<Control, FormEvent>, int> FEvents;
+};
+
+}  // namespace orvane

@@ -1,0 +1,33 @@
+#pragma once
+// The program start as every frontend runs it: initialise the toolkit, apply the dark style,
+// create the window, run the event loop, save at the end.
+
+#include <filesystem>
+#include <string>
+
+#include "form_view.h"
+
+namespace orvane {
+
+class ApplicationView {
+public:
+  virtual ~ApplicationView() = default;
+  virtual void Initialize() = 0;
+  // The main window owns the taskbar button.
+  virtual void SetMainFormOnTaskBar() = 0;
+  // Applies the named visual style; false with the toolkit's message when it cannot.
+  virtual bool ApplyStyle(const std::u16string& Name, std::u16string& Error) = 0;
+  // The main window with its controls built from the control table.
+  virtual FormView& CreateMainForm() = 0;
+  // Shows the window and runs the event loop until it is closed.
+  virtual void Run() = 0;
+  // The toolkit's standard error box.
+  virtual void ShowError(const std::u16string& Message) = 0;
+};
+
+constexpr const char16_t* VisualStyleName = u"Windows10 Dark";
+
+// Runs the program; the settings and memo text files go beside ExecutablePath.
+void RunProgram(ApplicationView& Application, const std::filesystem::path& ExecutablePath);
+
+}  // namespace orvane

@@ -1,0 +1,33 @@
+#include "settings_file.h"
+
+#include "platform/ini_file.h"
+
+namespace orvane {
+
+namespace {
+constexpr std::u16string_view Section = u"QRCODE";
+}
+
+std::filesystem::path SettingsFilePath(const std::filesystem::path& ExecutablePath) {
+  std::filesystem::path Path = ExecutablePath;
+  return Path.replace_extension(".ini");
+}
+
+Settings ReadSettings(const std::filesystem::path& Path) {
+  const platform::IniFile File = platform::IniFile::Load(Path);
+  Settings Values;
+  Values.Version = File.ReadInteger(Section, u"Version", Values.Version);
+  Values.ErrorLevel = File.ReadInteger(Section, u"ErrorLevel", Values.ErrorLevel);
+  Values.Scale = File.ReadString(Section, u"Scale").value_or(Values.Scale);
+  return Values;
+}
+
+void WriteSettings(const std::filesystem::path& Path, const Settings& Values) {
+  platform::IniFile File = platform::IniFile::Load(Path);
+  File.WriteInteger(Section, u"Version", Values.Version);
+  File.WriteInteger(Section, u"ErrorLevel", Values.ErrorLevel);
+  File.WriteString(Section, u"Scale", Values.Scale);
+  File.Save(Path);
+}
+
+}  // namespace orvane

@@ -1,0 +1,167 @@
+#include "text_encoding.h"
+
+#include "qrcode/utf8.h"
+#include "utf8_text.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace orvane::platform {
+
+namespace {
+
+constexpr char16_t Replacement = 0xFFFD;
+
+bool IsSurrogate(char16_t Unit) { return Unit >= 0xD800 && Unit <= 0xDFFF; }
+
+// True when the text has a surrogate that is not part of a pair.
+bool HasLoneSurrogate(std::u16string_view Text) {
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (!IsSurrogate(Text[I])) continue;
+    if (Text[I] <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF) {
+      ++I;
+      continue;
+    }
+    return true;
+  }
+  return false;
+}
+
+std::u16string DecodeUtf16(std::string_view Bytes, bool BigEndian) {
+  std::u16string Text;
+  Text.reserve(Bytes.size() / 2 + 1);
+  for (std::size_t I = 0; I + 1 < Bytes.size(); I += 2) {
+    const auto First = static_cast<unsigned char>(Bytes[I]);
+    const auto Second = static_cast<unsigned char>(Bytes[I + 1]);
+    Text.push_back(static_cast<char16_t>(BigEndian ? (First << 8) | Second : (Second << 8) | First));
+  }
+  if (Bytes.size() % 2 != 0) Text.push_back(Replacement);
+  return Text;
+}
+
+void AppendUtf16(std::string& Bytes, std::u16string_view Text, bool BigEndian) {
+  for (char16_t Unit : Text) {
+    const char High = static_cast<char>(Unit >> 8);
+    const char Low = static_cast<char>(Unit & 0xFF);
+    Bytes.push_back(BigEndian ? High : Low);
+    Bytes.push_back(BigEndian ? Low : High);
+  }
+}
+
+}  // namespace
+
+std::u16string Utf8ToText(std::string_view Bytes) {
+  std::u16string Text;
+  Text.reserve(Bytes.size());
+  std::size_t Start = 0;
+  while (Start < Bytes.size()) {
+    std::size_t Invalid = 0;
+    std::optional<std::u16string> Part = DecodeUtf8(Bytes.substr(Start), &Invalid);
+    if (Part) {
+      Text += *Part;
+      break;
+    }
+    // Keep what decoded before the bad byte, replace that byte and go on after it.
+    Text += *DecodeUtf8(Bytes.substr(Start, Invalid));
+    Text.push_back(Replacement);
+    Start += Invalid + 1;
+  }
+  return Text;
+}
+
+std::string TextToUtf8(std::u16string_view Text) { return Utf16ToUtf8(Text); }
+
+#ifdef _WIN32
+
+unsigned AnsiCodePage() { return GetACP(); }
+
+std::u16string AnsiToText(std::string_view Bytes) {
+  if (Bytes.empty()) return {};
+  const int Length = MultiByteToWideChar(CP_ACP, 0, Bytes.data(), static_cast<int>(Bytes.size()), nullptr, 0);
+  std::u16string Text(Length, u'\0');
+  MultiByteToWideChar(CP_ACP, 0, Bytes.data(), static_cast<int>(Bytes.size()),
+                      reinterpret_cast<wchar_t*>(Text.data()), Length);
+  return Text;
+}
+
+std::string TextToAnsi(std::u16string_view Text) {
+  if (Text.empty()) return {};
+  const auto* Wide = reinterpret_cast<const wchar_t*>(Text.data());
+  const int Length = WideCharToMultiByte(CP_ACP, 0, Wide, static_cast<int>(Text.size()), nullptr, 0, nullptr, nullptr);
+  std::string Bytes(Length, '\0');
+  WideCharToMultiByte(CP_ACP, 0, Wide, static_cast<int>(Text.size()), Bytes.data(), Length, nullptr, nullptr);
+  return Bytes;
+}
+
+static bool AnsiHoldsExactly(std::u16string_view Text) {
+  if (Text.empty()) return true;
+  if (GetACP() == CP_UTF8) return !HasLoneSurrogate(Text);
+  BOOL DefaultUsed = FALSE;
+  const auto* Wide = reinterpret_cast<const wchar_t*>(Text.data());
+  const int Length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, Wide, static_cast<int>(Text.size()), nullptr,
+                                         0, nullptr, &DefaultUsed);
+  return Length > 0 && !DefaultUsed;
+}
+
+#else
+
+unsigned AnsiCodePage() { return 65001; }
+std::u16string AnsiToText(std::string_view Bytes) { return Utf8ToText(Bytes); }
+std::string TextToAnsi(std::u16string_view Text) { return TextToUtf8(Text); }
+static bool AnsiHoldsExactly(std::u16string_view Text) { return !HasLoneSurrogate(Text); }
+
+#endif
+
+DecodedText DecodeText(std::string_view Bytes) {
+  if (Bytes.substr(0, 3) == "\xEF\xBB\xBF") return {Utf8ToText(Bytes.substr(3)), TextEncoding::Utf8};
+  if (Bytes.substr(0, 2) == "\xFF\xFE") return {DecodeUtf16(Bytes.substr(2), false), TextEncoding::Utf16LE};
+  if (Bytes.substr(0, 2) == "\xFE\xFF") return {DecodeUtf16(Bytes.substr(2), true), TextEncoding::Utf16BE};
+  return {AnsiToText(Bytes), TextEncoding::Ansi};
+}
+
+std::string EncodeText(std::u16string_view Text, TextEncoding Encoding) {
+  std::string Bytes;
+  switch (Encoding) {
+    case TextEncoding::Ansi: return TextToAnsi(Text);
+    case TextEncoding::Utf8: return "\xEF\xBB\xBF" + TextToUtf8(Text);
+    case TextEncoding::Utf16LE:
+      Bytes = "\xFF\xFE";
+      AppendUtf16(Bytes, Text, false);
+      return Bytes;
+    case TextEncoding::Utf16BE:
+      Bytes = "\xFE\xFF";
+      AppendUtf16(Bytes, Text, true);
+      return Bytes;
+  }
+  return Bytes;
+}
+
+bool CanEncodeExactly(std::u16string_view Text, TextEncoding Encoding) {
+  switch (Encoding) {
+    case TextEncoding::Ansi: return AnsiHoldsExactly(Text);
+    case TextEncoding::Utf8: return !HasLoneSurrogate(Text);
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: return true;
+  }
+  return false;
+}
+
+std::u16string NormalizeLineBreaks(std::u16string_view Text) {
+  std::u16string Result;
+  Result.reserve(Text.size() + Text.size() / 16);
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    const char16_t C = Text[I];
+    if (C == u'\r') {
+      Result += u"\r\n";
+      if (I + 1 < Text.size() && Text[I + 1] == u'\n') ++I;
+    } else if (C == u'\n') {
+      Result += u"\r\n";
+    } else {
+      Result.push_back(C);
+    }
+  }
+  return Result;
+}
+
+}  // namespace orvane::platform

@@ -1,0 +1,45 @@
+#pragma once
+// Text files in the encodings the program meets: UTF-8, UTF-16 in either byte order (each told
+// apart by its byte-order mark), and the system's ANSI code page for files without a mark.
+// The ANSI code page is the active code page on Windows; elsewhere it is UTF-8 without a mark.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvane::platform {
+
+enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
+
+struct DecodedText {
+  std::u16string Text;
+  TextEncoding Encoding;
+};
+
+// Decides the encoding by the byte-order mark (EF BB BF, FF FE, FE FF; none: ANSI), drops the
+// mark and decodes. Never fails: bytes that do not decode become U+FFFD, and so does an odd
+// last byte of a UTF-16 file.
+DecodedText DecodeText(std::string_view Bytes);
+
+// The bytes of a text file in the encoding, its byte-order mark first when it has one.
+std::string EncodeText(std::u16string_view Text, TextEncoding Encoding);
+
+// True when the encoding holds every character of the text exactly.
+bool CanEncodeExactly(std::u16string_view Text, TextEncoding Encoding);
+
+// The ANSI code page: its text for bytes (lenient, U+FFFD for what does not decode) and its
+// bytes for a text (characters it lacks become its replacement character).
+std::u16string AnsiToText(std::string_view Bytes);
+std::string TextToAnsi(std::u16string_view Text);
+// The code page number in force, 65001 where it is UTF-8.
+unsigned AnsiCodePage();
+
+// UTF-8 for a text; lone surrogates become U+FFFD.
+std::string TextToUtf8(std::u16string_view Text);
+// The text of UTF-8 bytes, U+FFFD for each byte that does not decode.
+std::u16string Utf8ToText(std::string_view Bytes);
+
+// Every line break (CR LF, CR or LF) as CR LF.
+std::u16string NormalizeLineBreaks(std::u16string_view Text);
+
+}  // namespace orvane::platform

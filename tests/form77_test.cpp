@@ -1,0 +1,294 @@
+// The window logic run headless: the in-memory window, real files in a temporary folder.
+
+#include "app/form77.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/memory_form_view.h"
+#include "platform/files.h"
+#include "platform/text_encoding.h"
+#include "support/symbol_reader.h"
+#include "support/temp_folder.h"
+
+namespace orvane {
+namespace {
+
+class Window : public ::testing::Test {
+protected:
+  testing::TempFolder Folder;
+  MemoryFormView View;
+  std::unique_ptr<TForm77> Form;
+
+  void TearDown() override { QRForcedVersion = 0; }
+
+  void WriteSettings(const std::string& Ini) { Folder.Write("orvane.ini", Ini); }
+  void WriteMemo(const std::string& Bytes) { Folder.Write("QRCodeTextTemp.txt", Bytes); }
+
+  void Start() {
+    Form = std::make_unique<TForm77>(View, Folder / "orvane");
+    Form->FormCreate();
+  }
+  void Stop() {
+    Form->FormDestroy();
+    Form.reset();
+  }
+
+  std::u16string VersionShown() const { return View.ListText(Control::ComboBox1); }
+  std::u16string SizeShown() const { return View.Text(Control::Label8); }
+  std::u16string BlockName() const { return View.Text(Control::Edit2); }
+
+  // The preview as modules, one pixel each, read back by zbar.
+  std::optional<std::string> DecodePreview() const {
+    if (!View.Image()) return std::nullopt;
+    const TBitmap& Bitmap = *View.Image();
+    testing::ModuleGrid Grid(Bitmap.Height(), std::vector<bool>(Bitmap.Width()));
+    for (int Y = 0; Y < Bitmap.Height(); ++Y)
+      for (int X = 0; X < Bitmap.Width(); ++X) Grid[Y][X] = Bitmap.Pixel(X, Y) == TBitmap::Black;
+    return testing::DecodeSingle(Grid);
+  }
+};
+
+TEST_F(Window, FirstRunWithoutFiles) {
+  Start();
+  EXPECT_EQ(CadProgID, u"BricscadApp.AcadApplication");
+  EXPECT_EQ(View.ItemCount(Control::ComboBox1), 40);
+  EXPECT_EQ(VersionShown(), u"4");
+  EXPECT_EQ(View.ListText(Control::ComboBox2), u"M ~15%");
+  EXPECT_EQ(View.Text(Control::Edit3), u"1.0");
+  EXPECT_EQ(View.MemoText(), u"QRCODE Ver.1.20\r\nfornanoCAD 5.0");
+  EXPECT_EQ(View.ImagesShown(), 1);  // the preview ran once, from the end of start-up
+  EXPECT_EQ(SizeShown(), u"41 x 41");
+  EXPECT_EQ(BlockName(), u"QR_QRCODE Ver120fornanoCAD 50");
+  EXPECT_EQ(DecodePreview(), "QRCODE Ver.1.20\r\nfornanoCAD 5.0");
+
+  Stop();
+  EXPECT_EQ(Folder.Read("orvane.ini"), "[QRCODE]\r\nVersion=3\r\nErrorLevel=1\r\nScale=1.0\r\n");
+  // No memo text file was read: the ANSI code page, no mark (UTF-8 here).
+  EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "QRCODE Ver.1.20\r\nfornanoCAD 5.0");
+}
+
+TEST_F(Window, StoredVersionSelectsTheListOrFallsBackToFour) {
+  struct Case {
+    const char* Version;
+    const char16_t* Shown;
+  };
+  const Case Cases[] = {{"39", u"40"}, {"40", u"4"}, {"-1", u"4"}, {"12x", u"4"}, {"0", u"3"}};  // the built-in text needs version 3 at M
+  for (const Case& C : Cases) {
+    MemoryFormView Fresh;
+    WriteSettings(std::string("[QRCODE]\r\nVersion=") + C.Version + "\r\n");
+    TForm77 Window(Fresh, Folder / "orvane");
+    Window.FormCreate();
+    EXPECT_EQ(Fresh.ListText(Control::ComboBox1), C.Shown) << C.Version;
+  }
+  EXPECT_EQ(TForm77::SizeText(39), u"185 * 185");
+  EXPECT_EQ(TForm77::SizeText(3), u"41 * 41");
+  EXPECT_EQ(TForm77::SizeText(0), u"29 * 29");
+  EXPECT_EQ(TForm77::SizeText(-1), u"25 * 25");
+}
+
+TEST_F(Window, WithoutALevelThePreviewUsesM) {
+  // 15 letters fit version 1 at L but need version 2 at M.
+  WriteSettings("[QRCODE]\r\nVersion=0\r\nErrorLevel=7\r\n");
+  WriteMemo("abcdefghijklmno");
+  Start();
+  EXPECT_EQ(View.SelectedIndex(Control::ComboBox2), -1);
+  EXPECT_EQ(VersionShown(), u"2");
+  EXPECT_EQ(SizeShown(), u"33 x 33");
+
+  View.TypeIntoList(Control::ComboBox2, u"X");  // begins no item
+  EXPECT_EQ(View.SelectedIndex(Control::ComboBox2), -1);
+  View.TypeIntoList(Control::ComboBox2, u"L");
+  EXPECT_EQ(View.SelectedIndex(Control::ComboBox2), 0);
+  View.PickItem(Control::ComboBox2, 3);
+  EXPECT_EQ(DecodePreview(), "abcdefghijklmno");
+
+  View.TypeIntoList(Control::ComboBox2, u"?");
+  Stop();
+  EXPECT_EQ(Folder.Read("orvane.ini"), "[QRCODE]\r\nVersion=2\r\nErrorLevel=-1\r\nScale=1.0\r\n");
+}
+
+TEST_F(Window, SettingsFileKeepsWhatItDoesNotOwn) {
+  const std::string Ini =
+      "; Orvane\r\n[Window]\r\nLeft=10\r\n\r\n[qrcode]\r\nversion=1\r\nScale=\r\nErrorLevel=2\r\nExtra=yes\r\n\r\n[Tail]\r\nz=1\r\n";
+  WriteSettings(Ini);
+  Start();
+  EXPECT_EQ(View.Text(Control::Edit3), u"");
+  View.PickItem(Control::ComboBox1, 9);
+  Stop();
+  EXPECT_EQ(Folder.Read("orvane.ini"),
+            "; Orvane\r\n[Window]\r\nLeft=10\r\n\r\n[qrcode]\r\nversion=9\r\nScale=\r\nErrorLevel=2\r\nExtra=yes\r\n\r\n[Tail]\r\nz=1\r\n");
+}
+
+TEST_F(Window, MemoTextFileRoundTripsByteForByte) {
+  const std::string Files[] = {
+      "\xEF\xBB\xBF\xE5\x9B\xB3\xE9\x9D\xA2 A-1\r\n\xE6\x94\xB9\xE8\xA8\x82" "B",
+      std::string("\xFF\xFE\xF3\x56\x62\x97\r\0\n\0B\0", 12),
+      std::string("\xFE\xFF\x56\xF3\x97\x62\0\r\0\n\0B", 12),
+      "plain text\r\nline two",
+  };
+  for (const std::string& Bytes : Files) {
+    WriteMemo(Bytes);
+    MemoryFormView Fresh;
+    TForm77 Window(Fresh, Folder / "orvane");
+    Window.FormCreate();
+    Window.FormDestroy();
+    EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), Bytes);
+  }
+}
+
+TEST_F(Window, LineBreaksOfTheMemoTextFileBecomeCrLf) {
+  WriteMemo("one\ntwo\rthree");
+  Start();
+  EXPECT_EQ(View.MemoText(), u"one\r\ntwo\r\nthree");
+  Stop();
+  EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "one\r\ntwo\r\nthree");
+}
+
+TEST_F(Window, TextTheCodePageCannotHoldIsWrittenAsUtf8WithItsMark) {
+  Start();
+  View.TypeIntoMemo(u"A\xD800" u"B");
+  Stop();
+  EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "\xEF\xBB\xBF" "A\xEF\xBF\xBD" "B");
+}
+
+TEST_F(Window, HelloAtVersionOneLevelM) {
+  WriteSettings("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n");
+  WriteMemo("HELLO");
+  Start();
+  EXPECT_EQ(VersionShown(), u"1");
+  EXPECT_EQ(SizeShown(), u"29 x 29");
+  ASSERT_TRUE(View.Image());
+  EXPECT_EQ(View.Image()->Width(), 29);
+  EXPECT_EQ(View.Image()->Height(), 29);
+  EXPECT_EQ(View.Image()->Pixel(3, 3), TBitmap::White);
+  EXPECT_EQ(View.Image()->Pixel(4, 4), TBitmap::Black);
+  EXPECT_EQ(BlockName(), u"QR_HELLO");
+  EXPECT_EQ(DecodePreview(), "HELLO");
+  // Loading the file ran the memo's change handler, and start-up ran the preview again.
+  EXPECT_EQ(View.ImagesShown(), 2);
+}
+
+TEST_F(Window, PreviewMovesVersionUpUntilTextFitsAndNeverDown) {
+  WriteSettings("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n");
+  WriteMemo("A");
+  Start();
+  EXPECT_EQ(VersionShown(), u"1");
+
+  const std::u16string Long(80, u'x');  // 80 bytes at M: version 5
+  View.TypeIntoMemo(Long);
+  EXPECT_EQ(VersionShown(), u"5");
+  EXPECT_EQ(SizeShown(), u"45 x 45");
+  EXPECT_EQ(QRForcedVersion, 5);
+
+  View.TypeIntoMemo(u"short");
+  EXPECT_EQ(VersionShown(), u"5");  // never down
+  EXPECT_EQ(SizeShown(), u"45 x 45");
+
+  View.PickItem(Control::ComboBox1, 1);
+  EXPECT_EQ(VersionShown(), u"2");
+  EXPECT_EQ(DecodePreview(), "short");
+
+  // The program's own writes to the version list raise no change event.
+  EXPECT_EQ(View.EventCount(Control::ComboBox1, FormEvent::SelectionChanged), 1);
+
+  Stop();
+  EXPECT_NE(Folder.Read("orvane.ini").find("Version=1\r\n"), std::string::npos);
+}
+
+TEST_F(Window, ShutDownStoresARaisedVersion) {
+  WriteSettings("[QRCODE]\r\nVersion=0\r\n");
+  WriteMemo(std::string(500, '7'));
+  Start();
+  EXPECT_EQ(VersionShown(), u"10");  // 500 digits at M
+  Stop();
+  EXPECT_NE(Folder.Read("orvane.ini").find("Version=9\r\n"), std::string::npos);
+}
+
+TEST_F(Window, TextThatFitsNoVersion) {
+  WriteSettings("[QRCODE]\r\nVersion=2\r\nErrorLevel=3\r\n");
+  Start();
+  EXPECT_EQ(VersionShown(), u"4");  // the built-in text needs version 4 at H
+  const std::u16string NameBefore = BlockName();
+  View.TypeIntoMemo(std::u16string(1300, u'z'));  // 1273 bytes at most at H
+  EXPECT_EQ(VersionShown(), u"40");
+  EXPECT_FALSE(View.Image());
+  EXPECT_EQ(SizeShown(), u"41 * 41");  // the size text of the starting index
+  EXPECT_EQ(BlockName(), NameBefore);
+  EXPECT_EQ(QRForcedVersion, 40);
+}
+
+TEST_F(Window, EmptyMemoAtLevelL) {
+  WriteSettings("[QRCODE]\r\nVersion=5\r\nErrorLevel=0\r\n");
+  WriteMemo("");
+  Start();
+  EXPECT_EQ(SizeShown(), u"0 x 0");
+  ASSERT_TRUE(View.Image());
+  EXPECT_EQ(View.Image()->Width(), 0);
+  EXPECT_EQ(BlockName(), u"QR_");
+  EXPECT_EQ(VersionShown(), u"6");
+}
+
+TEST_F(Window, BlankMemoClearsTheImageAndKeepsTheRest) {
+  Start();
+  const std::u16string Size = SizeShown(), Name = BlockName();
+  const int Clears = View.ImageClears();
+  View.TypeIntoMemo(u"  \r\n\t ");
+  EXPECT_FALSE(View.Image());
+  EXPECT_EQ(View.ImageClears(), Clears + 1);
+  EXPECT_EQ(SizeShown(), Size);
+  EXPECT_EQ(BlockName(), Name);
+
+  // The button previews the blanks like any text.
+  View.Click(Control::Button1);
+  EXPECT_TRUE(View.Image());
+  EXPECT_EQ(BlockName(), u"QR_  \t ");
+}
+
+TEST_F(Window, BlankMemoTextFileStillGetsThePreviewAtStartUp) {
+  WriteMemo("   \r\n  ");
+  Start();
+  EXPECT_EQ(View.ImageClears(), 1);
+  EXPECT_TRUE(View.Image());
+  EXPECT_EQ(BlockName(), u"QR_     ");
+}
+
+TEST_F(Window, BlockName) {
+  EXPECT_EQ(TForm77::BlockName(u"a.b/c\r\nd?"), u"QR_abcd");
+  EXPECT_EQ(TForm77::BlockName(u";\\/:*?<>|,.\"\t x"), u"QR_\"\t x");
+  const std::u16string Long(300, u'k');
+  EXPECT_EQ(TForm77::BlockName(Long), u"QR_" + std::u16string(252, u'k'));
+  // The cut never leaves half of a surrogate pair.
+  std::u16string Emoji = std::u16string(251, u'k') + u"\U0001F600" + u"tail";
+  EXPECT_EQ(TForm77::BlockName(Emoji), u"QR_" + std::u16string(251, u'k'));
+  Emoji = std::u16string(250, u'k') + u"\U0001F600" + u"tail";
+  EXPECT_EQ(TForm77::BlockName(Emoji).size(), 255u);
+}
+
+TEST_F(Window, HiddenButtonsAndButton3DoNothing) {
+  Start();
+  const int Shown = View.ImagesShown();
+  View.Click(Control::Button3);
+  View.Click(Control::Button2);
+  EXPECT_EQ(View.ImagesShown(), Shown);
+  EXPECT_EQ(View.EventCount(Control::Button3, FormEvent::Clicked), 0);
+}
+
+TEST_F(Window, BlockNameBoxTakesAtMost255TypedCharacters) {
+  View.TypeIntoEdit(Control::Edit2, std::u16string(300, u'n'));
+  EXPECT_EQ(View.Text(Control::Edit2).size(), 255u);
+}
+
+TEST_F(Window, FailedShutDownWriteKeepsThePreviousFiles) {
+  WriteMemo("saved");
+  Start();
+  View.TypeIntoMemo(u"new text");
+  // The settings file cannot be replaced: a folder stands in its place.
+  std::filesystem::create_directory(Folder / "orvane.ini");
+  EXPECT_THROW(Form->FormDestroy(), platform::EFileWriteError);
+  EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "saved");
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,57 @@
+#include "platform/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane::platform {
+namespace {
+
+TEST(TextEncoding, TheByteOrderMarkDecidesAndIsDropped) {
+  struct Case {
+    std::string Bytes;
+    std::u16string Text;
+    TextEncoding Encoding;
+  };
+  const Case Cases[] = {
+      {"\xEF\xBB\xBF\xE6\x97\xA5" "A", u"\u65E5A", TextEncoding::Utf8},
+      {std::string("\xFF\xFE\xE5\x65\x41\x00", 6), u"\u65E5A", TextEncoding::Utf16LE},
+      {std::string("\xFE\xFF\x65\xE5\x00\x41", 6), u"\u65E5A", TextEncoding::Utf16BE},
+      {"\xE6\x97\xA5" "A", u"\u65E5A", TextEncoding::Ansi},  // the ANSI code page here is UTF-8
+      {"", u"", TextEncoding::Ansi},
+      // Bytes that do not decode, and an odd last byte of UTF-16, become U+FFFD.
+      {"ab\xFF" "cd", u"ab\uFFFDcd", TextEncoding::Ansi},
+      {"\xEF\xBB\xBF" "a\xE6\x97", u"a\uFFFD\uFFFD", TextEncoding::Utf8},
+      {std::string("\xFF\xFE\x41\x00\x42", 5), u"A\uFFFD", TextEncoding::Utf16LE},
+  };
+  for (const Case& C : Cases) {
+    const DecodedText Decoded = DecodeText(C.Bytes);
+    EXPECT_EQ(Decoded.Text, C.Text);
+    EXPECT_EQ(Decoded.Encoding, C.Encoding);
+  }
+}
+
+TEST(TextEncoding, EncodingWritesTheMarkAndRoundTrips) {
+  const std::u16string Text = u"図面\r\nA\U0001F600";
+  for (TextEncoding Encoding : {TextEncoding::Ansi, TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+    const std::string Bytes = EncodeText(Text, Encoding);
+    EXPECT_EQ(DecodeText(Bytes).Text, Text);
+    EXPECT_EQ(DecodeText(Bytes).Encoding, Encoding);
+  }
+  EXPECT_EQ(EncodeText(u"A", TextEncoding::Utf16BE), std::string("\xFE\xFF\x00\x41", 4));
+  EXPECT_EQ(EncodeText(u"A", TextEncoding::Utf16LE), std::string("\xFF\xFE\x41\x00", 4));
+  EXPECT_EQ(EncodeText(u"A", TextEncoding::Utf8), "\xEF\xBB\xBF" "A");
+}
+
+TEST(TextEncoding, LoneSurrogatesAreNotExact) {
+  EXPECT_TRUE(CanEncodeExactly(u"\u65E5\U0001F600", TextEncoding::Ansi));
+  EXPECT_FALSE(CanEncodeExactly(u"a\xD800", TextEncoding::Ansi));
+  EXPECT_FALSE(CanEncodeExactly(u"\xDC00", TextEncoding::Utf8));
+  EXPECT_TRUE(CanEncodeExactly(u"\xDC00", TextEncoding::Utf16LE));
+}
+
+TEST(TextEncoding, LineBreaksBecomeCrLf) {
+  EXPECT_EQ(NormalizeLineBreaks(u"a\nb\rc\r\nd\n\n\r\r\n"), u"a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(NormalizeLineBreaks(u"no breaks"), u"no breaks");
+}
+
+}  // namespace
+}  // namespace orvane::platform
