@@ -16,11 +16,7 @@ class Encoder : public ::testing::Test {
 protected:
   void TearDown() override { QRForcedVersion = 0; }
 
-  static TErrorCorrectionLevel Level(TErrorCorrectionOrdinal Ordinal) {
-    TErrorCorrectionLevel Result;
-    Result.SetOrdinal(Ordinal);
-    return Result;
-  }
+  static TErrorCorrectionLevel Level(TErrorCorrectionOrdinal Ordinal) { return testing::LevelOf(Ordinal); }
 
   struct Result {
     std::u16string Filtered;

@@ -13,11 +13,8 @@ namespace {
 
 using testing::BitString;
 
-TErrorCorrectionLevel Level(TErrorCorrectionOrdinal Ordinal) {
-  TErrorCorrectionLevel Result;
-  Result.SetOrdinal(Ordinal);
-  return Result;
-}
+using testing::LevelOf;
+TErrorCorrectionLevel Level(TErrorCorrectionOrdinal Ordinal) { return LevelOf(Ordinal); }
 
 TBitArray RandomBits(int Count, std::mt19937& Random) {
   TBitArray Bits;

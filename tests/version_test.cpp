@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/symbol_helpers.h"
+
 #include "qrcode/symbol_layout.h"
 
 namespace orvane {
@@ -12,11 +14,7 @@ class Versions : public ::testing::Test {
 protected:
   void TearDown() override { QRForcedVersion = 0; }
 
-  static TErrorCorrectionLevel Level(TErrorCorrectionOrdinal Ordinal) {
-    TErrorCorrectionLevel Result;
-    Result.SetOrdinal(Ordinal);
-    return Result;
-  }
+  static TErrorCorrectionLevel Level(TErrorCorrectionOrdinal Ordinal) { return testing::LevelOf(Ordinal); }
 };
 
 // Total codewords of each version and the remainder bits after them, from the standard.

@@ -7,6 +7,12 @@
 
 namespace orvane::testing {
 
+TErrorCorrectionLevel LevelOf(TErrorCorrectionOrdinal Ordinal) {
+  TErrorCorrectionLevel Level;
+  Level.SetOrdinal(Ordinal);
+  return Level;
+}
+
 ModuleGrid GridOf(const TQRCodeGenerator& Generator) {
   ModuleGrid Grid(Generator.Rows(), std::vector<bool>(Generator.Columns()));
   for (int Row = 0; Row < Generator.Rows(); ++Row)
@@ -39,8 +45,7 @@ std::vector<std::uint8_t> ReadCodewords(const TByteMatrix& Matrix, int Version, 
     Zeros.AppendBit(false);
     Ones.AppendBit(true);
   }
-  TErrorCorrectionLevel Level;
-  Level.SetOrdinal(ecoL);
+  const TErrorCorrectionLevel Level = LevelOf(ecoL);
   TByteMatrix WithZeros(Side, Side), WithOnes(Side, Side);
   TMatrixUtil().BuildMatrix(Zeros, Level, Version, 0, WithZeros);
   TMatrixUtil().BuildMatrix(Ones, Level, Version, 0, WithOnes);

@@ -13,6 +13,9 @@
 
 namespace orvane::testing {
 
+// A level object holding the ordinal.
+TErrorCorrectionLevel LevelOf(TErrorCorrectionOrdinal Ordinal);
+
 // The generator's modules, quiet zone included.
 ModuleGrid GridOf(const TQRCodeGenerator& Generator);
 // The matrix's modules.
