@@ -1,0 +1,50 @@
+#pragma once
+// The Qt application: the visual style "Windows10 Dark" (a dark palette over Fusion), the
+// standard error box for errors that no handler catches, and the event loop.
+
+#include <QApplication>
+#include <QProxyStyle>
+
+#include <memory>
+
+#include "app/program_start.h"
+#include "qt_form_view.h"
+
+namespace orvane {
+
+// Fusion with the dark colours of the Windows 10 dark theme.
+class DarkStyle : public QProxyStyle {
+public:
+  DarkStyle();
+  QPalette standardPalette() const override;
+};
+
+// Shows an error that leaves an event handler in the standard error box and goes on.
+class OrvaneApplication : public QApplication {
+public:
+  OrvaneApplication(int& Argc, char** Argv);
+  bool notify(QObject* Receiver, QEvent* Event) override;
+};
+
+class QtApplication : public ApplicationView {
+public:
+  QtApplication(int& Argc, char** Argv) : FArgc(Argc), FArgv(Argv) {}
+  ~QtApplication() override;
+
+  void Initialize() override;
+  void SetMainFormOnTaskBar() override {}
+  bool ApplyStyle(const std::u16string& Name, std::u16string& Error) override;
+  FormView& CreateMainForm() override;
+  void Run() override;
+  void ShowError(const std::u16string& Message) override;
+
+  QtFormView* MainForm() const { return FMainForm.get(); }
+
+private:
+  int& FArgc;
+  char** FArgv;
+  std::unique_ptr<QApplication> FApplication;
+  std::unique_ptr<QtFormView> FMainForm;
+};
+
+}  // namespace orvane

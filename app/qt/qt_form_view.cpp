@@ -1,0 +1,292 @@
+#include "qt_form_view.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+
+QString ToQt(const std::u16string& Text) { return QString::fromStdU16String(Text); }
+std::u16string FromQt(const QString& Text) { return Text.toStdU16String(); }
+
+// Tahoma where it is installed, else a sans-serif face with Japanese glyphs.
+QString FontFamily() {
+  const QStringList Families = QFontDatabase::families();
+  for (const char* Candidate : {"Tahoma", "Noto Sans CJK JP", "Noto Sans JP", "IPAGothic", "VL Gothic"})
+    if (Families.contains(Candidate)) return Candidate;
+  return QFont().defaultFamily();
+}
+
+// A font whose character cell is CellHeight pixels at 96 dpi: the em square is about four
+// fifths of the cell, which is the size the control table's label widths were measured with.
+QFont FontOfHeight(int CellHeight) {
+  QFont Font(FontFamily());
+  Font.setPointSizeF(CellHeight * 0.8 * 72.0 / 96.0);
+  return Font;
+}
+
+}  // namespace
+
+void ShowErrorBox(QWidget* Parent, const QString& Message) {
+  QMessageBox Box(QMessageBox::Critical, QApplication::applicationName(), Message, QMessageBox::Ok, Parent);
+  Box.exec();
+}
+
+void PreviewImage::Show(const QImage& Image) {
+  FImage = Image;
+  FHasImage = true;
+  update();
+}
+
+void PreviewImage::Clear() {
+  FImage = QImage();
+  FHasImage = false;
+  update();
+}
+
+void PreviewImage::paintEvent(QPaintEvent*) {
+  if (!FHasImage || FImage.isNull()) return;
+  QPainter Painter(this);
+  Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  Painter.drawImage(rect(), FImage);
+}
+
+QtFormView::QtFormView() : QWidget(nullptr) {
+  const FormSpec& Form = MainFormSpec();
+  setWindowTitle(ToQt(Form.Caption));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+  setFont(FontOfHeight(Form.FontHeight));
+  resize(Form.ClientWidth, Form.ClientHeight);
+  Build();
+}
+
+void QtFormView::Build() {
+  std::vector<std::pair<int, QWidget*>> TabChain;
+  for (const ControlSpec& Spec : ControlTable()) {
+    QWidget* Widget = nullptr;
+    switch (Spec.Kind) {
+      case ControlKind::Label: Widget = new QLabel(ToQt(Spec.Text), this); break;
+      case ControlKind::Memo: {
+        FMemo = new QPlainTextEdit(this);
+        FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        FMemo->setPlainText(ToQt(Spec.Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        connect(FMemo, &QPlainTextEdit::textChanged, this, [this] {
+          if (!FSettingMemo) Raise(Control::Memo1, FormEvent::TextChanged);
+        });
+        Widget = FMemo;
+        break;
+      }
+      case ControlKind::ComboBox: {
+        auto* Combo = new QComboBox(this);
+        Combo->setEditable(true);
+        Combo->setInsertPolicy(QComboBox::NoInsert);
+        Combo->setCompleter(nullptr);
+        for (const std::u16string& Item : Spec.Items) Combo->addItem(ToQt(Item));
+        Combo->setCurrentIndex(-1);
+        Combo->setEditText(ToQt(Spec.Text));
+        const Control Id = Spec.Id;
+        connect(Combo, &QComboBox::activated, this, [this, Id] { Raise(Id, FormEvent::SelectionChanged); });
+        connect(Combo->lineEdit(), &QLineEdit::textEdited, this, [this, Id](const QString& Typed) { ListEdited(Id, Typed); });
+        Widget = Combo;
+        break;
+      }
+      case ControlKind::Button: {
+        auto* Button = new QPushButton(ToQt(Spec.Text), this);
+        const Control Id = Spec.Id;
+        connect(Button, &QPushButton::clicked, this, [this, Id] { Raise(Id, FormEvent::Clicked); });
+        Widget = Button;
+        break;
+      }
+      case ControlKind::Edit: {
+        auto* Edit = new QLineEdit(ToQt(Spec.Text), this);
+        if (Spec.MaxLength > 0) Edit->setMaxLength(Spec.MaxLength);
+        if (Spec.CentredText) Edit->setAlignment(Qt::AlignCenter);
+        if (Spec.InputMethodOff) {
+          Edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+          Edit->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhLatinOnly);
+        }
+        Widget = Edit;
+        break;
+      }
+      case ControlKind::Image: Widget = FImage = new PreviewImage(this); break;
+      case ControlKind::ProgressBar:
+        FProgress = new QProgressBar(this);
+        FProgress->setTextVisible(false);
+        FProgress->setRange(0, 100);
+        FProgress->setValue(0);
+        Widget = FProgress;
+        break;
+    }
+    Widget->setObjectName(Spec.Name);
+    Widget->setFont(FontOfHeight(Spec.FontHeight));
+    Widget->setGeometry(Spec.Left, Spec.Top, Spec.Width, Spec.Height);
+    Widget->setVisible(Spec.Visible);
+    if (Spec.TabOrder >= 0 && Widget->focusPolicy() != Qt::NoFocus) TabChain.emplace_back(Spec.TabOrder, Widget);
+    else if (Spec.TabOrder < 0) Widget->setFocusPolicy(Qt::NoFocus);
+    FWidgets[Spec.Id] = Widget;
+  }
+  std::sort(TabChain.begin(), TabChain.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+  for (std::size_t I = 1; I < TabChain.size(); ++I) setTabOrder(TabChain[I - 1].second, TabChain[I].second);
+  if (!TabChain.empty()) TabChain.front().second->setFocus();
+  LayOut();
+}
+
+void QtFormView::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  LayOut();
+}
+
+void QtFormView::LayOut() {
+  const FormSpec& Form = MainFormSpec();
+  const int GrowX = width() - Form.ClientWidth;
+  const int GrowY = height() - Form.ClientHeight;
+  for (const ControlSpec& Spec : ControlTable()) {
+    QWidget* Widget = FWidgets.at(Spec.Id);
+    if (Spec.AlignedToBottom) {
+      Widget->setGeometry(0, height() - Spec.Height, width(), Spec.Height);
+      continue;
+    }
+    int Left = Spec.Left, Top = Spec.Top, Width = Spec.Width, Height = Spec.Height;
+    const bool L = Spec.Anchors & AnchorLeft, R = Spec.Anchors & AnchorRight;
+    const bool T = Spec.Anchors & AnchorTop, B = Spec.Anchors & AnchorBottom;
+    if (L && R) Width += GrowX;
+    else if (R) Left += GrowX;
+    else if (!L) Left += GrowX / 2;
+    if (T && B) Height += GrowY;
+    else if (B) Top += GrowY;
+    else if (!T) Top += GrowY / 2;
+    // Labels size themselves to their text, growing away from the edge they follow.
+    if (Spec.Kind == ControlKind::Label) {
+      const int Needed = Widget->sizeHint().width();
+      if (Needed > Width) {
+        if (R && !L) Left -= Needed - Width;
+        Width = Needed;
+      }
+    }
+    Widget->setGeometry(Left, Top, std::max(Width, 0), std::max(Height, 0));
+  }
+}
+
+void QtFormView::ShowCentred() {
+  show();
+  if (const QScreen* Screen = screen()) {
+    QRect Frame = frameGeometry();
+    Frame.moveCenter(Screen->availableGeometry().center());
+    move(Frame.topLeft());
+  }
+}
+
+void QtFormView::Raise(Control Sender, FormEvent Event) {
+  if (FSink) FSink->OnEvent(Sender, Event);
+}
+
+QComboBox* QtFormView::List(Control Id) const { return static_cast<QComboBox*>(FWidgets.at(Id)); }
+
+std::u16string QtFormView::MemoText() const {
+  // The memo's lines joined by CR LF.
+  return FromQt(FMemo->toPlainText().replace(u'\n', QStringLiteral("\r\n")));
+}
+
+void QtFormView::SetMemoText(const std::u16string& Text) {
+  if (Text == MemoText()) return;
+  FSettingMemo = true;
+  QString Lines = ToQt(Text);
+  Lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  FMemo->setPlainText(Lines);
+  FSettingMemo = false;
+  Raise(Control::Memo1, FormEvent::TextChanged);
+}
+
+void QtFormView::ClearItems(Control Id) {
+  const QSignalBlocker Blocker(List(Id));
+  List(Id)->clear();
+}
+
+void QtFormView::AddItem(Control Id, const std::u16string& Item) {
+  const QSignalBlocker Blocker(List(Id));
+  List(Id)->addItem(ToQt(Item));
+}
+
+int QtFormView::ItemCount(Control Id) const { return List(Id)->count(); }
+
+int QtFormView::SelectedIndex(Control Id) const { return List(Id)->currentIndex(); }
+
+void QtFormView::SetSelectedIndex(Control Id, int Index) {
+  QComboBox* Combo = List(Id);
+  const QSignalBlocker Blocker(Combo);
+  Combo->setCurrentIndex(Index >= 0 && Index < Combo->count() ? Index : -1);
+}
+
+std::u16string QtFormView::ListText(Control Id) const { return FromQt(List(Id)->currentText()); }
+
+void QtFormView::ListEdited(Control Id, const QString& Typed) {
+  QComboBox* Combo = List(Id);
+  {
+    const QSignalBlocker Blocker(Combo);
+    int Match = -1;
+    for (int I = 0; I < Combo->count() && !Typed.isEmpty(); ++I)
+      if (Combo->itemText(I).startsWith(Typed, Qt::CaseInsensitive)) {
+        Match = I;
+        break;
+      }
+    Combo->setCurrentIndex(Match);
+    if (Match >= 0) {
+      // The completed part stays selected, so the next key replaces it.
+      Combo->lineEdit()->setSelection(Typed.size(), Combo->currentText().size() - Typed.size());
+    } else {
+      Combo->setEditText(Typed);
+    }
+  }
+  Raise(Id, FormEvent::SelectionChanged);
+}
+
+std::u16string QtFormView::Text(Control Id) const {
+  QWidget* Widget = FWidgets.at(Id);
+  if (auto* Label = qobject_cast<QLabel*>(Widget)) return FromQt(Label->text());
+  if (auto* Edit = qobject_cast<QLineEdit*>(Widget)) return FromQt(Edit->text());
+  if (auto* Button = qobject_cast<QPushButton*>(Widget)) return FromQt(Button->text());
+  return {};
+}
+
+void QtFormView::SetText(Control Id, const std::u16string& Text) {
+  QWidget* Widget = FWidgets.at(Id);
+  if (auto* Label = qobject_cast<QLabel*>(Widget)) {
+    Label->setText(ToQt(Text));
+    LayOut();
+  } else if (auto* Edit = qobject_cast<QLineEdit*>(Widget)) Edit->setText(ToQt(Text));
+  else if (auto* Button = qobject_cast<QPushButton*>(Widget)) Button->setText(ToQt(Text));
+}
+
+void QtFormView::ShowBitmap(const TBitmap& Bitmap) {
+  QImage Image(Bitmap.Width(), Bitmap.Height(), QImage::Format_RGB32);
+  for (int Y = 0; Y < Bitmap.Height(); ++Y) {
+    auto* Line = reinterpret_cast<QRgb*>(Image.scanLine(Y));
+    for (int X = 0; X < Bitmap.Width(); ++X) Line[X] = 0xFF000000u | Bitmap.Pixel(X, Y);
+  }
+  FImage->Show(Image);
+}
+
+void QtFormView::ClearImage() { FImage->Clear(); }
+
+void QtFormView::SetProgressMaximum(int Maximum) { FProgress->setMaximum(Maximum); }
+
+void QtFormView::SetProgressPosition(int Position) { FProgress->setValue(Position); }
+
+void QtFormView::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void QtFormView::ShowError(const std::u16string& Message) { ShowErrorBox(this, ToQt(Message)); }
+
+}  // namespace orvane

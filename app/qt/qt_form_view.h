@@ -1,0 +1,92 @@
+#pragma once
+// QtFormView: the main window built with Qt Widgets from the control table, as a FormView.
+
+#include <QImage>
+#include <QWidget>
+
+#include <map>
+
+#include "app/form_view.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace orvane {
+
+// Image1: the picture stretched to the box without smoothing, so modules stay sharp.
+class PreviewImage : public QWidget {
+public:
+  explicit PreviewImage(QWidget* Parent) : QWidget(Parent) {}
+  void Show(const QImage& Image);
+  void Clear();
+  bool HasImage() const { return FHasImage; }
+  const QImage& Image() const { return FImage; }
+
+protected:
+  void paintEvent(QPaintEvent* Event) override;
+
+private:
+  QImage FImage;
+  bool FHasImage = false;
+};
+
+class QtFormView : public QWidget, public FormView {
+public:
+  QtFormView();
+
+  void SetEventSink(FormEventSink* Sink) override { FSink = Sink; }
+  std::u16string MemoText() const override;
+  void SetMemoText(const std::u16string& Text) override;
+  void ClearItems(Control List) override;
+  void AddItem(Control List, const std::u16string& Item) override;
+  int ItemCount(Control List) const override;
+  int SelectedIndex(Control List) const override;
+  void SetSelectedIndex(Control List, int Index) override;
+  std::u16string ListText(Control List) const override;
+  std::u16string Text(Control Id) const override;
+  void SetText(Control Id, const std::u16string& Text) override;
+  void ShowBitmap(const TBitmap& Bitmap) override;
+  void ClearImage() override;
+  void SetProgressMaximum(int Maximum) override;
+  void SetProgressStep(int Step) override { FProgressStep = Step; }
+  void SetProgressPosition(int Position) override;
+  void ProcessMessages() override;
+  void ShowError(const std::u16string& Message) override;
+
+  // The control's widget, for the frontend's own use and for tests.
+  QWidget* Widget(Control Id) const { return FWidgets.at(Id); }
+  QComboBox* List(Control Id) const;
+  PreviewImage* Image() const { return FImage; }
+
+  // Opens the window centred on its screen.
+  void ShowCentred();
+
+protected:
+  void resizeEvent(QResizeEvent* Event) override;
+
+private:
+  void Build();
+  // Places every control by its anchors for the window's current size.
+  void LayOut();
+  void Raise(Control Sender, FormEvent Event);
+  // Typing into a list: the field completes to the first item that begins with the text, and a
+  // text that begins no item leaves the list without a selection.
+  void ListEdited(Control Id, const QString& Typed);
+
+  FormEventSink* FSink = nullptr;
+  std::map<Control, QWidget*> FWidgets;
+  QPlainTextEdit* FMemo = nullptr;
+  PreviewImage* FImage = nullptr;
+  QProgressBar* FProgress = nullptr;
+  int FProgressStep = 10;
+  bool FSettingMemo = false;
+};
+
+// The toolkit's standard error box.
+void ShowErrorBox(QWidget* Parent, const QString& Message);
+
+}  // namespace orvane
