@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that the build, the tests and the benchmark need; only the
 # missing ones, and the package lists are refreshed only when something is missing.
+#   --run         also the Japanese fonts the window shows its captions with
+#   --screenshot  also Xvfb and ImageMagick, to run the window without a display and capture it
 set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config
   libgtest-dev libbenchmark-dev
   libzbar-dev libqrencode-dev libqrcodegencpp-dev
+  qt6-base-dev
 )
+for option in "$@"; do
+  case "$option" in
+    --run) packages+=(fonts-noto-cjk) ;;
+    --screenshot) packages+=(fonts-noto-cjk xvfb xauth imagemagick) ;;
+    *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
