@@ -3,7 +3,13 @@
 #include <exception>
 #include <string>
 
+#include "cad/block_file.h"
+#include "cad/cad_connection.h"
+#include "cad/no_cad.h"
+#include "platform/files.h"
+#include "platform/number_format.h"
 #include "platform/text_encoding.h"
+#include "qrcode/errors.h"
 #include "qrcode/qr_code_generator.h"
 #include "settings_file.h"
 
@@ -27,8 +33,15 @@ bool IsBlank(const std::u16string& Text) {
 
 }  // namespace
 
+const std::u16string TForm77::BricsCADPrompt = u"しばらくお待ちください. QRCODE ブロックを鋭意作成中... ";
+
 TForm77::TForm77(FormView& View, std::filesystem::path ExecutablePath)
+    : TForm77(View, std::move(ExecutablePath), cad::DefaultCadEnvironment()) {}
+
+TForm77::TForm77(FormView& View, std::filesystem::path ExecutablePath, cad::CadEnvironment& Cad)
     : FView(View),
+      FCad(Cad),
+      FExecutablePath(ExecutablePath),
       FSettingsPath(SettingsFilePath(ExecutablePath)),
       FMemoFile(MemoTextFilePath(ExecutablePath)) {
   Form77 = this;
@@ -103,7 +116,11 @@ void TForm77::Button1Click(Control) {
         for (int Y = 0; Y < Generator.Rows(); ++Y)
           Bitmap.SetPixel(X, Y, Generator.IsBlack(Y, X) ? TBitmap::Black : TBitmap::White);
       FView.ShowBitmap(Bitmap);
-      FView.SetText(Control::Edit2, BlockName(Text));
+      // A name the user typed since the last preview is kept; Label2 asks for exactly that.
+      const std::u16string Derived = BlockName(Text);
+      const std::u16string Shown = FView.Text(Control::Edit2);
+      if (Shown.empty() || Shown == FLastDerivedName) FView.SetText(Control::Edit2, Derived);
+      FLastDerivedName = Derived;
       return;
     } catch (...) {
       // A text that does not fit this version: try the next one.
@@ -128,8 +145,13 @@ void TForm77::OnEvent(Control Sender, FormEvent Event) {
       case Control::Button3:
         if (Event == FormEvent::Clicked) Button3Click(Sender);
         break;
+      case Control::Button4:
+        if (Event == FormEvent::Clicked) Button4Click(Sender);
+        break;
+      case Control::Button2:
+        if (Event == FormEvent::Clicked) Button2Click(Sender);
+        break;
       default:
-        // Button4 and Button2 get their handlers with the CAD insertion.
         break;
     }
   } catch (const std::exception& Error) {
@@ -144,17 +166,148 @@ std::u16string TForm77::SizeText(int VersionIndex) {
   return Side + u" * " + Side;
 }
 
-std::u16string TForm77::BlockName(const std::u16string& Text) {
-  static constexpr std::u16string_view Removed = u"\r\n;\\/:*?<>|,.";
-  std::u16string Name = u"QR_";
-  for (char16_t C : Text)
-    if (Removed.find(C) == std::u16string_view::npos) Name.push_back(C);
-  if (Name.size() > 255) {
-    Name.resize(255);
-    // Half a character would go into a file name and into the CAD.
-    if (Name.back() >= 0xD800 && Name.back() <= 0xDBFF) Name.pop_back();
+std::u16string TForm77::BlockName(const std::u16string& Text) { return cad::DeriveBlockName(Text); }
+
+int TForm77::VersionFromList() const {
+  return platform::ParseInteger(FView.ListText(Control::ComboBox1)).value_or(2);
+}
+
+double TForm77::Scale() const { return platform::ParseUserDecimal(FView.Text(Control::Edit3)).value_or(1.0); }
+
+void TForm77::ShowColumnProgress(int Column, int Columns) {
+  FView.SetProgressPosition(Column + 1);
+  FView.ProcessMessages();
+  FView.SetText(Control::Label5, Decimal(Column + 1) + u"\u3000/\u3000" + Decimal(Columns));
+}
+
+void TForm77::CancelRunningCommand(cad::WindowHandle Window) {
+  if (Window != FCad.Screen.ForegroundWindow()) return;
+  FCad.Screen.KeyDown(cad::VirtualKeyEscape);
+  FCad.Screen.Sleep(5);
+  FCad.Screen.KeyUp(cad::VirtualKeyEscape);
+  FCad.Screen.Sleep(200);
+}
+
+void TForm77::Button4Click(Control Sender) {
+  const std::filesystem::path FilePath = FExecutablePath.parent_path() / cad::BlockFileName;
+  Button1Click(Sender);
+  const std::u16string Name = FView.Text(Control::Edit2);
+
+  {
+    QRForcedVersion = VersionFromList();
+    TQRCodeGenerator Symbol;
+    Symbol.SetData(FView.MemoText());
+    Symbol.SetErrorCorrectionOrdinal(SelectedLevel());
+    const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
+    FView.SetProgressMaximum(Columns);
+    FView.SetProgressStep(1);
+    FView.SetProgressPosition(0);
+
+    cad::BlockFileWriter Writer(Name);
+    Writer.AddBackground(Columns, Rows);
+    for (int Column = 0; Column < Columns; ++Column) {
+      ShowColumnProgress(Column, Columns);
+      for (int Row = 0; Row < Rows; ++Row)
+        if (Symbol.IsBlack(Row, Column)) Writer.AddModule(Row, Column);
+    }
+    Writer.Finish();
+    platform::ReplaceFile(FilePath, Writer.Bytes());
+    FCad.Screen.Sleep(500);
+    FView.SetProgressPosition(0);
   }
-  return Name;
+  if (!std::filesystem::exists(FilePath)) return;
+
+  std::shared_ptr<cad::NanoCADApplication> App;
+  if (!cad::ConnectNanoCAD(FCad, App, true)) return;
+  try {
+    if (FCad.Screen.IsMinimized(App->MainWindow())) {
+      FCad.Screen.Restore(App->MainWindow());
+      FCad.Screen.Sleep(500);
+    }
+    FCad.Screen.SetForegroundWindow(App->MainWindow());
+    CancelRunningCommand(App->MainWindow());
+    const std::shared_ptr<cad::NanoCADDocument> Document = App->ActiveDocument();
+    const std::shared_ptr<cad::NanoCADModelSpace> ModelSpace = Document->ModelSpace();
+    cad::LoadCadFile(FCad, *App, FilePath);
+    const double Factor = Scale();
+    const int Before = ModelSpace->Count();
+    const std::shared_ptr<cad::NanoCADBlockReference> Reference =
+        ModelSpace->InsertBlock({0, 0, 0}, Name, Factor, Factor, Factor, 0.0);
+    const int After = ModelSpace->Count();
+    if (After > Before) {
+      Document->SendCommand(u"copybase L\r\r0,0\r");
+      Document->SendCommand(u"erase L\r\r");
+      Document->SendCommand(u"pasteclip\r");
+      FCad.Screen.SetForegroundWindow(App->MainWindow());
+    }
+  } catch (const cad::EAutomationError&) {
+    // nanoCAD refused a call: the insertion ends quietly with the file written.
+  }
+}
+
+void TForm77::Button2Click(Control Sender) {
+  if (!cad::IsBricsCADActive(FCad.Host)) return;
+  Button1Click(Sender);
+  const std::shared_ptr<cad::BricsCADApplication> App =
+      FCad.Host.GetActiveObject(FCad.Host.ClassIdFromProgID(CadProgID));
+  try {
+    if (FCad.Screen.IsMinimized(App->HWND())) {
+      FCad.Screen.Restore(App->HWND());
+      FCad.Screen.Sleep(500);
+    }
+    FCad.Screen.SetForegroundWindow(App->HWND());
+    CancelRunningCommand(App->HWND());
+    const std::shared_ptr<cad::BricsCADDocument> Document = App->ActiveDocument();
+    Document->Utility()->Prompt(BricsCADPrompt);
+    const std::shared_ptr<cad::BricsCADModelSpace> ModelSpace = Document->ModelSpace();
+    const std::shared_ptr<cad::BricsCADBlocks> Blocks = Document->Blocks();
+    const std::u16string Name = FView.Text(Control::Edit2);
+    const std::shared_ptr<cad::BricsCADBlock> Block = Blocks->Add({0, 0, 0}, Name);
+    // An existing block comes back with its old entities: it is re-created, not drawn over.
+    for (int Index = Block->Count() - 1; Index >= 0; --Index) Block->Item(Index)->Delete();
+    const std::shared_ptr<cad::BricsCADColor> Color = App->GetInterfaceObject(cad::BricsCADColorProgID);
+    const double Factor = Scale();
+    QRForcedVersion = VersionFromList();
+
+    bool Inserted = false;
+    try {
+      TQRCodeGenerator Symbol;
+      Symbol.SetData(FView.MemoText());
+      Symbol.SetErrorCorrectionOrdinal(SelectedLevel());
+      const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
+      FView.SetProgressMaximum(Columns);
+      FView.SetProgressStep(1);
+      FView.SetProgressPosition(0);
+      auto AddSolid = [&](const cad::SolidCorners& C, int Grey) {
+        const std::shared_ptr<cad::BricsCADEntity> Solid =
+            Block->AddSolid({C.X0, C.Y0, 0}, {C.X1, C.Y0, 0}, {C.X0, C.Y1, 0}, {C.X1, C.Y1, 0});
+        Color->SetRGB(Grey, Grey, Grey);
+        Solid->SetTrueColor(*Color);
+      };
+      AddSolid(cad::BackgroundSolid(Columns, Rows), 255);
+      for (int Column = 0; Column < Columns; ++Column) {
+        ShowColumnProgress(Column, Columns);
+        for (int Row = 0; Row < Rows; ++Row)
+          if (Symbol.IsBlack(Row, Column)) AddSolid(cad::ModuleSolid(Row, Column), 0);
+      }
+      FView.SetProgressPosition(0);
+      const int Before = ModelSpace->Count();
+      ModelSpace->InsertBlock({0, 0, 0}, Name, Factor, Factor, Factor, 0);
+      Inserted = ModelSpace->Count() > Before;
+    } catch (const EQRMatrixTooLarge&) {
+      // The text does not fit the version in the list: no insertion, no message.
+    } catch (const cad::EAutomationError&) {
+    }
+    if (Inserted) {
+      FCad.Screen.Sleep(200);
+      Document->SendCommand(u"copybase 0,0 last\r\r");
+      Document->SendCommand(u"erase last\r\r");
+      Document->SendCommand(u"pasteclip\r");
+      FCad.Screen.SetForegroundWindow(App->HWND());
+    }
+  } catch (const cad::EAutomationError&) {
+    // BricsCAD refused a call: the insertion ends quietly.
+  }
 }
 
 }  // namespace orvane

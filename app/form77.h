@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cad/automation.h"
 #include "form_view.h"
 #include "memo_text_file.h"
 #include "qrcode/version.h"
@@ -17,7 +18,9 @@ extern std::u16string CadProgID;
 
 class TForm77 : public FormEventSink {
 public:
-  // Connects to the view's events. ExecutablePath places the settings and memo text files.
+  // Connects to the view's events. ExecutablePath places the settings, memo text and block
+  // files; Cad is what the insertion commands drive.
+  TForm77(FormView& View, std::filesystem::path ExecutablePath, cad::CadEnvironment& Cad);
   TForm77(FormView& View, std::filesystem::path ExecutablePath);
   ~TForm77() override;
   TForm77(const TForm77&) = delete;
@@ -37,6 +40,12 @@ public:
   // and the block name. Raises nothing.
   void Button1Click(Control Sender);
   void Button3Click(Control Sender);
+  // Insert into nanoCAD: writes "makeQRCode.lsp" beside the executable, has a running nanoCAD
+  // load it, inserts the block at the user's scale and starts its placement. Raises when the
+  // text does not fit the version in the list or the file cannot be written.
+  void Button4Click(Control Sender);
+  // Insert into BricsCAD through its object model. Raises when BricsCAD is not installed.
+  void Button2Click(Control Sender);
 
   // Dispatches the controls' events to the handlers; an error that leaves a handler goes to
   // the toolkit's standard error box.
@@ -47,6 +56,8 @@ public:
   // "QR_" and the text without line breaks and the characters ; \ / : * ? < > | , . cut to
   // 255 UTF-16 code units, never between the halves of a surrogate pair.
   static std::u16string BlockName(const std::u16string& Text);
+  // The text of the BricsCAD prompt shown while the block is built.
+  static const std::u16string BricsCADPrompt;
 
   FormView& View() { return FView; }
   const std::filesystem::path& SettingsPath() const { return FSettingsPath; }
@@ -55,10 +66,22 @@ public:
 private:
   // The selected level; M when the level list has no selection.
   TErrorCorrectionOrdinal SelectedLevel() const;
+  // The version list's text as a number, 2 when it is not one.
+  int VersionFromList() const;
+  // The scale text as a decimal number, 1.0 when it is not one.
+  double Scale() const;
+  // Advances the progress bar and shows "column / columns" in Label5.
+  void ShowColumnProgress(int Column, int Columns);
+  // Escape to nanoCAD or BricsCAD when its window is in front, cancelling its running command.
+  void CancelRunningCommand(cad::WindowHandle Window);
 
   FormView& FView;
+  cad::CadEnvironment& FCad;
+  std::filesystem::path FExecutablePath;
   std::filesystem::path FSettingsPath;
   MemoTextFile FMemoFile;
+  // The block name the preview derived last: a different name in Edit2 is the user's own.
+  std::u16string FLastDerivedName;
 };
 
 // The one window while it exists, else null.

@@ -1,9 +1,7 @@
 #include "ini_file.h"
 
-#include <charconv>
-#include <climits>
-
 #include "files.h"
+#include "number_format.h"
 
 namespace orvane::platform {
 
@@ -109,19 +107,7 @@ std::optional<std::u16string> IniFile::ReadString(std::u16string_view Section, s
 
 int IniFile::ReadInteger(std::u16string_view Section, std::u16string_view Key, int Default) const {
   const std::optional<std::u16string> Value = ReadString(Section, Key);
-  if (!Value || Value->empty()) return Default;
-  std::string Digits;
-  for (char16_t C : *Value) {
-    if (C > 127) return Default;
-    Digits.push_back(static_cast<char>(C));
-  }
-  const char* First = Digits.data();
-  const char* Last = First + Digits.size();
-  if (*First == '+') ++First;
-  int Result = 0;
-  const auto [Stop, Error] = std::from_chars(First, Last, Result);
-  if (First == Last || Error != std::errc() || Stop != Last) return Default;
-  return Result;
+  return Value ? ParseInteger(*Value).value_or(Default) : Default;
 }
 
 void IniFile::WriteString(std::u16string_view Section, std::u16string_view Key, std::u16string_view Value) {

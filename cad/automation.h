@@ -1,0 +1,162 @@
+#pragma once
+// The automation seam: exactly what the insertion asks of the desktop, of nanoCAD's
+// automation interface and of BricsCAD's object model. The Windows backend puts COM and the
+// window functions behind it; the simulated host puts a drawing in memory behind it.
+//
+// Objects are counted references (std::shared_ptr): a reference obtained from a call is
+// released when the last holder lets it go. Every failed call raises EAutomationError.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace orvane::cad {
+
+// A failed automation call: an object that cannot be created or fetched, a refused call.
+class EAutomationError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// A top-level window; 0 is none.
+using WindowHandle = std::int64_t;
+
+using Point3 = std::array<double, 3>;
+
+constexpr int VirtualKeyEscape = 0x1B;
+
+class Desktop {
+public:
+  virtual ~Desktop() = default;
+  // The top-level window whose title is exactly Title, or 0.
+  virtual WindowHandle FindWindowByTitle(const std::u16string& Title) = 0;
+  virtual bool IsWindowEnabled(WindowHandle Window) = 0;
+  virtual bool IsMinimized(WindowHandle Window) = 0;
+  virtual void Restore(WindowHandle Window) = 0;
+  virtual WindowHandle ForegroundWindow() = 0;
+  virtual void SetForegroundWindow(WindowHandle Window) = 0;
+  virtual void KeyDown(int VirtualKey) = 0;
+  virtual void KeyUp(int VirtualKey) = 0;
+  // Blocks the calling thread.
+  virtual void Sleep(int Milliseconds) = 0;
+};
+
+// nanoCAD: a block reference, held until the insertion ends.
+class NanoCADBlockReference {
+public:
+  virtual ~NanoCADBlockReference() = default;
+};
+
+class NanoCADModelSpace {
+public:
+  virtual ~NanoCADModelSpace() = default;
+  virtual int Count() = 0;
+  // Inserts a reference to the drawing's block of that name; the password is omitted.
+  virtual std::shared_ptr<NanoCADBlockReference> InsertBlock(const Point3& InsertionPoint, const std::u16string& Name,
+                                                             double XScale, double YScale, double ZScale,
+                                                             double Rotation) = 0;
+};
+
+class NanoCADDocument {
+public:
+  virtual ~NanoCADDocument() = default;
+  virtual std::shared_ptr<NanoCADModelSpace> ModelSpace() = 0;
+  // Runs the text on the document's command line, "\r" acting as Enter.
+  virtual void SendCommand(const std::u16string& Text) = 0;
+};
+
+class NanoCADApplication {
+public:
+  virtual ~NanoCADApplication() = default;
+  virtual int WindowState() = 0;
+  virtual void SetWindowState(int State) = 0;
+  virtual WindowHandle MainWindow() = 0;
+  // Feeds the text to the command line as typed input, "\r" Enter and "\x1B" Escape.
+  virtual void CommandInput(const std::u16string& Text) = 0;
+  virtual std::shared_ptr<NanoCADDocument> ActiveDocument() = 0;
+};
+
+// BricsCAD's object model, the members the insertion calls.
+class BricsCADColor {
+public:
+  virtual ~BricsCADColor() = default;
+  virtual void SetRGB(int Red, int Green, int Blue) = 0;
+};
+
+class BricsCADEntity {
+public:
+  virtual ~BricsCADEntity() = default;
+  // Writes TrueColor: the entity takes the colour object's RGB value.
+  virtual void SetTrueColor(BricsCADColor& Color) = 0;
+  virtual void Delete() = 0;
+};
+
+class BricsCADBlock {
+public:
+  virtual ~BricsCADBlock() = default;
+  virtual std::shared_ptr<BricsCADEntity> AddSolid(const Point3& First, const Point3& Second, const Point3& Third,
+                                                   const Point3& Fourth) = 0;
+  // The entities of the block definition.
+  virtual int Count() = 0;
+  virtual std::shared_ptr<BricsCADEntity> Item(int Index) = 0;
+};
+
+class BricsCADBlocks {
+public:
+  virtual ~BricsCADBlocks() = default;
+  // The block definition of that name; an existing one comes back as it is.
+  virtual std::shared_ptr<BricsCADBlock> Add(const Point3& InsertionPoint, const std::u16string& Name) = 0;
+};
+
+class BricsCADUtility {
+public:
+  virtual ~BricsCADUtility() = default;
+  virtual void Prompt(const std::u16string& Text) = 0;
+};
+
+class BricsCADModelSpace {
+public:
+  virtual ~BricsCADModelSpace() = default;
+  virtual int Count() = 0;
+  virtual void InsertBlock(const Point3& InsertionPoint, const std::u16string& Name, double XScale, double YScale,
+                           double ZScale, int Rotation) = 0;
+};
+
+class BricsCADDocument {
+public:
+  virtual ~BricsCADDocument() = default;
+  virtual std::shared_ptr<BricsCADUtility> Utility() = 0;
+  virtual std::shared_ptr<BricsCADModelSpace> ModelSpace() = 0;
+  virtual std::shared_ptr<BricsCADBlocks> Blocks() = 0;
+  virtual void SendCommand(const std::u16string& Text) = 0;
+};
+
+class BricsCADApplication {
+public:
+  virtual ~BricsCADApplication() = default;
+  virtual WindowHandle HWND() = 0;
+  virtual std::shared_ptr<BricsCADDocument> ActiveDocument() = 0;
+  virtual std::shared_ptr<BricsCADColor> GetInterfaceObject(const std::u16string& ProgID) = 0;
+};
+
+// The system's automation services.
+class AutomationHost {
+public:
+  virtual ~AutomationHost() = default;
+  // CoApplication.Create: the running nanoCAD's application object.
+  virtual std::shared_ptr<NanoCADApplication> CreateNanoCADApplication() = 0;
+  // The class identifier registered for a ProgID; raises when it is not registered.
+  virtual std::u16string ClassIdFromProgID(const std::u16string& ProgID) = 0;
+  // The running object registered for the class; raises when none is.
+  virtual std::shared_ptr<BricsCADApplication> GetActiveObject(const std::u16string& ClassId) = 0;
+};
+
+// What the insertion runs against.
+struct CadEnvironment {
+  Desktop& Screen;
+  AutomationHost& Host;
+};
+
+}  // namespace orvane::cad

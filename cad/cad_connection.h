@@ -1,0 +1,37 @@
+#pragma once
+// Attaching to nanoCAD and BricsCAD and handing nanoCAD files to load.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "automation.h"
+
+namespace orvane::cad {
+
+// The exact title of nanoCAD's main window, the only way nanoCAD is found.
+constexpr const char16_t* NanoCADWindowTitle = u"nanoCAD 5";
+// nanoCAD's application class and its InanoCADApplication interface.
+constexpr const char16_t* NanoCADClassId = u"{449354E9-CDD8-4A11-BD82-0D4A3C21E7D2}";
+constexpr const char16_t* NanoCADInterfaceId = u"{AFAB189D-226A-4047-B98F-CD75CE56DDE4}";
+constexpr const char16_t* BricsCADProgID = u"BricscadApp.AcadApplication";
+constexpr const char16_t* BricsCADColorProgID = u"BricscadDb.AcadAcCmColor";
+
+// True when a BricsCAD application object is running; raises EAutomationError when its ProgID
+// is not registered.
+bool IsBricsCADActive(AutomationHost& Host);
+
+// Finds nanoCAD's window, attaches App to its application object and, with BringToFront, turns
+// window state 2 into 3 and brings the window to the front. False when the window is missing or
+// disabled or an automation call fails.
+bool ConnectNanoCAD(const CadEnvironment& Cad, std::shared_ptr<NanoCADApplication>& App, bool BringToFront);
+
+// Feeds a command script to nanoCAD line by line: ";" lines skipped, "^C"/"^c" as Escape,
+// each line ended by Enter. Stops silently at the first automation error.
+void RunScriptFile(const CadEnvironment& Cad, NanoCADApplication& App, const std::filesystem::path& FileName);
+
+// Loads an AutoLISP (.lsp), VBScript (.vbs) or command script (.scr) file into nanoCAD; any
+// automation error is dropped.
+void LoadCadFile(const CadEnvironment& Cad, NanoCADApplication& App, const std::filesystem::path& FileName);
+
+}  // namespace orvane::cad

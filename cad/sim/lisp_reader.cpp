@@ -1,0 +1,269 @@
+#include "lisp_reader.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <variant>
+#include <vector>
+
+namespace orvane::cad::sim {
+
+namespace {
+
+struct Failure {
+  LoadError Error;
+};
+
+[[noreturn]] void Fail(int Line, int Column, const std::string& Message) { throw Failure{{Line, Column, Message}}; }
+
+// A parsed expression: an atom or a list, with where it starts.
+struct Node {
+  enum Kind { Number, String, Symbol, List } Type;
+  double Value = 0;
+  bool Integer = false;
+  std::u16string Text;
+  std::vector<Node> Items;
+  int Line = 0, Column = 0;
+};
+
+std::string Narrow(const std::u16string& Text) { return std::string(Text.begin(), Text.end()); }
+
+class Parser {
+public:
+  explicit Parser(const std::u16string& Text) : FText(Text) {}
+
+  std::vector<Node> ParseAll() {
+    std::vector<Node> Forms;
+    for (SkipSpace(); FAt < FText.size(); SkipSpace()) Forms.push_back(ParseNode());
+    return Forms;
+  }
+
+private:
+  char16_t Peek() const { return FAt < FText.size() ? FText[FAt] : u'\0'; }
+  char16_t Next() {
+    const char16_t C = FText[FAt++];
+    if (C == u'\n') {
+      ++FLine;
+      FColumn = 1;
+    } else if (C != u'\r') {
+      ++FColumn;
+    }
+    return C;
+  }
+  void SkipSpace() {
+    while (FAt < FText.size()) {
+      const char16_t C = Peek();
+      if (C == u';') {
+        while (FAt < FText.size() && Peek() != u'\n') Next();
+      } else if (C == u' ' || C == u'\r' || C == u'\n' || C == u'\t') {
+        Next();
+      } else {
+        break;
+      }
+    }
+  }
+
+  Node ParseNode() {
+    Node N;
+    N.Line = FLine;
+    N.Column = FColumn;
+    const char16_t C = Peek();
+    if (C == u'(') {
+      Next();
+      N.Type = Node::List;
+      for (SkipSpace(); Peek() != u')'; SkipSpace()) {
+        if (FAt >= FText.size()) Fail(N.Line, N.Column, "unbalanced parenthesis");
+        N.Items.push_back(ParseNode());
+      }
+      Next();
+    } else if (C == u')') {
+      Fail(N.Line, N.Column, "unexpected )");
+    } else if (C == u'"') {
+      Next();
+      N.Type = Node::String;
+      for (;;) {
+        if (FAt >= FText.size() || Peek() == u'\n' || Peek() == u'\r') Fail(N.Line, N.Column, "unterminated string");
+        const char16_t S = Next();
+        if (S == u'"') break;
+        if (S == u'\\') {
+          const char16_t Escaped = FAt < FText.size() ? Next() : u'\0';
+          if (Escaped != u'"' && Escaped != u'\\') Fail(FLine, FColumn - 1, "unknown escape in string");
+          N.Text.push_back(Escaped);
+        } else {
+          N.Text.push_back(S);
+        }
+      }
+    } else if (C == u'-' || (C >= u'0' && C <= u'9')) {
+      std::string Digits;
+      while (FAt < FText.size() && (Peek() == u'-' || Peek() == u'.' || (Peek() >= u'0' && Peek() <= u'9')))
+        Digits.push_back(static_cast<char>(Next()));
+      std::size_t Used = 0;
+      try {
+        N.Value = std::stod(Digits, &Used);
+      } catch (...) {
+        Used = 0;
+      }
+      if (Used != Digits.size() || Digits == "-") Fail(N.Line, N.Column, "bad number " + Digits);
+      N.Type = Node::Number;
+      N.Integer = Digits.find('.') == std::string::npos;
+    } else if ((C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z') || C == u'_') {
+      N.Type = Node::Symbol;
+      while (FAt < FText.size() && ((Peek() >= u'a' && Peek() <= u'z') || (Peek() >= u'A' && Peek() <= u'Z') ||
+                                    (Peek() >= u'0' && Peek() <= u'9') || Peek() == u'_' || Peek() == u'-'))
+        N.Text.push_back(Next());
+    } else {
+      Fail(N.Line, N.Column, "unexpected character");
+    }
+    if (N.Type != Node::List && FAt < FText.size() && Peek() != u' ' && Peek() != u')' && Peek() != u'(' &&
+        Peek() != u'\r' && Peek() != u'\n' && Peek() != u'\t')
+      Fail(FLine, FColumn, "unexpected character after an atom");
+    return N;
+  }
+
+  const std::u16string& FText;
+  std::size_t FAt = 0;
+  int FLine = 1, FColumn = 1;
+};
+
+// What a group code carries: a number, a text or a point.
+using Value = std::variant<double, std::u16string, Point3>;
+
+class Loader {
+public:
+  explicit Loader(Drawing& Target) : FTarget(Target) {}
+
+  void Run(const std::vector<Node>& Forms) {
+    for (const Node& Form : Forms) {
+      if (Form.Type != Node::List || Form.Items.empty() || Form.Items[0].Type != Node::Symbol)
+        Fail(Form.Line, Form.Column, "expected a function call");
+      const std::u16string& Function = Form.Items[0].Text;
+      if (Function == u"setq")
+        Setq(Form);
+      else if (Function == u"entmake")
+        Entmake(Form);
+      else
+        Fail(Form.Line, Form.Column, "unknown function " + Narrow(Function));
+    }
+    if (FOpenBlock) Fail(FBlockLine, FBlockColumn, "BLOCK without ENDBLK");
+  }
+
+private:
+  void Setq(const Node& Form) {
+    if (Form.Items.size() % 2 != 1) Fail(Form.Line, Form.Column, "setq needs pairs");
+    for (std::size_t I = 1; I < Form.Items.size(); I += 2) {
+      const Node& Name = Form.Items[I];
+      const Node& Number = Form.Items[I + 1];
+      if (Name.Type != Node::Symbol) Fail(Name.Line, Name.Column, "setq needs a symbol");
+      if (Number.Type != Node::Number) Fail(Number.Line, Number.Column, "setq takes numbers here");
+      FVariables[Name.Text] = Number.Value;
+    }
+  }
+
+  Value Evaluate(const Node& N) {
+    switch (N.Type) {
+      case Node::Number: return N.Value;
+      case Node::String: return N.Text;
+      case Node::Symbol: {
+        const auto Found = FVariables.find(N.Text);
+        if (Found == FVariables.end()) Fail(N.Line, N.Column, "unbound symbol " + Narrow(N.Text));
+        return Found->second;
+      }
+      case Node::List: {
+        if (N.Items.size() != 4 || N.Items[0].Type != Node::Symbol || N.Items[0].Text != u"list")
+          Fail(N.Line, N.Column, "expected (list x y z)");
+        Point3 P{};
+        for (int I = 0; I < 3; ++I) {
+          if (N.Items[I + 1].Type != Node::Number) Fail(N.Items[I + 1].Line, N.Items[I + 1].Column, "coordinate");
+          P[I] = N.Items[I + 1].Value;
+        }
+        return P;
+      }
+    }
+    Fail(N.Line, N.Column, "bad value");
+  }
+
+  void Entmake(const Node& Form) {
+    if (Form.Items.size() != 2) Fail(Form.Line, Form.Column, "entmake takes one list");
+    const Node& List = Form.Items[1];
+    if (List.Type != Node::List || List.Items.empty() || List.Items[0].Type != Node::Symbol ||
+        List.Items[0].Text != u"list")
+      Fail(List.Line, List.Column, "entmake takes (list ...)");
+    std::map<int, Value> Groups;
+    for (std::size_t I = 1; I < List.Items.size(); ++I) {
+      const Node& Pair = List.Items[I];
+      if (Pair.Type != Node::List || Pair.Items.size() != 3 || Pair.Items[0].Type != Node::Symbol ||
+          Pair.Items[0].Text != u"cons" || Pair.Items[1].Type != Node::Number || !Pair.Items[1].Integer)
+        Fail(Pair.Line, Pair.Column, "expected (cons code value)");
+      const int Code = static_cast<int>(Pair.Items[1].Value);
+      if (Groups.count(Code)) Fail(Pair.Line, Pair.Column, "group code given twice");
+      Groups[Code] = Evaluate(Pair.Items[2]);
+    }
+    const std::u16string Type = Text(Groups, 0, Form);
+    if (Type == u"BLOCK") {
+      if (FOpenBlock) Fail(Form.Line, Form.Column, "BLOCK inside a BLOCK");
+      FName = Text(Groups, 2, Form);
+      FBlock = BlockDefinition{Point(Groups, 10, Form), {}};
+      FOpenBlock = true;
+      FBlockLine = Form.Line;
+      FBlockColumn = Form.Column;
+    } else if (Type == u"SOLID") {
+      if (!FOpenBlock) Fail(Form.Line, Form.Column, "SOLID outside a block definition");
+      Solid S;
+      for (int Corner = 0; Corner < 4; ++Corner) S.Corners[Corner] = Point(Groups, 10 + Corner, Form);
+      S.Layer = Text(Groups, 8, Form);
+      if (Groups.count(62)) S.ColorIndex = static_cast<int>(NumberOf(Groups, 62, Form));
+      if (Groups.count(420)) S.TrueColor = static_cast<long>(NumberOf(Groups, 420, Form));
+      FBlock.Solids.push_back(S);
+    } else if (Type == u"ENDBLK") {
+      if (!FOpenBlock) Fail(Form.Line, Form.Column, "ENDBLK without BLOCK");
+      FTarget.Blocks[FName] = FBlock;
+      FOpenBlock = false;
+    } else {
+      Fail(Form.Line, Form.Column, "unsupported entity " + Narrow(Type));
+    }
+  }
+
+  static const Value& Group(const std::map<int, Value>& Groups, int Code, const Node& Form) {
+    const auto Found = Groups.find(Code);
+    if (Found == Groups.end()) Fail(Form.Line, Form.Column, "group " + std::to_string(Code) + " missing");
+    return Found->second;
+  }
+  static std::u16string Text(const std::map<int, Value>& Groups, int Code, const Node& Form) {
+    const Value& V = Group(Groups, Code, Form);
+    if (!std::holds_alternative<std::u16string>(V)) Fail(Form.Line, Form.Column, "group " + std::to_string(Code) + " is not text");
+    return std::get<std::u16string>(V);
+  }
+  static Point3 Point(const std::map<int, Value>& Groups, int Code, const Node& Form) {
+    const Value& V = Group(Groups, Code, Form);
+    if (!std::holds_alternative<Point3>(V)) Fail(Form.Line, Form.Column, "group " + std::to_string(Code) + " is not a point");
+    return std::get<Point3>(V);
+  }
+  static double NumberOf(const std::map<int, Value>& Groups, int Code, const Node& Form) {
+    const Value& V = Group(Groups, Code, Form);
+    if (!std::holds_alternative<double>(V)) Fail(Form.Line, Form.Column, "group " + std::to_string(Code) + " is not a number");
+    return std::get<double>(V);
+  }
+
+  Drawing& FTarget;
+  std::map<std::u16string, double> FVariables;
+  bool FOpenBlock = false;
+  std::u16string FName;
+  BlockDefinition FBlock;
+  int FBlockLine = 0, FBlockColumn = 0;
+};
+
+}  // namespace
+
+std::optional<LoadError> LoadLispText(const std::u16string& Text, Drawing& Target) {
+  Drawing Result = Target;
+  try {
+    Parser Reader(Text);
+    Loader(Result).Run(Reader.ParseAll());
+  } catch (const Failure& Failed) {
+    return Failed.Error;
+  }
+  Target = std::move(Result);
+  return std::nullopt;
+}
+
+}  // namespace orvane::cad::sim

@@ -1,0 +1,175 @@
+#include "sim_bricscad.h"
+
+#include "cad/block_file.h"
+#include "platform/text_encoding.h"
+
+namespace orvane::cad::sim {
+
+namespace {
+
+std::string Narrow(const std::u16string& Text) { return platform::TextToUtf8(Text); }
+
+std::string PointText(const Point3& P) {
+  return FormatCoordinate(P[0]) + "," + FormatCoordinate(P[1]) + "," + FormatCoordinate(P[2]);
+}
+
+class SimColor : public BricsCADColor {
+public:
+  explicit SimColor(std::shared_ptr<SimBricsCAD> Owner, std::vector<std::string>& Calls) : FOwner(std::move(Owner)), FCalls(Calls) {}
+  void SetRGB(int Red, int Green, int Blue) override {
+    FCalls.push_back("SetRGB " + std::to_string(Red) + " " + std::to_string(Green) + " " + std::to_string(Blue));
+    Value = (Red << 16) | (Green << 8) | Blue;
+  }
+  long Value = 0;
+
+private:
+  std::shared_ptr<SimBricsCAD> FOwner;
+  std::vector<std::string>& FCalls;
+};
+
+}  // namespace
+
+// An entity of a block definition, by its index there.
+class SimBricsSolid : public BricsCADEntity {
+public:
+  SimBricsSolid(std::shared_ptr<SimBricsCAD> Owner, std::u16string Block, std::size_t Index)
+      : FOwner(std::move(Owner)), FBlock(std::move(Block)), FIndex(Index) {}
+  void SetTrueColor(BricsCADColor& Color) override {
+    FOwner->Calls.push_back("TrueColor");
+    Target().TrueColor = static_cast<SimColor&>(Color).Value;
+  }
+  void Delete() override {
+    FOwner->Calls.push_back("Delete");
+    Target().Deleted = true;
+  }
+
+private:
+  Solid& Target() { return FOwner->Content.Blocks.at(FBlock).Solids.at(FIndex); }
+  std::shared_ptr<SimBricsCAD> FOwner;
+  std::u16string FBlock;
+  std::size_t FIndex;
+};
+
+class SimBricsBlock : public BricsCADBlock {
+public:
+  SimBricsBlock(std::shared_ptr<SimBricsCAD> Owner, std::u16string Name) : FOwner(std::move(Owner)), FName(std::move(Name)) {}
+  std::shared_ptr<BricsCADEntity> AddSolid(const Point3& First, const Point3& Second, const Point3& Third,
+                                           const Point3& Fourth) override {
+    FOwner->Log("AddSolid " + PointText(First) + " " + PointText(Second) + " " + PointText(Third) + " " +
+                PointText(Fourth));
+    if (FOwner->FFailAddSolidAt > 0 && ++FOwner->FAddSolidCalls >= FOwner->FFailAddSolidAt)
+      throw EAutomationError("AddSolid refused");
+    std::vector<Solid>& Solids = FOwner->Content.Blocks.at(FName).Solids;
+    Solids.push_back(Solid{{First, Second, Third, Fourth}, u"0", std::nullopt, std::nullopt});
+    return std::make_shared<SimBricsSolid>(FOwner, FName, Solids.size() - 1);
+  }
+  int Count() override {
+    FOwner->Log("Block.Count");
+    return static_cast<int>(Live().size());
+  }
+  std::shared_ptr<BricsCADEntity> Item(int Index) override {
+    FOwner->Log("Block.Item " + std::to_string(Index));
+    const std::vector<std::size_t> Indices = Live();
+    if (Index < 0 || Index >= static_cast<int>(Indices.size())) throw EAutomationError("Index out of range");
+    return std::make_shared<SimBricsSolid>(FOwner, FName, Indices[Index]);
+  }
+
+private:
+  std::vector<std::size_t> Live() const {
+    std::vector<std::size_t> Indices;
+    const std::vector<Solid>& Solids = FOwner->Content.Blocks.at(FName).Solids;
+    for (std::size_t I = 0; I < Solids.size(); ++I)
+      if (!Solids[I].Deleted) Indices.push_back(I);
+    return Indices;
+  }
+  std::shared_ptr<SimBricsCAD> FOwner;
+  std::u16string FName;
+};
+
+class SimBricsBlocks : public BricsCADBlocks {
+public:
+  explicit SimBricsBlocks(std::shared_ptr<SimBricsCAD> Owner) : FOwner(std::move(Owner)) {}
+  std::shared_ptr<BricsCADBlock> Add(const Point3& InsertionPoint, const std::u16string& Name) override {
+    FOwner->Calls.push_back("Add " + Narrow(Name));
+    auto& Blocks = FOwner->Content.Blocks;
+    if (!Blocks.count(Name)) Blocks[Name] = BlockDefinition{InsertionPoint, {}};
+    return std::make_shared<SimBricsBlock>(FOwner, Name);
+  }
+
+private:
+  std::shared_ptr<SimBricsCAD> FOwner;
+};
+
+class SimBricsUtility : public BricsCADUtility {
+public:
+  explicit SimBricsUtility(std::shared_ptr<SimBricsCAD> Owner) : FOwner(std::move(Owner)) {}
+  void Prompt(const std::u16string& Text) override {
+    FOwner->Calls.push_back("Prompt");
+    FOwner->Prompts.push_back(Text);
+  }
+
+private:
+  std::shared_ptr<SimBricsCAD> FOwner;
+};
+
+class SimBricsModelSpace : public BricsCADModelSpace {
+public:
+  explicit SimBricsModelSpace(std::shared_ptr<SimBricsCAD> Owner) : FOwner(std::move(Owner)) {}
+  int Count() override {
+    FOwner->Log("Count");
+    return static_cast<int>(FOwner->Content.ModelSpace.size());
+  }
+  void InsertBlock(const Point3& InsertionPoint, const std::u16string& Name, double XScale, double YScale,
+                   double ZScale, int Rotation) override {
+    FOwner->Log("InsertBlock " + Narrow(Name) + " " + FormatCoordinate(XScale));
+    FOwner->Content.Insert({Name, InsertionPoint, XScale, YScale, ZScale, double(Rotation)});
+  }
+
+private:
+  std::shared_ptr<SimBricsCAD> FOwner;
+};
+
+class SimBricsDocument : public BricsCADDocument {
+public:
+  explicit SimBricsDocument(std::shared_ptr<SimBricsCAD> Owner) : FOwner(std::move(Owner)) {}
+  std::shared_ptr<BricsCADUtility> Utility() override {
+    FOwner->Log("Utility");
+    return std::make_shared<SimBricsUtility>(FOwner);
+  }
+  std::shared_ptr<BricsCADModelSpace> ModelSpace() override {
+    FOwner->Log("ModelSpace");
+    return std::make_shared<SimBricsModelSpace>(FOwner);
+  }
+  std::shared_ptr<BricsCADBlocks> Blocks() override {
+    FOwner->Log("Blocks");
+    return std::make_shared<SimBricsBlocks>(FOwner);
+  }
+  void SendCommand(const std::u16string& Text) override {
+    FOwner->Log("SendCommand");
+    FOwner->Commands.push_back(Text);
+  }
+
+private:
+  std::shared_ptr<SimBricsCAD> FOwner;
+};
+
+SimBricsCAD::SimBricsCAD(SimDesktop& Screen) : FWindow(Screen.OpenWindow(u"BricsCAD")) {}
+
+WindowHandle SimBricsCAD::HWND() {
+  Log("HWND");
+  return FWindow;
+}
+
+std::shared_ptr<BricsCADDocument> SimBricsCAD::ActiveDocument() {
+  Log("ActiveDocument");
+  if (!FDrawingOpen) throw EAutomationError("No document is open");
+  return std::make_shared<SimBricsDocument>(shared_from_this());
+}
+
+std::shared_ptr<BricsCADColor> SimBricsCAD::GetInterfaceObject(const std::u16string& ProgID) {
+  Log("GetInterfaceObject " + Narrow(ProgID));
+  if (ProgID != u"BricscadDb.AcadAcCmColor") throw EAutomationError("Invalid class string");
+  return std::make_shared<SimColor>(shared_from_this(), Calls);
+}
+
+}  // namespace orvane::cad::sim

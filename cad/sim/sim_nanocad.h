@@ -1,0 +1,47 @@
+#pragma once
+// nanoCAD in memory: its window on a SimDesktop, its command line (which really loads the
+// AutoLISP files it is told to load), and a drawing whose model space takes block references.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lisp_reader.h"
+#include "sim_desktop.h"
+#include "sim_drawing.h"
+
+namespace orvane::cad::sim {
+
+class SimNanoCAD : public NanoCADApplication, public std::enable_shared_from_this<SimNanoCAD> {
+public:
+  // Opens nanoCAD's window, titled "nanoCAD 5", on the desktop.
+  explicit SimNanoCAD(SimDesktop& Screen);
+
+  int WindowState() override { return FWindowState; }
+  void SetWindowState(int State) override;
+  WindowHandle MainWindow() override { return FWindow; }
+  void CommandInput(const std::u16string& Text) override;
+  std::shared_ptr<NanoCADDocument> ActiveDocument() override;
+
+  // Test controls.
+  void SetInitialWindowState(int State) { FWindowState = State; }
+  void CloseDrawing() { FDrawingOpen = false; }
+
+  Drawing Content;
+  // Every text received, from the command input and from the document's command line, in order.
+  std::vector<std::u16string> Commands;
+  std::vector<int> WindowStatesWritten;
+  std::vector<LoadError> LoadErrors;
+
+private:
+  friend class SimNanoDocument;
+  void DocumentCommand(const std::u16string& Text);
+
+  SimDesktop& FScreen;
+  WindowHandle FWindow;
+  int FWindowState = 3;
+  bool FDrawingOpen = true;
+  std::optional<BlockReference> FClipboard;
+};
+
+}  // namespace orvane::cad::sim

@@ -1,0 +1,19 @@
+#pragma once
+// Numbers typed by the user.
+
+#include <optional>
+#include <string>
+
+namespace orvane::platform {
+
+// A decimal integer with an optional sign, nothing else; nothing when the text is not one.
+std::optional<int> ParseInteger(std::u16string_view Text);
+
+// A decimal number in the user's number format (the user's decimal separator; blanks around it
+// allowed, an exponent allowed); nothing when the text is not one.
+std::optional<double> ParseUserDecimal(std::u16string_view Text);
+
+// The user's decimal separator: the system's setting on Windows, else a full stop.
+char16_t DecimalSeparator();
+
+}  // namespace orvane::platform
