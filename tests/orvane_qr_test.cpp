@@ -9,6 +9,7 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include "cad/block_file.h"
 #include "support/symbol_reader.h"
 
 namespace orvane {
@@ -169,6 +170,19 @@ TEST_F(OrvaneQr, OptionFormsAndEncoding) {
   EXPECT_EQ(testing::DecodeSingle(GridFromText(Dashed.Out)), "-v");
 }
 
+TEST_F(OrvaneQr, WritesTheAutoLispBlockFile) {
+  const ToolRun Derived = Start({"-t", "lsp", "-l", "M", "HELLO"});
+  ASSERT_EQ(Derived.ExitCode, 0) << Derived.Err;
+  TQRCodeGenerator Symbol;
+  Symbol.SetData(u"HELLO");
+  Symbol.SetErrorCorrectionOrdinal(ecoM);
+  EXPECT_EQ(Derived.Out, cad::BlockFileBytes(Symbol, u"QR_HELLO"));
+
+  const ToolRun Named = Start({"-t", "lsp", "--block-name", "Door \"7\"", "-l", "M", "HELLO"});
+  EXPECT_EQ(Named.Out, cad::BlockFileBytes(Symbol, u"Door \"7\""));
+  EXPECT_EQ(Start({"--block-name", "x", "HELLO"}).ExitCode, 2);
+}
+
 TEST_F(OrvaneQr, WritesTheOutputFile) {
   const fs::path File = Folder / "symbol.svg";
   const ToolRun R = Start({"-t", "svg", "-o", File.string(), "CAD"});
@@ -194,7 +208,7 @@ TEST_F(OrvaneQr, BadArgumentsExitTwoWithAReasonAndTheUsage) {
       {{"-v", "-1", "x"}, "", "version must be a number from 0 to 40"},
       {{"-v", "3x", "x"}, "", "version must be a number from 0 to 40"},
       {{"-m", "101", "x"}, "", "quiet zone must be a number from 0 to 100"},
-      {{"-t", "png", "x"}, "", "type must be utf8, text or svg"},
+      {{"-t", "png", "x"}, "", "type must be utf8, text, svg or lsp"},
       {{"--encoding", "-1", "x"}, "", "encoding must be a number from 0 up"},
       {{"-l"}, "", "option --level needs a value"},
       {{"a", "b"}, "", "more than one TEXT"},

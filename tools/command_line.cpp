@@ -6,7 +6,7 @@ namespace orvane::tools {
 
 const char* const Usage =
     "usage: orvane-qr [-l|--level L|M|Q|H] [-v|--version N] [--encoding N] [-m|--quiet-zone N]\n"
-    "                 [-t|--type utf8|text|svg] [-o|--output FILE] [TEXT]\n"
+    "                 [-t|--type utf8|text|svg|lsp] [--block-name NAME] [-o|--output FILE] [TEXT]\n"
     "  TEXT absent or '-': all of standard input, as UTF-8\n"
     "  -l, --level       error-correction level (default M)\n"
     "  -v, --version     symbol version 1-40, exactly; 0 chooses the smallest that fits (default 0)\n"
@@ -14,7 +14,9 @@ const char* const Usage =
     "                    5 UTF-8 with byte-order mark (default 0)\n"
     "  -m, --quiet-zone  light border in modules, 0-100 (default 4)\n"
     "  -t, --type        utf8: half blocks for a terminal with a dark background (default);\n"
-    "                    text: rows of 0 and 1; svg: an SVG document\n"
+    "                    text: rows of 0 and 1; svg: an SVG document;\n"
+    "                    lsp: an AutoLISP file that defines the symbol as a block of SOLIDs\n"
+    "      --block-name  the block's name for -t lsp (default: QR_ and the text)\n"
     "  -o, --output      write to FILE instead of standard output\n";
 
 namespace {
@@ -38,6 +40,7 @@ constexpr OptionName Encoding{nullptr, "--encoding"};
 constexpr OptionName QuietZone{"-m", "--quiet-zone"};
 constexpr OptionName Type{"-t", "--type"};
 constexpr OptionName Output{"-o", "--output"};
+constexpr OptionName BlockName{nullptr, "--block-name"};
 constexpr OptionName Help{"-h", "--help"};
 
 }  // namespace
@@ -64,7 +67,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
     }
 
     // Which option this is, and its value: "--level=Q", "--level Q", "-lQ" or "-l Q".
-    const OptionName* Names[] = {&Level, &Version, &Encoding, &QuietZone, &Type, &Output, &Help};
+    const OptionName* Names[] = {&Level, &Version, &Encoding, &QuietZone, &Type, &Output, &BlockName, &Help};
     const OptionName* Found = nullptr;
     std::optional<std::string> Value;
     for (const OptionName* Name : Names) {
@@ -113,12 +116,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       if (*Value == "utf8") O.Type = OutputType::Utf8;
       else if (*Value == "text") O.Type = OutputType::Text;
       else if (*Value == "svg") O.Type = OutputType::Svg;
-      else return Fail("type must be utf8, text or svg, not '" + *Value + "'");
+      else if (*Value == "lsp") O.Type = OutputType::Lisp;
+      else return Fail("type must be utf8, text, svg or lsp, not '" + *Value + "'");
+    } else if (Found == &BlockName) {
+      O.BlockName = *Value;
     } else if (Found == &Output) {
       if (Value->empty()) return Fail("output file name is empty");
       O.OutputFile = *Value;
     }
   }
+  if (O.BlockName && O.Type != OutputType::Lisp) return Fail("--block-name goes with -t lsp");
   return Result;
 }
 

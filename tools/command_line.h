@@ -9,7 +9,7 @@
 
 namespace orvane::tools {
 
-enum class OutputType { Utf8, Text, Svg };
+enum class OutputType { Utf8, Text, Svg, Lisp };
 
 struct Options {
   TErrorCorrectionOrdinal Level = ecoM;
@@ -18,6 +18,7 @@ struct Options {
   int QuietZone = 4;
   OutputType Type = OutputType::Utf8;
   std::string OutputFile;  // empty: standard output
+  std::optional<std::string> BlockName;  // for -t lsp; nothing: derived from the text
   std::optional<std::string> Text;  // nothing or "-": standard input
   bool ShowHelp = false;
 };

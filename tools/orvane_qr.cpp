@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/block_file.h"
 #include "command_line.h"
 #include "platform/utf8_text.h"
 #include "qrcode/errors.h"
@@ -65,6 +66,16 @@ int main(int argc, char** argv) {
     case tools::OutputType::Utf8: Output = tools::RenderUtf8(Symbol); break;
     case tools::OutputType::Text: Output = tools::RenderText(Symbol); break;
     case tools::OutputType::Svg: Output = tools::RenderSvg(Symbol); break;
+    case tools::OutputType::Lisp: {
+      std::u16string Name = cad::DeriveBlockName(*Text);
+      if (O.BlockName) {
+        const std::optional<std::u16string> Given = platform::DecodeUtf8(*O.BlockName);
+        if (!Given) return BadArguments("block name is not valid UTF-8");
+        Name = *Given;
+      }
+      Output = cad::BlockFileBytes(Symbol, Name);
+      break;
+    }
   }
 
   if (O.OutputFile.empty()) {

@@ -83,11 +83,12 @@ private:
       N.Type = Node::String;
       for (;;) {
         if (FAt >= FText.size() || Peek() == u'\n' || Peek() == u'\r') Fail(N.Line, N.Column, "unterminated string");
+        const int At = FColumn;
         const char16_t S = Next();
         if (S == u'"') break;
         if (S == u'\\') {
           const char16_t Escaped = FAt < FText.size() ? Next() : u'\0';
-          if (Escaped != u'"' && Escaped != u'\\') Fail(FLine, FColumn - 1, "unknown escape in string");
+          if (Escaped != u'"' && Escaped != u'\\') Fail(FLine, At, "unknown escape in string");
           N.Text.push_back(Escaped);
         } else {
           N.Text.push_back(S);

@@ -49,6 +49,10 @@ void SimNanoCAD::CommandInput(const std::u16string& Text) {
   const std::u16string Load = u"LSP\rL\r";
   if (Text.rfind(Load, 0) != 0 || Text.back() != u'\r') return;
   const std::u16string Path = Text.substr(Load.size(), Text.size() - Load.size() - 1);
+  if (FRefuseLoads) {
+    LoadErrors.push_back({0, 0, "load refused"});
+    return;
+  }
   const std::string PathBytes = platform::TextToUtf8(Path);
   const std::optional<std::string> Bytes =
       platform::ReadFileBytes(std::filesystem::path(std::u8string(PathBytes.begin(), PathBytes.end())));

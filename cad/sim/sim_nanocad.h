@@ -26,6 +26,8 @@ public:
   // Test controls.
   void SetInitialWindowState(int State) { FWindowState = State; }
   void CloseDrawing() { FDrawingOpen = false; }
+  // Loads fail from now on, as when nanoCAD cannot load the file.
+  void RefuseLoads() { FRefuseLoads = true; }
 
   Drawing Content;
   // Every text received, from the command input and from the document's command line, in order.
@@ -41,6 +43,7 @@ private:
   WindowHandle FWindow;
   int FWindowState = 3;
   bool FDrawingOpen = true;
+  bool FRefuseLoads = false;
   std::optional<BlockReference> FClipboard;
 };
 

@@ -1,0 +1,96 @@
+#include "cad/block_file.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <sstream>
+
+#include "cad/sim/lisp_reader.h"
+#include "support/symbol_reader.h"
+
+namespace orvane::cad {
+namespace {
+
+std::vector<std::string> LinesOf(const std::string& Bytes) {
+  std::vector<std::string> Lines;
+  std::size_t Start = 0;
+  for (std::size_t End; (End = Bytes.find("\r\n", Start)) != std::string::npos; Start = End + 2)
+    Lines.push_back(Bytes.substr(Start, End - Start));
+  EXPECT_EQ(Start, Bytes.size()) << "the last line must end with CR LF";
+  return Lines;
+}
+
+TEST(BlockFile, VersionOneSymbolLineByLine) {
+  QRForcedVersion = 1;
+  TQRCodeGenerator Symbol;
+  Symbol.SetData(u"HELLO");
+  Symbol.SetErrorCorrectionOrdinal(ecoM);
+  QRForcedVersion = 0;
+  const std::vector<std::string> Lines = LinesOf(BlockFileBytes(Symbol, u"QR_HELLO"));
+
+  int Dark = 0;
+  for (int Row = 0; Row < Symbol.Rows(); ++Row)
+    for (int Column = 0; Column < Symbol.Columns(); ++Column) Dark += Symbol.IsBlack(Row, Column);
+  ASSERT_EQ(Lines.size(), 4u + Dark + 1);
+  EXPECT_EQ(Lines[0], ";;(defun makeQRblock(  / bk wh black white elast elast2)");
+  EXPECT_EQ(Lines[1], "  (setq bk 250 black 0 wh 255 white  16777215)");
+  EXPECT_EQ(Lines[2],
+            "  (entmake (list (cons 0 \"BLOCK\") (cons 2 \"QR_HELLO\") (cons 8 \"0\") (cons 10 (list 0.0 0.0 0.0)) "
+            "(cons 70 0)))");
+  EXPECT_EQ(Lines[3],
+            "  (entmake (list (cons 0 \"SOLID\") (cons 8 \"0\") (cons 62 wh)(cons 420 white)(cons 10 (list 0.0 0.0 "
+            "0.0)) (cons 11 (list 29.0 0.0 0.0)) (cons 12 (list 0.0 -29.0 0.0)) (cons 13 (list 29.0 -29.0 0.0))))");
+  EXPECT_EQ(Lines[4],
+            "  (entmake (list (cons 0 \"SOLID\") (cons 8 \"0\") (cons 62 bk) (cons 420 black) (cons 10 (list 4.0 -4.0 "
+            "0.0)) (cons 11 (list 5.0 -4.0 0.0)) (cons 12 (list 4.0 -5.0 0.0)) (cons 13 (list 5.0 -5.0 0.0))))");
+  // Columns left to right, rows top to bottom within a column.
+  EXPECT_NE(Lines[5].find("(cons 10 (list 4.0 -5.0 0.0))"), std::string::npos);
+  EXPECT_EQ(Lines.back(), "  (entmake (list (cons 0 \"ENDBLK\")))");
+}
+
+TEST(BlockFile, CoordinatesUseAFullStopAndNeverMinusZero) {
+  const struct {
+    double Value;
+    const char* Text;
+  } Cases[] = {{0.0, "0.0"}, {-0.0, "0.0"}, {-4, "-4.0"}, {29, "29.0"}, {-185, "-185.0"}, {1.25, "1.2"}};
+  // Whatever the locale says about decimal separators.
+  const char* Previous = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string Saved = Previous ? Previous : "C";
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  for (const auto& C : Cases) EXPECT_EQ(FormatCoordinate(C.Value), C.Text) << C.Value;
+  std::setlocale(LC_NUMERIC, Saved.c_str());
+}
+
+TEST(BlockFile, QuotesAndBackslashesInTheNameStayInsideTheString) {
+  BlockFileWriter Writer(u"QR_\"a\\b\"");
+  Writer.Finish();
+  EXPECT_NE(Writer.Bytes().find("(cons 2 \"QR_\\\"a\\\\b\\\"\")"), std::string::npos);
+  sim::Drawing Drawing;
+  ASSERT_FALSE(sim::LoadLispText(std::u16string(u"(setq bk 250)\r\n") + Writer.Lines()[2] + u"\r\n" + Writer.Lines()[3],
+                                 Drawing));
+  EXPECT_EQ(Drawing.Blocks.count(u"QR_\"a\\b\""), 1u);
+}
+
+TEST(BlockFile, AnEmptySymbolHasABackgroundOfZeroSize) {
+  TQRCodeGenerator Empty;  // nothing encoded: Rows and Columns are 0
+  const std::vector<std::string> Lines = LinesOf(BlockFileBytes(Empty, u"QR_"));
+  ASSERT_EQ(Lines.size(), 5u);
+  EXPECT_NE(Lines[3].find("(cons 10 (list 0.0 0.0 0.0)) (cons 11 (list 0.0 0.0 0.0)) (cons 12 (list 0.0 0.0 0.0)) "
+                          "(cons 13 (list 0.0 0.0 0.0))))"),
+            std::string::npos);
+}
+
+TEST(BlockFile, TheBlockDecodesBackToTheText) {
+  TQRCodeGenerator Symbol;
+  Symbol.SetData(u"図面 DWG-42 改訂B");
+  Symbol.SetErrorCorrectionOrdinal(ecoQ);
+  sim::Drawing Drawing;
+  const std::string Bytes = BlockFileBytes(Symbol, u"QR_x");
+  ASSERT_FALSE(sim::LoadLispText(std::u16string(Bytes.begin(), Bytes.end()), Drawing));  // ASCII only
+  const sim::BlockDefinition& Block = Drawing.Blocks.at(u"QR_x");
+  EXPECT_EQ(sim::Rasterize(Block).size(), static_cast<std::size_t>(Symbol.Rows()));
+  EXPECT_EQ(testing::DecodeSingle(sim::Rasterize(Block)), "図面 DWG-42 改訂B");
+}
+
+}  // namespace
+}  // namespace orvane::cad

@@ -1,0 +1,232 @@
+// Inserting the symbol as a user does it: type a text, press the button, and look at what the
+// simulated CAD received and built.
+
+#include <gtest/gtest.h>
+
+#include "app/form77.h"
+#include "app/memory_form_view.h"
+#include "cad/block_file.h"
+#include "cad/sim/sim_host.h"
+#include "support/symbol_reader.h"
+#include "support/temp_folder.h"
+
+namespace orvane {
+namespace {
+
+using cad::sim::Rasterize;
+
+class Insertion : public ::testing::Test {
+protected:
+  testing::TempFolder Folder;
+  cad::sim::SimCad Cad;
+  MemoryFormView View;
+  std::unique_ptr<TForm77> Form;
+
+  void SetUp() override {
+    Folder.Write("orvane.ini", "[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n");
+    Folder.Write("QRCodeTextTemp.txt", "A");
+    Form = std::make_unique<TForm77>(View, Folder / "orvane", Cad.Environment);
+    Form->FormCreate();
+  }
+  void TearDown() override { QRForcedVersion = 0; }
+
+  std::filesystem::path BlockFile() const { return Folder / "makeQRCode.lsp"; }
+  std::u16string LoadCommand() const { return u"LSP\rL\r" + BlockFile().u16string() + u"\r"; }
+
+  // The block the CAD holds under the name, read back by zbar.
+  std::optional<std::string> DecodeBlock(const cad::sim::Drawing& Drawing, const std::u16string& Name) {
+    const auto Found = Drawing.Blocks.find(Name);
+    if (Found == Drawing.Blocks.end()) return std::nullopt;
+    return testing::DecodeSingle(Rasterize(Found->second));
+  }
+};
+
+TEST_F(Insertion, NanoCADLoadsTheBlockAndTheUserPlacesIt) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  View.TypeIntoMemo(u"DWG-42 改訂B");
+  View.TypeIntoEdit(Control::Edit3, u"2.5");
+  View.Click(Control::Button4);
+
+  EXPECT_TRUE(View.Errors().empty());
+  EXPECT_EQ(NanoCAD->Commands, (std::vector<std::u16string>{LoadCommand(), u"copybase L\r\r0,0\r", u"erase L\r\r",
+                                                          u"pasteclip\r"}));
+  EXPECT_TRUE(NanoCAD->LoadErrors.empty());
+  EXPECT_EQ(DecodeBlock(NanoCAD->Content, u"QR_DWG-42 改訂B"), "DWG-42 改訂B");
+  ASSERT_EQ(NanoCAD->Content.ModelSpace.size(), 1u);
+  EXPECT_EQ(NanoCAD->Content.ModelSpace[0].XScale, 2.5);
+  EXPECT_EQ(NanoCAD->Content.ModelSpace[0].ZScale, 2.5);
+
+  // nanoCAD was in front, so Escape cancelled its command first.
+  EXPECT_EQ(Cad.Screen.Sleeps(), (std::vector<int>{500, 5, 200, 200}));
+  const std::vector<std::string>& Log = Cad.Screen.Log();
+  EXPECT_NE(std::find(Log.begin(), Log.end(), "key down 27"), Log.end());
+  EXPECT_NE(std::find(Log.begin(), Log.end(), "key up 27"), Log.end());
+
+  EXPECT_EQ(View.Text(Control::Label5), u"29\u3000/\u300029");
+  EXPECT_EQ(View.ProgressMaximum(), 29);
+  EXPECT_EQ(View.ProgressPosition(), 0);
+  EXPECT_EQ(View.MessagesProcessed(), 29);
+}
+
+TEST_F(Insertion, WithoutNanoCADTheFileIsStillWritten) {
+  View.TypeIntoMemo(u"HELLO");
+  View.Click(Control::Button4);
+  EXPECT_TRUE(View.Errors().empty());
+  EXPECT_TRUE(std::filesystem::exists(BlockFile()));
+  EXPECT_EQ(Cad.Screen.Sleeps(), std::vector<int>{500});
+}
+
+TEST_F(Insertion, DisabledNanoCADIsLeftAlone) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  Cad.Screen.SetEnabled(NanoCAD->MainWindow(), false);
+  View.Click(Control::Button4);
+  EXPECT_TRUE(NanoCAD->Commands.empty());
+  EXPECT_TRUE(std::filesystem::exists(BlockFile()));
+}
+
+TEST_F(Insertion, MinimisedNanoCADIsRestored) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  Cad.Screen.Minimize(NanoCAD->MainWindow());
+  View.Click(Control::Button4);
+  const std::vector<std::string>& Log = Cad.Screen.Log();
+  EXPECT_NE(std::find(Log.begin(), Log.end(), "restore " + std::to_string(NanoCAD->MainWindow())), Log.end());
+  EXPECT_EQ(Cad.Screen.Sleeps(), (std::vector<int>{500, 500, 5, 200, 200}));
+  EXPECT_EQ(NanoCAD->Commands.size(), 4u);
+}
+
+TEST_F(Insertion, NoEscapeWhenNanoCADIsNotInFront) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  Cad.Screen.OpenWindow(u"another program");
+  Cad.Screen.RefuseForeground(true);
+  View.Click(Control::Button4);
+  const std::vector<std::string>& Log = Cad.Screen.Log();
+  EXPECT_EQ(std::find(Log.begin(), Log.end(), "key down 27"), Log.end());
+  EXPECT_EQ(Cad.Screen.Sleeps(), (std::vector<int>{500, 200}));
+  EXPECT_EQ(NanoCAD->Commands.size(), 4u);
+}
+
+TEST_F(Insertion, AFileThatDoesNotLoadSendsNoClipboardCommands) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  NanoCAD->RefuseLoads();
+  View.Click(Control::Button4);
+  EXPECT_EQ(NanoCAD->Commands, std::vector<std::u16string>{LoadCommand()});
+  EXPECT_TRUE(NanoCAD->Content.ModelSpace.empty());
+  EXPECT_TRUE(View.Errors().empty());
+}
+
+TEST_F(Insertion, ATextThatFitsNoVersionShowsTheErrorAndKeepsTheOldFile) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  Folder.Write("makeQRCode.lsp", "older file");
+  View.TypeIntoMemo(std::u16string(3000, u'a'));
+  View.Click(Control::Button4);
+  ASSERT_EQ(View.Errors().size(), 1u);
+  EXPECT_EQ(View.Errors()[0], u"Trying to store too many bytes");
+  EXPECT_EQ(Folder.Read("makeQRCode.lsp"), "older file");
+  EXPECT_TRUE(NanoCAD->Commands.empty());
+}
+
+TEST_F(Insertion, ScaleThatDoesNotParseIsOne) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  View.TypeIntoEdit(Control::Edit3, u"1,5x");
+  View.Click(Control::Button4);
+  ASSERT_EQ(NanoCAD->Content.ModelSpace.size(), 1u);
+  EXPECT_EQ(NanoCAD->Content.ModelSpace[0].XScale, 1.0);
+}
+
+TEST_F(Insertion, VersionTextThatIsNotANumberForcesVersionTwo) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  View.TypeIntoMemo(u"HELLO");
+  View.TypeIntoList(Control::ComboBox1, u"x");
+  View.Click(Control::Button4);
+  EXPECT_EQ(Rasterize(NanoCAD->Content.Blocks.at(u"QR_HELLO")).size(), 25u + 8);
+}
+
+TEST_F(Insertion, TheUsersOwnBlockNameIsKeptEvenWithQuotesAndBackslashes) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  View.TypeIntoMemo(u"HELLO");
+  EXPECT_EQ(View.Text(Control::Edit2), u"QR_HELLO");
+  View.TypeIntoEdit(Control::Edit2, u"Door \"A\\B\"");
+  View.TypeIntoMemo(u"HELLO AGAIN");  // the preview keeps the name the user typed
+  EXPECT_EQ(View.Text(Control::Edit2), u"Door \"A\\B\"");
+  View.Click(Control::Button4);
+  EXPECT_EQ(DecodeBlock(NanoCAD->Content, u"Door \"A\\B\""), "HELLO AGAIN");
+  EXPECT_EQ(NanoCAD->Content.ModelSpace.size(), 1u);
+
+  // A name the user leaves as derived follows the text.
+  View.TypeIntoEdit(Control::Edit2, u"");
+  View.TypeIntoMemo(u"NEXT");
+  EXPECT_EQ(View.Text(Control::Edit2), u"QR_NEXT");
+  View.TypeIntoMemo(u"LAST");
+  EXPECT_EQ(View.Text(Control::Edit2), u"QR_LAST");
+}
+
+TEST_F(Insertion, EmptyMemoAtLevelLWritesABackgroundOfZeroSize) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  View.PickItem(Control::ComboBox2, 0);
+  View.TypeIntoMemo(u"");
+  View.Click(Control::Button4);
+  const std::string File = Folder.Read("makeQRCode.lsp");
+  EXPECT_EQ(std::count(File.begin(), File.end(), '\n'), 5);
+  EXPECT_NE(File.find("(cons 13 (list 0.0 0.0 0.0))))"), std::string::npos);
+  EXPECT_EQ(NanoCAD->Commands.size(), 4u);  // nanoCAD is driven as usual
+}
+
+TEST_F(Insertion, BricsCADBuildsTheBlockThroughItsObjectModel) {
+  const auto BricsCAD = Cad.StartBricsCAD();
+  View.TypeIntoMemo(u"HELLO");
+  View.Click(Control::Button2);  // the button is hidden: the handler is called as the window would
+  EXPECT_TRUE(BricsCAD->Calls.empty());
+  Form->Button2Click(Control::Button2);
+
+  EXPECT_TRUE(View.Errors().empty());
+  EXPECT_EQ(DecodeBlock(BricsCAD->Content, u"QR_HELLO"), "HELLO");
+  const std::vector<std::string>& Calls = BricsCAD->Calls;
+  ASSERT_GT(Calls.size(), 20u);
+  EXPECT_EQ(std::vector<std::string>(Calls.begin(), Calls.begin() + 13),
+            (std::vector<std::string>{"HWND", "HWND", "HWND", "ActiveDocument", "Utility", "Prompt", "ModelSpace",
+                                      "Blocks", "Add QR_HELLO", "Block.Count",
+                                      "GetInterfaceObject BricscadDb.AcadAcCmColor",
+                                      "AddSolid 0.0,0.0,0.0 29.0,0.0,0.0 0.0,-29.0,0.0 29.0,-29.0,0.0",
+                                      "SetRGB 255 255 255"}));
+  EXPECT_EQ(Calls[13], "TrueColor");
+  EXPECT_EQ(Calls[14], "AddSolid 4.0,-4.0,0.0 5.0,-4.0,0.0 4.0,-5.0,0.0 5.0,-5.0,0.0");
+  EXPECT_EQ(Calls[15], "SetRGB 0 0 0");
+  EXPECT_EQ(std::vector<std::string>(Calls.end() - 7, Calls.end()),
+            (std::vector<std::string>{"Count", "InsertBlock QR_HELLO 1.0", "Count", "SendCommand", "SendCommand",
+                                      "SendCommand", "HWND"}));
+  EXPECT_EQ(BricsCAD->Commands,
+            (std::vector<std::u16string>{u"copybase 0,0 last\r\r", u"erase last\r\r", u"pasteclip\r"}));
+  EXPECT_EQ(BricsCAD->Prompts, std::vector<std::u16string>{TForm77::BricsCADPrompt});
+  EXPECT_EQ(Cad.Screen.Sleeps(), (std::vector<int>{5, 200, 200}));
+
+  const std::size_t Solids = BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size();
+  // A second insertion re-creates the block instead of drawing a second symbol over it.
+  Form->Button2Click(Control::Button2);
+  EXPECT_EQ(BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size(), Solids);
+  EXPECT_EQ(DecodeBlock(BricsCAD->Content, u"QR_HELLO"), "HELLO");
+}
+
+TEST_F(Insertion, BricsCADAbsentOrFailing) {
+  // Not installed: the system's text in the error box.
+  Form->OnEvent(Control::Button2, FormEvent::Clicked);
+  ASSERT_EQ(View.Errors().size(), 1u);
+  EXPECT_EQ(View.Errors()[0], u"Invalid class string");
+
+  // Installed but not running: nothing happens, not even the preview.
+  Cad.Host.BricsCADInstalled = true;
+  const int Shown = View.ImagesShown();
+  Form->OnEvent(Control::Button2, FormEvent::Clicked);
+  EXPECT_EQ(View.ImagesShown(), Shown);
+  EXPECT_EQ(View.Errors().size(), 1u);
+
+  // A text too long for any version: an empty block and no commands, no message.
+  const auto BricsCAD = Cad.StartBricsCAD();
+  View.TypeIntoMemo(std::u16string(3000, u'a'));
+  Form->OnEvent(Control::Button2, FormEvent::Clicked);
+  EXPECT_EQ(View.Errors().size(), 1u);
+  EXPECT_TRUE(BricsCAD->Content.Blocks.at(View.Text(Control::Edit2)).Live().empty());
+  EXPECT_TRUE(BricsCAD->Commands.empty());
+}
+
+}  // namespace
+}  // namespace orvane
