@@ -1,0 +1,301 @@
+#include "win32_cad.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <oleauto.h>
+
+#include "cad/cad_connection.h"
+#include "cad/no_cad.h"
+#include "com_dispatch.h"
+
+namespace orvane::cad::win32 {
+
+namespace {
+
+// Every automation member the insertion calls, in one place.
+namespace Member {
+// nanoCAD (InanoCADApplication and its document and model space).
+constexpr const wchar_t* WindowState = L"WindowState";
+constexpr const wchar_t* MainWindow = L"HWND";
+constexpr const wchar_t* CommandInput = L"RunCommand";
+constexpr const wchar_t* ActiveDocument = L"ActiveDocument";
+constexpr const wchar_t* ModelSpace = L"ModelSpace";
+constexpr const wchar_t* SendCommand = L"SendCommand";
+constexpr const wchar_t* Count = L"Count";
+constexpr const wchar_t* InsertBlock = L"InsertBlock";
+// BricsCAD.
+constexpr const wchar_t* Utility = L"Utility";
+constexpr const wchar_t* Prompt = L"Prompt";
+constexpr const wchar_t* Blocks = L"Blocks";
+constexpr const wchar_t* Add = L"Add";
+constexpr const wchar_t* GetInterfaceObject = L"GetInterfaceObject";
+constexpr const wchar_t* AddSolid = L"AddSolid";
+constexpr const wchar_t* SetRGB = L"SetRGB";
+constexpr const wchar_t* TrueColor = L"TrueColor";
+constexpr const wchar_t* Item = L"Item";
+constexpr const wchar_t* Delete = L"Delete";
+}  // namespace Member
+
+HWND ToWindow(WindowHandle Handle) { return reinterpret_cast<HWND>(static_cast<INT_PTR>(Handle)); }
+WindowHandle FromWindow(HWND Window) { return static_cast<WindowHandle>(reinterpret_cast<INT_PTR>(Window)); }
+
+const wchar_t* Wide(const std::u16string& Text) { return reinterpret_cast<const wchar_t*>(Text.c_str()); }
+
+CLSID ParseClassId(const std::u16string& Text) {
+  CLSID Id{};
+  const HRESULT Result = CLSIDFromString(const_cast<LPOLESTR>(Wide(Text)), &Id);
+  if (FAILED(Result)) RaiseAutomationError(Result, "CLSIDFromString");
+  return Id;
+}
+
+// nanoCAD.
+
+class ComNanoReference : public NanoCADBlockReference {
+public:
+  explicit ComNanoReference(Dispatch Object) : FObject(std::move(Object)) {}
+
+private:
+  Dispatch FObject;
+};
+
+class ComNanoModelSpace : public NanoCADModelSpace {
+public:
+  explicit ComNanoModelSpace(Dispatch Object) : FObject(std::move(Object)) {}
+  int Count() override { return static_cast<int>(FObject.Get(Member::Count).AsInteger()); }
+  std::shared_ptr<NanoCADBlockReference> InsertBlock(const Point3& InsertionPoint, const std::u16string& Name,
+                                                     double XScale, double YScale, double ZScale,
+                                                     double Rotation) override {
+    Variant Result = FObject.Call(Member::InsertBlock,
+                                  {Variant(InsertionPoint), Variant(Name), Variant(XScale), Variant(YScale),
+                                   Variant(ZScale), Variant(Rotation), Variant::Omitted()});
+    Dispatch Reference;
+    if (Result.Get()->vt == VT_DISPATCH) Reference = Dispatch(Result.AsObject());
+    return std::make_shared<ComNanoReference>(Reference);
+  }
+
+private:
+  Dispatch FObject;
+};
+
+class ComNanoDocument : public NanoCADDocument {
+public:
+  explicit ComNanoDocument(Dispatch Object) : FObject(std::move(Object)) {}
+  std::shared_ptr<NanoCADModelSpace> ModelSpace() override {
+    return std::make_shared<ComNanoModelSpace>(FObject.GetObject(Member::ModelSpace));
+  }
+  void SendCommand(const std::u16string& Text) override { FObject.Call(Member::SendCommand, {Variant(Text)}); }
+
+private:
+  Dispatch FObject;
+};
+
+class ComNanoApplication : public NanoCADApplication {
+public:
+  explicit ComNanoApplication(Dispatch Object) : FObject(std::move(Object)) {}
+  int WindowState() override { return static_cast<int>(FObject.Get(Member::WindowState).AsInteger()); }
+  void SetWindowState(int State) override { FObject.Put(Member::WindowState, Variant(State)); }
+  WindowHandle MainWindow() override { return FObject.Get(Member::MainWindow).AsInteger(); }
+  void CommandInput(const std::u16string& Text) override { FObject.Call(Member::CommandInput, {Variant(Text)}); }
+  std::shared_ptr<NanoCADDocument> ActiveDocument() override {
+    return std::make_shared<ComNanoDocument>(FObject.GetObject(Member::ActiveDocument));
+  }
+
+private:
+  Dispatch FObject;
+};
+
+// BricsCAD.
+
+class ComColor : public BricsCADColor {
+public:
+  explicit ComColor(Dispatch Object) : FObject(std::move(Object)) {}
+  void SetRGB(int Red, int Green, int Blue) override {
+    FObject.Call(Member::SetRGB, {Variant(Red), Variant(Green), Variant(Blue)});
+  }
+  IDispatch* Raw() const { return FObject.Raw(); }
+
+private:
+  Dispatch FObject;
+};
+
+class ComEntity : public BricsCADEntity {
+public:
+  explicit ComEntity(Dispatch Object) : FObject(std::move(Object)) {}
+  void SetTrueColor(BricsCADColor& Color) override {
+    FObject.Put(Member::TrueColor, Variant(static_cast<ComColor&>(Color).Raw()));
+  }
+  void Delete() override { FObject.Call(Member::Delete, {}); }
+
+private:
+  Dispatch FObject;
+};
+
+class ComBlock : public BricsCADBlock {
+public:
+  explicit ComBlock(Dispatch Object) : FObject(std::move(Object)) {}
+  std::shared_ptr<BricsCADEntity> AddSolid(const Point3& First, const Point3& Second, const Point3& Third,
+                                           const Point3& Fourth) override {
+    Variant Solid = FObject.Call(Member::AddSolid, {Variant(First), Variant(Second), Variant(Third), Variant(Fourth)},
+                                 {true, true, true, true});
+    return std::make_shared<ComEntity>(Dispatch(Solid.AsObject()));
+  }
+  int Count() override { return static_cast<int>(FObject.Get(Member::Count).AsInteger()); }
+  std::shared_ptr<BricsCADEntity> Item(int Index) override {
+    return std::make_shared<ComEntity>(Dispatch(FObject.Call(Member::Item, {Variant(Index)}).AsObject()));
+  }
+
+private:
+  Dispatch FObject;
+};
+
+class ComBlocks : public BricsCADBlocks {
+public:
+  explicit ComBlocks(Dispatch Object) : FObject(std::move(Object)) {}
+  std::shared_ptr<BricsCADBlock> Add(const Point3& InsertionPoint, const std::u16string& Name) override {
+    Variant Block = FObject.Call(Member::Add, {Variant(InsertionPoint), Variant(Name)}, {true, false});
+    return std::make_shared<ComBlock>(Dispatch(Block.AsObject()));
+  }
+
+private:
+  Dispatch FObject;
+};
+
+class ComUtility : public BricsCADUtility {
+public:
+  explicit ComUtility(Dispatch Object) : FObject(std::move(Object)) {}
+  void Prompt(const std::u16string& Text) override { FObject.Call(Member::Prompt, {Variant(Text)}); }
+
+private:
+  Dispatch FObject;
+};
+
+class ComBricsModelSpace : public BricsCADModelSpace {
+public:
+  explicit ComBricsModelSpace(Dispatch Object) : FObject(std::move(Object)) {}
+  int Count() override { return static_cast<int>(FObject.Get(Member::Count).AsInteger()); }
+  void InsertBlock(const Point3& InsertionPoint, const std::u16string& Name, double XScale, double YScale,
+                   double ZScale, int Rotation) override {
+    FObject.Call(Member::InsertBlock,
+                 {Variant(InsertionPoint), Variant(Name), Variant(XScale), Variant(YScale), Variant(ZScale),
+                  Variant(Rotation), Variant::Omitted()},
+                 {true, true, true, true, true, false, false});
+  }
+
+private:
+  Dispatch FObject;
+};
+
+class ComBricsDocument : public BricsCADDocument {
+public:
+  explicit ComBricsDocument(Dispatch Object) : FObject(std::move(Object)) {}
+  std::shared_ptr<BricsCADUtility> Utility() override {
+    return std::make_shared<ComUtility>(FObject.GetObject(Member::Utility));
+  }
+  std::shared_ptr<BricsCADModelSpace> ModelSpace() override {
+    return std::make_shared<ComBricsModelSpace>(FObject.GetObject(Member::ModelSpace));
+  }
+  std::shared_ptr<BricsCADBlocks> Blocks() override {
+    return std::make_shared<ComBlocks>(FObject.GetObject(Member::Blocks));
+  }
+  void SendCommand(const std::u16string& Text) override { FObject.Call(Member::SendCommand, {Variant(Text)}); }
+
+private:
+  Dispatch FObject;
+};
+
+class ComBricsApplication : public BricsCADApplication {
+public:
+  explicit ComBricsApplication(Dispatch Object) : FObject(std::move(Object)) {}
+  WindowHandle HWND() override { return FObject.Get(Member::MainWindow).AsInteger(); }
+  std::shared_ptr<BricsCADDocument> ActiveDocument() override {
+    return std::make_shared<ComBricsDocument>(FObject.GetObject(Member::ActiveDocument));
+  }
+  std::shared_ptr<BricsCADColor> GetInterfaceObject(const std::u16string& ProgID) override {
+    return std::make_shared<ComColor>(
+        Dispatch(FObject.Call(Member::GetInterfaceObject, {Variant(ProgID)}).AsObject()));
+  }
+
+private:
+  Dispatch FObject;
+};
+
+}  // namespace
+
+WindowHandle Win32Desktop::FindWindowByTitle(const std::u16string& Title) {
+  return FromWindow(FindWindowW(nullptr, Wide(Title)));
+}
+
+bool Win32Desktop::IsWindowEnabled(WindowHandle Window) { return ::IsWindowEnabled(ToWindow(Window)) != FALSE; }
+bool Win32Desktop::IsMinimized(WindowHandle Window) { return IsIconic(ToWindow(Window)) != FALSE; }
+void Win32Desktop::Restore(WindowHandle Window) { ShowWindow(ToWindow(Window), SW_RESTORE); }
+WindowHandle Win32Desktop::ForegroundWindow() { return FromWindow(GetForegroundWindow()); }
+void Win32Desktop::SetForegroundWindow(WindowHandle Window) { ::SetForegroundWindow(ToWindow(Window)); }
+
+static void SendKey(int VirtualKey, bool Up) {
+  INPUT Input{};
+  Input.type = INPUT_KEYBOARD;
+  Input.ki.wVk = static_cast<WORD>(VirtualKey);
+  Input.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &Input, sizeof Input);
+}
+
+void Win32Desktop::KeyDown(int VirtualKey) { SendKey(VirtualKey, false); }
+void Win32Desktop::KeyUp(int VirtualKey) { SendKey(VirtualKey, true); }
+void Win32Desktop::Sleep(int Milliseconds) { ::Sleep(static_cast<DWORD>(Milliseconds)); }
+
+Win32AutomationHost::Win32AutomationHost() {
+  FInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+}
+
+Win32AutomationHost::~Win32AutomationHost() {
+  if (FInitialized) CoUninitialize();
+}
+
+std::shared_ptr<NanoCADApplication> Win32AutomationHost::CreateNanoCADApplication() {
+  const CLSID Class = ParseClassId(NanoCADClassId);
+  const IID Interface = ParseClassId(NanoCADInterfaceId);
+  IUnknown* Instance = nullptr;
+  HRESULT Result = CoCreateInstance(Class, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IUnknown,
+                                    reinterpret_cast<void**>(&Instance));
+  if (FAILED(Result)) RaiseAutomationError(Result, "CoCreateInstance");
+  IDispatch* Application = nullptr;
+  // InanoCADApplication is a dual interface: its pointer is an IDispatch.
+  Result = Instance->QueryInterface(Interface, reinterpret_cast<void**>(&Application));
+  Instance->Release();
+  if (FAILED(Result)) RaiseAutomationError(Result, "QueryInterface");
+  return std::make_shared<ComNanoApplication>(Dispatch(Application));
+}
+
+std::u16string Win32AutomationHost::ClassIdFromProgID(const std::u16string& ProgID) {
+  CLSID Class{};
+  const HRESULT Result = CLSIDFromProgID(Wide(ProgID), &Class);
+  if (FAILED(Result)) RaiseAutomationError(Result, "CLSIDFromProgID");
+  wchar_t Text[64];
+  StringFromGUID2(Class, Text, 64);
+  return std::u16string(reinterpret_cast<const char16_t*>(Text));
+}
+
+std::shared_ptr<BricsCADApplication> Win32AutomationHost::GetActiveObject(const std::u16string& ClassId) {
+  const CLSID Class = ParseClassId(ClassId);
+  IUnknown* Running = nullptr;
+  HRESULT Result = ::GetActiveObject(Class, nullptr, &Running);
+  if (FAILED(Result)) RaiseAutomationError(Result, "GetActiveObject");
+  IDispatch* Application = nullptr;
+  Result = Running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&Application));
+  Running->Release();
+  if (FAILED(Result)) RaiseAutomationError(Result, "QueryInterface");
+  return std::make_shared<ComBricsApplication>(Dispatch(Application));
+}
+
+}  // namespace orvane::cad::win32
+
+namespace orvane::cad {
+
+CadEnvironment& DefaultCadEnvironment() {
+  static win32::Win32Desktop Screen;
+  static win32::Win32AutomationHost Host;
+  static CadEnvironment Environment{Screen, Host};
+  return Environment;
+}
+
+}  // namespace orvane::cad
