@@ -211,7 +211,7 @@ void TForm77::Button4Click(Control Sender) {
         if (Symbol.IsBlack(Row, Column)) Writer.AddModule(Row, Column);
     }
     Writer.Finish();
-    platform::ReplaceFile(FilePath, Writer.Bytes());
+    platform::WriteFileAtomically(FilePath, Writer.Bytes());
     FCad.Screen.Sleep(500);
     FView.SetProgressPosition(0);
   }

@@ -21,7 +21,7 @@ void MemoTextFile::Write(const std::u16string& Text) {
   const platform::TextEncoding Encoding = platform::CanEncodeExactly(Text, FEncoding) || FEncoding != platform::TextEncoding::Ansi
                                               ? FEncoding
                                               : platform::TextEncoding::Utf8;
-  platform::ReplaceFile(FPath, platform::EncodeText(Text, Encoding));
+  platform::WriteFileAtomically(FPath, platform::EncodeText(Text, Encoding));
 }
 
 }  // namespace orvane

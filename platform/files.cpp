@@ -64,7 +64,7 @@ bool SyncFile(const fs::path& Path) {
 
 }  // namespace
 
-void ReplaceFile(const fs::path& Path, const std::string& Bytes) {
+void WriteFileAtomically(const fs::path& Path, const std::string& Bytes) {
   std::random_device Seed;
   fs::path Temporary = Path;
   Temporary += std::string(".").append(std::to_string(Seed() % 1000000)).append(".tmp");

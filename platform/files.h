@@ -23,6 +23,6 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& Path);
 
 // Writes Bytes to a temporary file beside Path and renames it over Path once it is complete.
 // Raises EFileWriteError when that fails; Path then keeps its previous content.
-void ReplaceFile(const std::filesystem::path& Path, const std::string& Bytes);
+void WriteFileAtomically(const std::filesystem::path& Path, const std::string& Bytes);
 
 }  // namespace orvane::platform

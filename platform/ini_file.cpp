@@ -142,6 +142,6 @@ std::string IniFile::Bytes() const {
   return EncodeText(Text, Encoding);
 }
 
-void IniFile::Save(const std::filesystem::path& Path) const { ReplaceFile(Path, Bytes()); }
+void IniFile::Save(const std::filesystem::path& Path) const { WriteFileAtomically(Path, Bytes()); }
 
 }  // namespace orvane::platform

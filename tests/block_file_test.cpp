@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "cad/sim/lisp_reader.h"
-#include "support/symbol_reader.h"
+#include "support/symbol_helpers.h"
 
 namespace orvane::cad {
 namespace {
@@ -89,7 +89,7 @@ TEST(BlockFile, TheBlockDecodesBackToTheText) {
   ASSERT_FALSE(sim::LoadLispText(std::u16string(Bytes.begin(), Bytes.end()), Drawing));  // ASCII only
   const sim::BlockDefinition& Block = Drawing.Blocks.at(u"QR_x");
   EXPECT_EQ(sim::Rasterize(Block).size(), static_cast<std::size_t>(Symbol.Rows()));
-  EXPECT_EQ(testing::DecodeSingle(sim::Rasterize(Block)), "図面 DWG-42 改訂B");
+  EXPECT_TRUE(testing::GridCarries(sim::Rasterize(Block), "図面 DWG-42 改訂B"));
 }
 
 }  // namespace

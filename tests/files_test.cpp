@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include "support/temp_folder.h"
 
@@ -13,13 +15,14 @@ namespace {
 TEST(Files, ReplaceFileWritesTheWholeFile) {
   testing::TempFolder Folder;
   Folder.Write("a.txt", "old content");
-  ReplaceFile(Folder / "a.txt", "new");
+  WriteFileAtomically(Folder / "a.txt", "new");
   EXPECT_EQ(Folder.Read("a.txt"), "new");
   EXPECT_EQ(Folder.Count(), 1u);  // no temporary file left behind
   EXPECT_EQ(ReadFileBytes(Folder / "a.txt"), "new");
   EXPECT_EQ(ReadFileBytes(Folder / "missing.txt"), std::nullopt);
 }
 
+#ifndef _WIN32
 // A write that fails half-way (here: the file size limit of the process) must leave the
 // previous file whole.
 TEST(Files, AFailedWriteKeepsThePreviousFile) {
@@ -31,16 +34,18 @@ TEST(Files, AFailedWriteKeepsThePreviousFile) {
   rlimit Small = Previous;
   Small.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
-  EXPECT_THROW(ReplaceFile(Folder / "memo.txt", std::string(100000, 'x')), EFileWriteError);
+  EXPECT_THROW(WriteFileAtomically(Folder / "memo.txt", std::string(100000, 'x')), EFileWriteError);
   setrlimit(RLIMIT_FSIZE, &Previous);
   EXPECT_EQ(Folder.Read("memo.txt"), "the user's saved text");
   EXPECT_EQ(Folder.Count(), 1u);
 }
 
+#endif
+
 TEST(Files, AMissingFolderRaisesWithTheFileName) {
   testing::TempFolder Folder;
   try {
-    ReplaceFile(Folder / "missing" / "x.ini", "x");
+    WriteFileAtomically(Folder / "missing" / "x.ini", "x");
     FAIL();
   } catch (const EFileWriteError& Error) {
     EXPECT_NE(std::string(Error.what()).find("x.ini"), std::string::npos);
@@ -50,7 +55,7 @@ TEST(Files, AMissingFolderRaisesWithTheFileName) {
 TEST(Files, ExecutablePathIsThisProgram) {
   const std::filesystem::path Path = ExecutablePath();
   EXPECT_TRUE(Path.is_absolute());
-  EXPECT_EQ(Path.filename(), "orvane_app_tests");
+  EXPECT_EQ(Path.stem(), "orvane_app_tests");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "app/memory_form_view.h"
 #include "platform/files.h"
 #include "platform/text_encoding.h"
-#include "support/symbol_reader.h"
+#include "support/symbol_helpers.h"
 #include "support/temp_folder.h"
 
 namespace orvane {
@@ -39,14 +39,14 @@ protected:
   std::u16string SizeShown() const { return View.Text(Control::Label8); }
   std::u16string BlockName() const { return View.Text(Control::Edit2); }
 
-  // The preview as modules, one pixel each, read back by zbar.
-  std::optional<std::string> DecodePreview() const {
-    if (!View.Image()) return std::nullopt;
+  // The preview as modules, one pixel each.
+  testing::ModuleGrid PreviewGrid() const {
+    if (!View.Image()) return {};
     const TBitmap& Bitmap = *View.Image();
     testing::ModuleGrid Grid(Bitmap.Height(), std::vector<bool>(Bitmap.Width()));
     for (int Y = 0; Y < Bitmap.Height(); ++Y)
       for (int X = 0; X < Bitmap.Width(); ++X) Grid[Y][X] = Bitmap.Pixel(X, Y) == TBitmap::Black;
-    return testing::DecodeSingle(Grid);
+    return Grid;
   }
 };
 
@@ -61,7 +61,7 @@ TEST_F(Window, FirstRunWithoutFiles) {
   EXPECT_EQ(View.ImagesShown(), 1);  // the preview ran once, from the end of start-up
   EXPECT_EQ(SizeShown(), u"41 x 41");
   EXPECT_EQ(BlockName(), u"QR_QRCODE Ver120fornanoCAD 50");
-  EXPECT_EQ(DecodePreview(), "QRCODE Ver.1.20\r\nfornanoCAD 5.0");
+  EXPECT_TRUE(testing::GridCarries(PreviewGrid(), "QRCODE Ver.1.20\r\nfornanoCAD 5.0"));
 
   Stop();
   EXPECT_EQ(Folder.Read("orvane.ini"), "[QRCODE]\r\nVersion=3\r\nErrorLevel=1\r\nScale=1.0\r\n");
@@ -102,7 +102,7 @@ TEST_F(Window, WithoutALevelThePreviewUsesM) {
   View.TypeIntoList(Control::ComboBox2, u"L");
   EXPECT_EQ(View.SelectedIndex(Control::ComboBox2), 0);
   View.PickItem(Control::ComboBox2, 3);
-  EXPECT_EQ(DecodePreview(), "abcdefghijklmno");
+  EXPECT_TRUE(testing::GridCarries(PreviewGrid(), "abcdefghijklmno"));
 
   View.TypeIntoList(Control::ComboBox2, u"?");
   Stop();
@@ -165,7 +165,7 @@ TEST_F(Window, HelloAtVersionOneLevelM) {
   EXPECT_EQ(View.Image()->Pixel(3, 3), TBitmap::White);
   EXPECT_EQ(View.Image()->Pixel(4, 4), TBitmap::Black);
   EXPECT_EQ(BlockName(), u"QR_HELLO");
-  EXPECT_EQ(DecodePreview(), "HELLO");
+  EXPECT_TRUE(testing::GridCarries(PreviewGrid(), "HELLO"));
   // Loading the file ran the memo's change handler, and start-up ran the preview again.
   EXPECT_EQ(View.ImagesShown(), 2);
 }
@@ -188,7 +188,7 @@ TEST_F(Window, PreviewMovesVersionUpUntilTextFitsAndNeverDown) {
 
   View.PickItem(Control::ComboBox1, 1);
   EXPECT_EQ(VersionShown(), u"2");
-  EXPECT_EQ(DecodePreview(), "short");
+  EXPECT_TRUE(testing::GridCarries(PreviewGrid(), "short"));
 
   // The program's own writes to the version list raise no change event.
   EXPECT_EQ(View.EventCount(Control::ComboBox1, FormEvent::SelectionChanged), 1);

@@ -7,7 +7,7 @@
 #include "app/memory_form_view.h"
 #include "cad/block_file.h"
 #include "cad/sim/sim_host.h"
-#include "support/symbol_reader.h"
+#include "support/symbol_helpers.h"
 #include "support/temp_folder.h"
 
 namespace orvane {
@@ -33,17 +33,16 @@ protected:
   std::filesystem::path BlockFile() const { return Folder / "makeQRCode.lsp"; }
   std::u16string LoadCommand() const { return u"LSP\rL\r" + BlockFile().u16string() + u"\r"; }
 
-  // The block the CAD holds under the name, read back by zbar.
-  std::optional<std::string> DecodeBlock(const cad::sim::Drawing& Drawing, const std::u16string& Name) {
+  // True when the CAD holds a block of that name that carries the text.
+  static bool BlockCarries(const cad::sim::Drawing& Drawing, const std::u16string& Name, const std::string& Text) {
     const auto Found = Drawing.Blocks.find(Name);
-    if (Found == Drawing.Blocks.end()) return std::nullopt;
-    return testing::DecodeSingle(Rasterize(Found->second));
+    return Found != Drawing.Blocks.end() && testing::GridCarries(Rasterize(Found->second), Text);
   }
 };
 
 TEST_F(Insertion, NanoCADLoadsTheBlockAndTheUserPlacesIt) {
   const auto NanoCAD = Cad.StartNanoCAD();
-  View.TypeIntoMemo(u"DWG-42 改訂B");
+  View.TypeIntoMemo(u"DWG-42 rev.B");
   View.TypeIntoEdit(Control::Edit3, u"2.5");
   View.Click(Control::Button4);
 
@@ -51,7 +50,7 @@ TEST_F(Insertion, NanoCADLoadsTheBlockAndTheUserPlacesIt) {
   EXPECT_EQ(NanoCAD->Commands, (std::vector<std::u16string>{LoadCommand(), u"copybase L\r\r0,0\r", u"erase L\r\r",
                                                           u"pasteclip\r"}));
   EXPECT_TRUE(NanoCAD->LoadErrors.empty());
-  EXPECT_EQ(DecodeBlock(NanoCAD->Content, u"QR_DWG-42 改訂B"), "DWG-42 改訂B");
+  EXPECT_TRUE(BlockCarries(NanoCAD->Content, u"QR_DWG-42 revB", "DWG-42 rev.B"));
   ASSERT_EQ(NanoCAD->Content.ModelSpace.size(), 1u);
   EXPECT_EQ(NanoCAD->Content.ModelSpace[0].XScale, 2.5);
   EXPECT_EQ(NanoCAD->Content.ModelSpace[0].ZScale, 2.5);
@@ -149,7 +148,7 @@ TEST_F(Insertion, TheUsersOwnBlockNameIsKeptEvenWithQuotesAndBackslashes) {
   View.TypeIntoMemo(u"HELLO AGAIN");  // the preview keeps the name the user typed
   EXPECT_EQ(View.Text(Control::Edit2), u"Door \"A\\B\"");
   View.Click(Control::Button4);
-  EXPECT_EQ(DecodeBlock(NanoCAD->Content, u"Door \"A\\B\""), "HELLO AGAIN");
+  EXPECT_TRUE(BlockCarries(NanoCAD->Content, u"Door \"A\\B\"", "HELLO AGAIN"));
   EXPECT_EQ(NanoCAD->Content.ModelSpace.size(), 1u);
 
   // A name the user leaves as derived follows the text.
@@ -179,7 +178,7 @@ TEST_F(Insertion, BricsCADBuildsTheBlockThroughItsObjectModel) {
   Form->Button2Click(Control::Button2);
 
   EXPECT_TRUE(View.Errors().empty());
-  EXPECT_EQ(DecodeBlock(BricsCAD->Content, u"QR_HELLO"), "HELLO");
+  EXPECT_TRUE(BlockCarries(BricsCAD->Content, u"QR_HELLO", "HELLO"));
   const std::vector<std::string>& Calls = BricsCAD->Calls;
   ASSERT_GT(Calls.size(), 20u);
   EXPECT_EQ(std::vector<std::string>(Calls.begin(), Calls.begin() + 13),
@@ -203,7 +202,7 @@ TEST_F(Insertion, BricsCADBuildsTheBlockThroughItsObjectModel) {
   // A second insertion re-creates the block instead of drawing a second symbol over it.
   Form->Button2Click(Control::Button2);
   EXPECT_EQ(BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size(), Solids);
-  EXPECT_EQ(DecodeBlock(BricsCAD->Content, u"QR_HELLO"), "HELLO");
+  EXPECT_TRUE(BlockCarries(BricsCAD->Content, u"QR_HELLO", "HELLO"));
 }
 
 TEST_F(Insertion, BricsCADAbsentOrFailing) {

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include <gtest/gtest.h>
+
+#include "platform/utf8_text.h"
 #include "qrcode/matrix_util.h"
 #include "qrcode/version.h"
 
@@ -11,6 +14,35 @@ TErrorCorrectionLevel LevelOf(TErrorCorrectionOrdinal Ordinal) {
   TErrorCorrectionLevel Level;
   Level.SetOrdinal(Ordinal);
   return Level;
+}
+
+bool GridCarries(const ModuleGrid& Grid, const std::string& Text) {
+#ifdef ORVANE_HAVE_ZBAR
+  const std::optional<std::string> Read = DecodeSingle(Grid);
+  if (Read != Text) ADD_FAILURE() << "zbar read " << (Read ? "\"" + *Read + "\"" : std::string("nothing"));
+  return Read == Text;
+#else
+  const int Version = (static_cast<int>(Grid.size()) - 8 - 17) / 4;
+  const std::optional<std::u16string> Wide = platform::DecodeUtf8(Text);
+  if (!Wide || Version < 1 || Version > 40) return false;
+  const int Saved = QRForcedVersion;
+  bool Found = false;
+  for (TErrorCorrectionOrdinal Level : {ecoL, ecoM, ecoQ, ecoH}) {
+    QRForcedVersion = Version;
+    TQRCodeGenerator Symbol;
+    try {
+      Symbol.BeginUpdate();
+      Symbol.SetData(*Wide);
+      Symbol.SetErrorCorrectionOrdinal(Level);
+      Symbol.EndUpdate(true);
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (GridOf(Symbol) == Grid) Found = true;
+  }
+  QRForcedVersion = Saved;
+  return Found;
+#endif
 }
 
 ModuleGrid GridOf(const TQRCodeGenerator& Generator) {

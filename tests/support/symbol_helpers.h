@@ -13,6 +13,11 @@
 
 namespace orvane::testing {
 
+// True when the grid (with a quiet zone of 4) is a symbol of the UTF-8 text: read back by zbar
+// where the build has it, else compared with the encoder's own symbol of the text at the
+// grid's version and each level.
+bool GridCarries(const ModuleGrid& Grid, const std::string& Text);
+
 // A level object holding the ordinal.
 TErrorCorrectionLevel LevelOf(TErrorCorrectionOrdinal Ordinal);
 

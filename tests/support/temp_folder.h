@@ -3,19 +3,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace orvane::testing {
 
 class TempFolder {
 public:
   TempFolder() {
-    static int Counter = 0;
-    FPath = std::filesystem::temp_directory_path() /
-            ("orvane-test-" + std::to_string(::getpid()) + "-" + std::to_string(++Counter));
+    static std::mt19937_64 Names{std::random_device{}()};
+    FPath = std::filesystem::temp_directory_path() / ("orvane-test-" + std::to_string(Names() % 1000000000));
     std::filesystem::remove_all(FPath);
     std::filesystem::create_directories(FPath);
   }

@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine with a Wine prefix of its own, quietly.
+export WINEPREFIX="${ORVANE_WINEPREFIX:-${TMPDIR:-/tmp}/orvane-wine-$(id -u)}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+exec /usr/lib/wine/wine64 "$@"
