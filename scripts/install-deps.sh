@@ -3,6 +3,7 @@
 # missing ones, and the package lists are refreshed only when something is missing.
 #   --run         also the Japanese fonts the window shows its captions with
 #   --screenshot  also Xvfb and ImageMagick, to run the window without a display and capture it
+#   --windows     also MinGW-w64, GoogleTest's sources, Wine and Xvfb: orvane.exe and its tests
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,7 @@ for option in "$@"; do
   case "$option" in
     --run) packages+=(fonts-noto-cjk) ;;
     --screenshot) packages+=(fonts-noto-cjk xvfb xauth imagemagick) ;;
+    --windows) packages+=(g++-mingw-w64-x86-64-posix googletest wine64 xvfb xauth) ;;
     *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac
 done

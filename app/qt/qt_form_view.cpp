@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include "app/control_layout.h"
+
 namespace orvane {
 
 namespace {
@@ -150,33 +152,18 @@ void QtFormView::resizeEvent(QResizeEvent* Event) {
 }
 
 void QtFormView::LayOut() {
-  const FormSpec& Form = MainFormSpec();
-  const int GrowX = width() - Form.ClientWidth;
-  const int GrowY = height() - Form.ClientHeight;
   for (const ControlSpec& Spec : ControlTable()) {
+    ControlRect Place = PlaceControl(Spec, width(), height());
     QWidget* Widget = FWidgets.at(Spec.Id);
-    if (Spec.AlignedToBottom) {
-      Widget->setGeometry(0, height() - Spec.Height, width(), Spec.Height);
-      continue;
-    }
-    int Left = Spec.Left, Top = Spec.Top, Width = Spec.Width, Height = Spec.Height;
-    const bool L = Spec.Anchors & AnchorLeft, R = Spec.Anchors & AnchorRight;
-    const bool T = Spec.Anchors & AnchorTop, B = Spec.Anchors & AnchorBottom;
-    if (L && R) Width += GrowX;
-    else if (R) Left += GrowX;
-    else if (!L) Left += GrowX / 2;
-    if (T && B) Height += GrowY;
-    else if (B) Top += GrowY;
-    else if (!T) Top += GrowY / 2;
     // Labels size themselves to their text, growing away from the edge they follow.
     if (Spec.Kind == ControlKind::Label) {
       const int Needed = Widget->sizeHint().width();
-      if (Needed > Width) {
-        if (R && !L) Left -= Needed - Width;
-        Width = Needed;
+      if (Needed > Place.Width) {
+        if ((Spec.Anchors & AnchorRight) && !(Spec.Anchors & AnchorLeft)) Place.Left -= Needed - Place.Width;
+        Place.Width = Needed;
       }
     }
-    Widget->setGeometry(Left, Top, std::max(Width, 0), std::max(Height, 0));
+    Widget->setGeometry(Place.Left, Place.Top, Place.Width, Place.Height);
   }
 }
 
