@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, first in a release build, then under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: a release build, the same tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and the Windows program with its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --windows
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
@@ -13,3 +13,7 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+cmake --preset windows
+cmake --build --preset windows -j"$jobs"
+ctest --preset windows -j"$jobs"
