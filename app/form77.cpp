@@ -130,30 +130,24 @@ void TForm77::Button1Click(Control) {
 }
 
 void TForm77::OnEvent(Control Sender, FormEvent Event) {
+  // The window's event wiring: which handler runs for which control's event.
+  struct Wiring {
+    Control Sender;
+    FormEvent Event;
+    void (TForm77::*Handler)(Control);
+  };
+  static constexpr Wiring Table[] = {
+      {Control::Memo1, FormEvent::TextChanged, &TForm77::Memo1Change},
+      {Control::ComboBox1, FormEvent::SelectionChanged, &TForm77::ComboBox2Change},
+      {Control::ComboBox2, FormEvent::SelectionChanged, &TForm77::ComboBox2Change},
+      {Control::Button1, FormEvent::Clicked, &TForm77::Button1Click},
+      {Control::Button4, FormEvent::Clicked, &TForm77::Button4Click},
+      {Control::Button2, FormEvent::Clicked, &TForm77::Button2Click},
+      {Control::Button3, FormEvent::Clicked, &TForm77::Button3Click},
+  };
   try {
-    switch (Sender) {
-      case Control::Memo1:
-        if (Event == FormEvent::TextChanged) Memo1Change(Sender);
-        break;
-      case Control::ComboBox1:
-      case Control::ComboBox2:
-        if (Event == FormEvent::SelectionChanged) ComboBox2Change(Sender);
-        break;
-      case Control::Button1:
-        if (Event == FormEvent::Clicked) Button1Click(Sender);
-        break;
-      case Control::Button3:
-        if (Event == FormEvent::Clicked) Button3Click(Sender);
-        break;
-      case Control::Button4:
-        if (Event == FormEvent::Clicked) Button4Click(Sender);
-        break;
-      case Control::Button2:
-        if (Event == FormEvent::Clicked) Button2Click(Sender);
-        break;
-      default:
-        break;
-    }
+    for (const Wiring& W : Table)
+      if (W.Sender == Sender && W.Event == Event) (this->*W.Handler)(Sender);
   } catch (const std::exception& Error) {
     FView.ShowError(platform::Utf8ToText(Error.what()));
   } catch (...) {

@@ -15,27 +15,10 @@
 #include "app/form77.h"
 #include "app/qt/qt_application.h"
 #include "app/qt/qt_form_view.h"
+#include "support/counting_sink.h"
 #include "support/temp_folder.h"
 
 using namespace orvane;
-
-namespace {
-
-// Counts the events on their way from the window to the window logic.
-class CountingSink : public FormEventSink {
-public:
-  explicit CountingSink(FormEventSink& Target) : FTarget(Target) {}
-  void OnEvent(Control Sender, FormEvent Event) override {
-    ++Counts[{Sender, Event}];
-    FTarget.OnEvent(Sender, Event);
-  }
-  std::map<std::pair<Control, FormEvent>, int> Counts;
-
-private:
-  FormEventSink& FTarget;
-};
-
-}  // namespace
 
 class QtWindowTest : public QObject {
   Q_OBJECT
@@ -121,12 +104,12 @@ private slots:
 
   void theProgramsOwnWritesRaiseNoChange() {
     Start("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n", "A");
-    CountingSink Counter(*Form);
+    testing::CountingSink Counter(*Form);
     View->SetEventSink(&Counter);
     ReplaceMemoByTyping(QString(200, u'y'));
     QVERIFY(View->List(Control::ComboBox1)->currentIndex() > 0);
-    const int ListChanges = Counter.Counts[std::make_pair(Control::ComboBox1, FormEvent::SelectionChanged)];
-    const int MemoChanges = Counter.Counts[std::make_pair(Control::Memo1, FormEvent::TextChanged)];
+    const int ListChanges = Counter.Count(Control::ComboBox1, FormEvent::SelectionChanged);
+    const int MemoChanges = Counter.Count(Control::Memo1, FormEvent::TextChanged);
     QCOMPARE(ListChanges, 0);
     QVERIFY(MemoChanges > 0);
     View->SetEventSink(Form.get());

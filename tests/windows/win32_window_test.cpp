@@ -10,6 +10,7 @@
 #include "app/win32/win32_form_view.h"
 #include "cad/sim/sim_host.h"
 #include "support/symbol_helpers.h"
+#include "support/counting_sink.h"
 #include "support/temp_folder.h"
 
 namespace orvane {
@@ -52,19 +53,6 @@ protected:
   }
 };
 
-// Counts the events on their way to the window logic.
-class CountingSink : public FormEventSink {
-public:
-  explicit CountingSink(FormEventSink& Target) : FTarget(Target) {}
-  void OnEvent(Control Sender, FormEvent Event) override {
-    ++Counts[{Sender, Event}];
-    FTarget.OnEvent(Sender, Event);
-  }
-  std::map<std::pair<Control, FormEvent>, int> Counts;
-
-private:
-  FormEventSink& FTarget;
-};
 
 TEST_F(Win32Window, TypingShowsThePreviewSizeAndBlockName) {
   Type(View->Handle(Control::Memo1), u"HELLO");
@@ -87,12 +75,12 @@ TEST_F(Win32Window, TypingShowsThePreviewSizeAndBlockName) {
 }
 
 TEST_F(Win32Window, TheVersionMovesUpWithoutAChangeEventOfItsOwn) {
-  CountingSink Counter(*Form);
+  testing::CountingSink Counter(*Form);
   View->SetEventSink(&Counter);
   Type(View->Handle(Control::Memo1), std::u16string(80, u'x'));
   EXPECT_EQ(View->ListText(Control::ComboBox1), u"5");
   EXPECT_EQ(TextOf(Control::Label8), u"45 x 45");
-  const int ListChanges = Counter.Counts[{Control::ComboBox1, FormEvent::SelectionChanged}];
+  const int ListChanges = Counter.Count(Control::ComboBox1, FormEvent::SelectionChanged);
   EXPECT_EQ(ListChanges, 0);
 
   // The user picks version 10 from the list.
@@ -101,7 +89,7 @@ TEST_F(Win32Window, TheVersionMovesUpWithoutAChangeEventOfItsOwn) {
   SendMessageW(View->Window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Versions), CBN_SELCHANGE),
                reinterpret_cast<LPARAM>(Versions));
   EXPECT_EQ(TextOf(Control::Label8), u"65 x 65");
-  const int Picks = Counter.Counts[{Control::ComboBox1, FormEvent::SelectionChanged}];
+  const int Picks = Counter.Count(Control::ComboBox1, FormEvent::SelectionChanged);
   EXPECT_EQ(Picks, 1);
   View->SetEventSink(Form.get());
 }
