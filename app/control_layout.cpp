@@ -4,14 +4,14 @@
 
 namespace orvane {
 
-ControlRect PlaceControl(const ControlSpec& Spec, int ClientWidth, int ClientHeight) {
-  if (Spec.AlignedToBottom) return {0, ClientHeight - Spec.Height, ClientWidth, Spec.Height};
-  const FormSpec& Form = MainFormSpec();
+ControlRect PlaceControl(const ControlDesign& Design, int ClientWidth, int ClientHeight) {
+  if (Design.AlignedToBottom) return {0, ClientHeight - Design.Height, ClientWidth, Design.Height};
+  const FormDesign& Form = MainFormDesign();
   const int GrowX = ClientWidth - Form.ClientWidth;
   const int GrowY = ClientHeight - Form.ClientHeight;
-  ControlRect R{Spec.Left, Spec.Top, Spec.Width, Spec.Height};
-  const bool L = Spec.Anchors & AnchorLeft, Ri = Spec.Anchors & AnchorRight;
-  const bool T = Spec.Anchors & AnchorTop, B = Spec.Anchors & AnchorBottom;
+  ControlRect R{Design.Left, Design.Top, Design.Width, Design.Height};
+  const bool L = Design.Anchors & AnchorLeft, Ri = Design.Anchors & AnchorRight;
+  const bool T = Design.Anchors & AnchorTop, B = Design.Anchors & AnchorBottom;
   if (L && Ri) R.Width += GrowX;
   else if (Ri) R.Left += GrowX;
   else if (!L) R.Left += GrowX / 2;

@@ -13,6 +13,6 @@ struct ControlRect {
 };
 
 // At 96 dpi: the client size and the result are in the control table's pixels.
-ControlRect PlaceControl(const ControlSpec& Spec, int ClientWidth, int ClientHeight);
+ControlRect PlaceControl(const ControlDesign& Design, int ClientWidth, int ClientHeight);
 
 }  // namespace orvane

@@ -18,12 +18,12 @@ std::vector<std::u16string> VersionItems() {
   return Items;
 }
 
-std::vector<ControlSpec> MakeTable() {
+std::vector<ControlDesign> MakeTable() {
   using enum Control;
   using enum ControlKind;
   constexpr unsigned LT = AnchorLeft | AnchorTop, LB = AnchorLeft | AnchorBottom, RB = AnchorRight | AnchorBottom,
                      LRB = AnchorLeft | AnchorRight | AnchorBottom, All = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom;
-  std::vector<ControlSpec> Table = {
+  std::vector<ControlDesign> Table = {
       {Label1, "Label1", Label, 4, 4, 48, 14, LT, u"作成文字", {}, -1, 12},
       {Memo1, "Memo1", Memo, 3, 24, 265, 79, All, InitialMemoText, {}, 5, 13},
       {Label8, "Label8", Label, 8, 109, 29, 14, LB, u"サイズ", {}, -1, 12},
@@ -45,31 +45,31 @@ std::vector<ControlSpec> MakeTable() {
       {Button3, "Button3", Button, 174, 473, 93, 25, LT, u"2.DXF で挿入", {}, 8, 13},
       {ProgressBar1, "ProgressBar1", ProgressBar, 0, 502, 270, 4, 0, u"", {}, 4, 12},
   };
-  for (ControlSpec& Spec : Table) {
-    if (Spec.Id == Memo1) Spec.VerticalScrollBar = true;
-    if (Spec.Id == Edit2) Spec.MaxLength = 255;
-    if (Spec.Id == Edit3) Spec.CentredText = Spec.InputMethodOff = true;
-    if (Spec.Id == Button2 || Spec.Id == Button3) Spec.Visible = false;
-    if (Spec.Id == ProgressBar1) Spec.AlignedToBottom = true;
+  for (ControlDesign& Design : Table) {
+    if (Design.Id == Memo1) Design.VerticalScrollBar = true;
+    if (Design.Id == Edit2) Design.MaxLength = 255;
+    if (Design.Id == Edit3) Design.CentredText = Design.InputMethodOff = true;
+    if (Design.Id == Button2 || Design.Id == Button3) Design.Visible = false;
+    if (Design.Id == ProgressBar1) Design.AlignedToBottom = true;
   }
   return Table;
 }
 
 }  // namespace
 
-const FormSpec& MainFormSpec() {
-  static const FormSpec Spec{u"Orvane 1.21", 270, 506, 11};
-  return Spec;
+const FormDesign& MainFormDesign() {
+  static const FormDesign Design{u"Orvane 1.21", 270, 506, 11};
+  return Design;
 }
 
-const std::vector<ControlSpec>& ControlTable() {
-  static const std::vector<ControlSpec> Table = MakeTable();
+const std::vector<ControlDesign>& ControlTable() {
+  static const std::vector<ControlDesign> Table = MakeTable();
   return Table;
 }
 
-const ControlSpec& SpecOf(Control Id) {
-  for (const ControlSpec& Spec : ControlTable())
-    if (Spec.Id == Id) return Spec;
+const ControlDesign& DesignOf(Control Id) {
+  for (const ControlDesign& Design : ControlTable())
+    if (Design.Id == Id) return Design;
   throw std::out_of_range("no such control");
 }
 

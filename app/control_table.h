@@ -35,7 +35,7 @@ enum class ControlKind { Label, Memo, ComboBox, Button, Edit, Image, ProgressBar
 // The window edges a control keeps its distance to when the window is resized.
 enum Anchor : unsigned { AnchorLeft = 1, AnchorTop = 2, AnchorRight = 4, AnchorBottom = 8 };
 
-struct ControlSpec {
+struct ControlDesign {
   Control Id;
   const char* Name;
   ControlKind Kind;
@@ -53,17 +53,17 @@ struct ControlSpec {
   bool VerticalScrollBar = false;
 };
 
-struct FormSpec {
+struct FormDesign {
   std::u16string Caption;
   int ClientWidth;
   int ClientHeight;
   int FontHeight;
 };
 
-const FormSpec& MainFormSpec();
+const FormDesign& MainFormDesign();
 // The controls in creation order.
-const std::vector<ControlSpec>& ControlTable();
-const ControlSpec& SpecOf(Control Id);
+const std::vector<ControlDesign>& ControlTable();
+const ControlDesign& DesignOf(Control Id);
 
 // The memo's built-in text and the level list's items.
 extern const std::u16string InitialMemoText;

@@ -5,13 +5,13 @@
 namespace orvane {
 
 MemoryFormView::MemoryFormView() {
-  for (const ControlSpec& Spec : ControlTable()) {
-    switch (Spec.Kind) {
-      case ControlKind::Memo: FMemoText = Spec.Text; break;
-      case ControlKind::ComboBox: FLists[Spec.Id] = ListState{Spec.Items, -1, Spec.Text}; break;
+  for (const ControlDesign& Design : ControlTable()) {
+    switch (Design.Kind) {
+      case ControlKind::Memo: FMemoText = Design.Text; break;
+      case ControlKind::ComboBox: FLists[Design.Id] = ListState{Design.Items, -1, Design.Text}; break;
       case ControlKind::Label:
       case ControlKind::Edit:
-      case ControlKind::Button: FTexts[Spec.Id] = Spec.Text; break;
+      case ControlKind::Button: FTexts[Design.Id] = Design.Text; break;
       case ControlKind::Image:
       case ControlKind::ProgressBar: break;
     }
@@ -109,12 +109,12 @@ void MemoryFormView::TypeIntoList(Control Id, const std::u16string& Text) {
 }
 
 void MemoryFormView::TypeIntoEdit(Control Id, const std::u16string& Text) {
-  const int Limit = SpecOf(Id).MaxLength;
+  const int Limit = DesignOf(Id).MaxLength;
   FTexts[Id] = Limit > 0 && static_cast<int>(Text.size()) > Limit ? Text.substr(0, Limit) : Text;
 }
 
 void MemoryFormView::Click(Control Button) {
-  if (!SpecOf(Button).Visible) return;  // a hidden button cannot be clicked
+  if (!DesignOf(Button).Visible) return;  // a hidden button cannot be clicked
   Raise(Button, FormEvent::Clicked);
 }
 

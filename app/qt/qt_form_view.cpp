@@ -66,7 +66,7 @@ void PreviewImage::paintEvent(QPaintEvent*) {
 }
 
 QtFormView::QtFormView() : QWidget(nullptr) {
-  const FormSpec& Form = MainFormSpec();
+  const FormDesign& Form = MainFormDesign();
   setWindowTitle(ToQt(Form.Caption));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
@@ -77,14 +77,14 @@ QtFormView::QtFormView() : QWidget(nullptr) {
 
 void QtFormView::Build() {
   std::vector<std::pair<int, QWidget*>> TabChain;
-  for (const ControlSpec& Spec : ControlTable()) {
+  for (const ControlDesign& Design : ControlTable()) {
     QWidget* Widget = nullptr;
-    switch (Spec.Kind) {
-      case ControlKind::Label: Widget = new QLabel(ToQt(Spec.Text), this); break;
+    switch (Design.Kind) {
+      case ControlKind::Label: Widget = new QLabel(ToQt(Design.Text), this); break;
       case ControlKind::Memo: {
         FMemo = new QPlainTextEdit(this);
         FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        FMemo->setPlainText(ToQt(Spec.Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        FMemo->setPlainText(ToQt(Design.Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         connect(FMemo, &QPlainTextEdit::textChanged, this, [this] {
           if (!FSettingMemo) Raise(Control::Memo1, FormEvent::TextChanged);
         });
@@ -96,27 +96,27 @@ void QtFormView::Build() {
         Combo->setEditable(true);
         Combo->setInsertPolicy(QComboBox::NoInsert);
         Combo->setCompleter(nullptr);
-        for (const std::u16string& Item : Spec.Items) Combo->addItem(ToQt(Item));
+        for (const std::u16string& Item : Design.Items) Combo->addItem(ToQt(Item));
         Combo->setCurrentIndex(-1);
-        Combo->setEditText(ToQt(Spec.Text));
-        const Control Id = Spec.Id;
+        Combo->setEditText(ToQt(Design.Text));
+        const Control Id = Design.Id;
         connect(Combo, &QComboBox::activated, this, [this, Id] { Raise(Id, FormEvent::SelectionChanged); });
         connect(Combo->lineEdit(), &QLineEdit::textEdited, this, [this, Id](const QString& Typed) { ListEdited(Id, Typed); });
         Widget = Combo;
         break;
       }
       case ControlKind::Button: {
-        auto* Button = new QPushButton(ToQt(Spec.Text), this);
-        const Control Id = Spec.Id;
+        auto* Button = new QPushButton(ToQt(Design.Text), this);
+        const Control Id = Design.Id;
         connect(Button, &QPushButton::clicked, this, [this, Id] { Raise(Id, FormEvent::Clicked); });
         Widget = Button;
         break;
       }
       case ControlKind::Edit: {
-        auto* Edit = new QLineEdit(ToQt(Spec.Text), this);
-        if (Spec.MaxLength > 0) Edit->setMaxLength(Spec.MaxLength);
-        if (Spec.CentredText) Edit->setAlignment(Qt::AlignCenter);
-        if (Spec.InputMethodOff) {
+        auto* Edit = new QLineEdit(ToQt(Design.Text), this);
+        if (Design.MaxLength > 0) Edit->setMaxLength(Design.MaxLength);
+        if (Design.CentredText) Edit->setAlignment(Qt::AlignCenter);
+        if (Design.InputMethodOff) {
           Edit->setAttribute(Qt::WA_InputMethodEnabled, false);
           Edit->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhLatinOnly);
         }
@@ -132,13 +132,13 @@ void QtFormView::Build() {
         Widget = FProgress;
         break;
     }
-    Widget->setObjectName(Spec.Name);
-    Widget->setFont(FontOfHeight(Spec.FontHeight));
-    Widget->setGeometry(Spec.Left, Spec.Top, Spec.Width, Spec.Height);
-    Widget->setVisible(Spec.Visible);
-    if (Spec.TabOrder >= 0 && Widget->focusPolicy() != Qt::NoFocus) TabChain.emplace_back(Spec.TabOrder, Widget);
-    else if (Spec.TabOrder < 0) Widget->setFocusPolicy(Qt::NoFocus);
-    FWidgets[Spec.Id] = Widget;
+    Widget->setObjectName(Design.Name);
+    Widget->setFont(FontOfHeight(Design.FontHeight));
+    Widget->setGeometry(Design.Left, Design.Top, Design.Width, Design.Height);
+    Widget->setVisible(Design.Visible);
+    if (Design.TabOrder >= 0 && Widget->focusPolicy() != Qt::NoFocus) TabChain.emplace_back(Design.TabOrder, Widget);
+    else if (Design.TabOrder < 0) Widget->setFocusPolicy(Qt::NoFocus);
+    FWidgets[Design.Id] = Widget;
   }
   std::sort(TabChain.begin(), TabChain.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
   for (std::size_t I = 1; I < TabChain.size(); ++I) setTabOrder(TabChain[I - 1].second, TabChain[I].second);
@@ -152,14 +152,14 @@ void QtFormView::resizeEvent(QResizeEvent* Event) {
 }
 
 void QtFormView::LayOut() {
-  for (const ControlSpec& Spec : ControlTable()) {
-    ControlRect Place = PlaceControl(Spec, width(), height());
-    QWidget* Widget = FWidgets.at(Spec.Id);
+  for (const ControlDesign& Design : ControlTable()) {
+    ControlRect Place = PlaceControl(Design, width(), height());
+    QWidget* Widget = FWidgets.at(Design.Id);
     // Labels size themselves to their text, growing away from the edge they follow.
-    if (Spec.Kind == ControlKind::Label) {
+    if (Design.Kind == ControlKind::Label) {
       const int Needed = Widget->sizeHint().width();
       if (Needed > Place.Width) {
-        if ((Spec.Anchors & AnchorRight) && !(Spec.Anchors & AnchorLeft)) Place.Left -= Needed - Place.Width;
+        if ((Design.Anchors & AnchorRight) && !(Design.Anchors & AnchorLeft)) Place.Left -= Needed - Place.Width;
         Place.Width = Needed;
       }
     }

@@ -63,7 +63,7 @@ void RegisterClasses() {
 
 Win32FormView::Win32FormView() {
   RegisterClasses();
-  const FormSpec& Form = MainFormSpec();
+  const FormDesign& Form = MainFormDesign();
   const DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
   FWindow = CreateWindowExW(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, FormClass, Wide(Form.Caption), Style, CW_USEDEFAULT,
                             CW_USEDEFAULT, Form.ClientWidth, Form.ClientHeight, nullptr, nullptr,
@@ -91,11 +91,11 @@ Win32FormView::~Win32FormView() {
 void Win32FormView::Build() {
   std::vector<std::pair<int, HWND>> TabChain;
   int Id = FirstControlId;
-  for (const ControlSpec& Spec : ControlTable()) {
+  for (const ControlDesign& Design : ControlTable()) {
     const wchar_t* Class = L"STATIC";
-    DWORD Style = WS_CHILD | (Spec.Visible ? WS_VISIBLE : 0);
+    DWORD Style = WS_CHILD | (Design.Visible ? WS_VISIBLE : 0);
     DWORD ExStyle = 0;
-    switch (Spec.Kind) {
+    switch (Design.Kind) {
       case ControlKind::Label: Style |= SS_LEFT | SS_NOPREFIX; break;
       case ControlKind::Memo:
         Class = L"EDIT";
@@ -112,27 +112,27 @@ void Win32FormView::Build() {
         break;
       case ControlKind::Edit:
         Class = L"EDIT";
-        Style |= WS_TABSTOP | ES_AUTOHSCROLL | (Spec.CentredText ? ES_CENTER : 0);
+        Style |= WS_TABSTOP | ES_AUTOHSCROLL | (Design.CentredText ? ES_CENTER : 0);
         ExStyle = WS_EX_CLIENTEDGE;
         break;
       case ControlKind::Image: Class = ImageClass; break;
       case ControlKind::ProgressBar: Class = PROGRESS_CLASSW; break;
     }
-    std::u16string Text = Spec.Kind == ControlKind::ComboBox || Spec.Kind == ControlKind::Image ? u"" : Spec.Text;
+    std::u16string Text = Design.Kind == ControlKind::ComboBox || Design.Kind == ControlKind::Image ? u"" : Design.Text;
     HWND Child = CreateWindowExW(ExStyle, Class, Wide(Text), Style, 0, 0, 0, 0, FWindow,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id++)), GetModuleHandleW(nullptr), nullptr);
-    FControls[Spec.Id] = Child;
-    if (Spec.Kind == ControlKind::Image) {
+    FControls[Design.Id] = Child;
+    if (Design.Kind == ControlKind::Image) {
       SetWindowLongPtrW(Child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
       SetWindowLongPtrW(Child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ImageProcedure));
     }
-    if (Spec.Kind == ControlKind::ComboBox) {
-      for (const std::u16string& Item : Spec.Items) SendMessageW(Child, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(Item)));
-      SetWindowTextW(Child, Wide(Spec.Text));
+    if (Design.Kind == ControlKind::ComboBox) {
+      for (const std::u16string& Item : Design.Items) SendMessageW(Child, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(Item)));
+      SetWindowTextW(Child, Wide(Design.Text));
     }
-    if (Spec.MaxLength > 0) SendMessageW(Child, EM_LIMITTEXT, Spec.MaxLength, 0);
-    if (Spec.InputMethodOff) ImmAssociateContextEx(Child, nullptr, 0);
-    if (Spec.TabOrder >= 0 && (Style & WS_TABSTOP)) TabChain.emplace_back(Spec.TabOrder, Child);
+    if (Design.MaxLength > 0) SendMessageW(Child, EM_LIMITTEXT, Design.MaxLength, 0);
+    if (Design.InputMethodOff) ImmAssociateContextEx(Child, nullptr, 0);
+    if (Design.TabOrder >= 0 && (Style & WS_TABSTOP)) TabChain.emplace_back(Design.TabOrder, Child);
   }
   // Dialog navigation follows the z-order: put the focusable controls in their tab order.
   std::sort(TabChain.begin(), TabChain.end());
@@ -155,9 +155,9 @@ void Win32FormView::ApplyFonts() {
     }
     return Font;
   };
-  SendMessageW(FWindow, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(MainFormSpec().FontHeight)), FALSE);
-  for (const ControlSpec& Spec : ControlTable())
-    SendMessageW(FControls.at(Spec.Id), WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(Spec.FontHeight)), TRUE);
+  SendMessageW(FWindow, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(MainFormDesign().FontHeight)), FALSE);
+  for (const ControlDesign& Design : ControlTable())
+    SendMessageW(FControls.at(Design.Id), WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(Design.FontHeight)), TRUE);
 }
 
 void Win32FormView::LayOut() {
@@ -166,12 +166,12 @@ void Win32FormView::LayOut() {
   GetClientRect(FWindow, &Client);
   const int Width = MulDiv(Client.right, 96, FDpi);
   const int Height = MulDiv(Client.bottom, 96, FDpi);
-  for (const ControlSpec& Spec : ControlTable()) {
-    HWND Child = FControls.at(Spec.Id);
-    ControlRect Place = PlaceControl(Spec, Width, Height);
+  for (const ControlDesign& Design : ControlTable()) {
+    HWND Child = FControls.at(Design.Id);
+    ControlRect Place = PlaceControl(Design, Width, Height);
     int PixelWidth = Scale(Place.Width);
     int PixelLeft = Scale(Place.Left);
-    if (Spec.Kind == ControlKind::Label) {
+    if (Design.Kind == ControlKind::Label) {
       // Labels size themselves to their text, growing away from the edge they follow.
       const HDC Device = GetDC(Child);
       const HGDIOBJ Old = SelectObject(Device, reinterpret_cast<HGDIOBJ>(SendMessageW(Child, WM_GETFONT, 0, 0)));
@@ -181,11 +181,11 @@ void Win32FormView::LayOut() {
       SelectObject(Device, Old);
       ReleaseDC(Child, Device);
       if (Extent.cx > PixelWidth) {
-        if ((Spec.Anchors & AnchorRight) && !(Spec.Anchors & AnchorLeft)) PixelLeft -= Extent.cx - PixelWidth;
+        if ((Design.Anchors & AnchorRight) && !(Design.Anchors & AnchorLeft)) PixelLeft -= Extent.cx - PixelWidth;
         PixelWidth = Extent.cx;
       }
     }
-    const int PixelHeight = Spec.Kind == ControlKind::ComboBox ? Scale(ComboDropDownHeight) : Scale(Place.Height);
+    const int PixelHeight = Design.Kind == ControlKind::ComboBox ? Scale(ComboDropDownHeight) : Scale(Place.Height);
     SetWindowPos(Child, nullptr, PixelLeft, Scale(Place.Top), PixelWidth, PixelHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -383,7 +383,7 @@ void Win32FormView::SetText(Control Id, const std::u16string& Text) {
   FQuiet = true;
   SetWindowTextW(FControls.at(Id), Wide(Text));
   FQuiet = false;
-  if (SpecOf(Id).Kind == ControlKind::Label) LayOut();
+  if (DesignOf(Id).Kind == ControlKind::Label) LayOut();
 }
 
 void Win32FormView::ShowBitmap(const TBitmap& Bitmap) {
