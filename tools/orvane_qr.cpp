@@ -1,6 +1,7 @@
 // orvane-qr: encodes a text as a QR symbol and writes it as terminal blocks, 0/1 text or SVG.
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -14,10 +15,37 @@
 #include "qrcode/qr_code_generator.h"
 #include "symbol_output.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/text_encoding.h"
+#endif
+
 namespace {
 
 constexpr int ExitTooLarge = 1;
 constexpr int ExitBadArguments = 2;
+
+// The arguments as UTF-8. Windows hands a program its arguments in the ANSI code page, so they
+// are taken from the UTF-16 command line there.
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+#ifdef _WIN32
+  (void)argc;
+  (void)argv;
+  int Count = 0;
+  wchar_t** Wide = CommandLineToArgvW(GetCommandLineW(), &Count);
+  std::vector<std::string> Arguments;
+  for (int I = 1; I < Count; ++I)
+    Arguments.push_back(orvane::platform::TextToUtf8(reinterpret_cast<const char16_t*>(Wide[I])));
+  LocalFree(Wide);
+  return Arguments;
+#else
+  return std::vector<std::string>(argv + 1, argv + argc);
+#endif
+}
 
 int BadArguments(const std::string& Reason) {
   std::cerr << "orvane-qr: " << Reason << "\n" << orvane::tools::Usage;
@@ -28,7 +56,12 @@ int BadArguments(const std::string& Reason) {
 
 int main(int argc, char** argv) {
   using namespace orvane;
-  const tools::ParseResult Parse = tools::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+#ifdef _WIN32
+  // Standard input and output byte for byte: no CR LF translation.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  const tools::ParseResult Parse = tools::ParseCommandLine(Utf8Arguments(argc, argv));
   if (!Parse.Error.empty()) return BadArguments(Parse.Error);
   const tools::Options& O = Parse.Parsed;
   if (O.ShowHelp) {
@@ -86,7 +119,8 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::ofstream File(O.OutputFile, std::ios::binary | std::ios::trunc);
+  const std::filesystem::path OutputPath(std::u8string(O.OutputFile.begin(), O.OutputFile.end()));
+  std::ofstream File(OutputPath, std::ios::binary | std::ios::trunc);
   File << Output;
   File.close();
   if (!File) {
