@@ -41,7 +41,7 @@ bool ConnectNanoCAD(const CadEnvironment& Cad, std::shared_ptr<NanoCADApplicatio
   const WindowHandle Window = Cad.Screen.FindWindowByTitle(NanoCADWindowTitle);
   if (Window == 0 || !Cad.Screen.IsWindowEnabled(Window)) return false;
   try {
-    App = Cad.Host.CreateNanoCADApplication();
+    App = CoApplication::Create(Cad.Host);
     if (BringToFront) {
       if (App->WindowState() == WindowStateMinimized) App->SetWindowState(WindowStateNormal);
       Cad.Screen.SetForegroundWindow(App->MainWindow());

@@ -17,6 +17,12 @@ constexpr const char16_t* NanoCADInterfaceId = u"{AFAB189D-226A-4047-B98F-CD75CE
 constexpr const char16_t* BricsCADProgID = u"BricscadApp.AcadApplication";
 constexpr const char16_t* BricsCADColorProgID = u"BricscadDb.AcadAcCmColor";
 
+// nanoCAD's application class: Create attaches to the running nanoCAD's application object
+// (InanoCADApplication); raises EAutomationError when it cannot be created.
+struct CoApplication {
+  static std::shared_ptr<NanoCADApplication> Create(AutomationHost& Host) { return Host.CreateNanoCADApplication(); }
+};
+
 // True when a BricsCAD application object is running; raises EAutomationError when its ProgID
 // is not registered.
 bool IsBricsCADActive(AutomationHost& Host);
