@@ -96,11 +96,18 @@ void MemoryFormView::PickItem(Control Id, int Index) {
 
 void MemoryFormView::TypeIntoList(Control Id, const std::u16string& Text) {
   ListState& L = List(Id);
-  // The field completes to the first item that begins with the typed text.
+  // The field completes to the first item that begins with the typed text, whatever its case.
+  auto Fold = [](char16_t C) { return C >= u'a' && C <= u'z' ? static_cast<char16_t>(C - 32) : C; };
+  auto Begins = [&](const std::u16string& Item) {
+    if (Item.size() < Text.size()) return false;
+    for (std::size_t K = 0; K < Text.size(); ++K)
+      if (Fold(Item[K]) != Fold(Text[K])) return false;
+    return true;
+  };
   L.Selected = -1;
   L.Text = Text;
   for (std::size_t I = 0; I < L.Items.size() && !Text.empty(); ++I)
-    if (L.Items[I].compare(0, Text.size(), Text) == 0) {
+    if (Begins(L.Items[I])) {
       L.Selected = static_cast<int>(I);
       L.Text = L.Items[I];
       break;

@@ -99,7 +99,7 @@ TEST_F(Window, WithoutALevelThePreviewUsesM) {
 
   View.TypeIntoList(Control::ComboBox2, u"X");  // begins no item
   EXPECT_EQ(View.SelectedIndex(Control::ComboBox2), -1);
-  View.TypeIntoList(Control::ComboBox2, u"L");
+  View.TypeIntoList(Control::ComboBox2, u"l");
   EXPECT_EQ(View.SelectedIndex(Control::ComboBox2), 0);
   View.PickItem(Control::ComboBox2, 3);
   EXPECT_TRUE(testing::GridCarries(PreviewGrid(), "abcdefghijklmno"));
