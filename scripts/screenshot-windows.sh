@@ -16,7 +16,7 @@ export ORVANE_WINEPREFIX="${TMPDIR:-/tmp}/orvane-wine-$(id -u)"
 scripts/wine-run.sh reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
   /v Tahoma /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK JP' /f > /dev/null
 # A Wine server started without a display would keep the window off the virtual one.
-WINEPREFIX="$ORVANE_WINEPREFIX" /usr/lib/wine/wineserver64 -w
+scripts/wine-run.sh --stop
 cat > "$stage/capture.sh" <<INNER
 #!/usr/bin/env bash
 cd "$stage"

@@ -16,4 +16,10 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 cmake --preset windows
 cmake --build --preset windows -j"$jobs"
-ctest --preset windows -j"$jobs"
+# The Wine prefix is made once, before the tests start side by side, and its server stopped
+# again; then all Windows tests run inside one virtual display, so the one Wine server they
+# share has a display for the windows they open.
+scripts/wine-run.sh --stop
+scripts/wine-run.sh wineboot --init > /dev/null 2>&1 || true
+scripts/wine-run.sh --stop
+xvfb-run -a ctest --preset windows -j"$jobs"
