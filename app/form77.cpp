@@ -1,6 +1,7 @@
 #include "form77.h"
 
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "cad/block_file.h"
@@ -174,12 +175,24 @@ void TForm77::ShowColumnProgress(int Column, int Columns) {
   FView.SetText(Control::Label5, Decimal(Column + 1) + u"\u3000/\u3000" + Decimal(Columns));
 }
 
-void TForm77::CancelRunningCommand(cad::WindowHandle Window) {
-  if (Window != FCad.Screen.ForegroundWindow()) return;
+void TForm77::BringCadToFront(const std::function<cad::WindowHandle()>& MainWindow) {
+  if (FCad.Screen.IsMinimized(MainWindow())) {
+    FCad.Screen.Restore(MainWindow());
+    FCad.Screen.Sleep(500);
+  }
+  FCad.Screen.SetForegroundWindow(MainWindow());
+  // Escape only when the CAD is in front, so that it cancels the CAD's own running command.
+  if (MainWindow() != FCad.Screen.ForegroundWindow()) return;
   FCad.Screen.KeyDown(cad::VirtualKeyEscape);
   FCad.Screen.Sleep(5);
   FCad.Screen.KeyUp(cad::VirtualKeyEscape);
   FCad.Screen.Sleep(200);
+}
+
+void TForm77::StartColumnProgress(int Columns) {
+  FView.SetProgressMaximum(Columns);
+  FView.SetProgressStep(1);
+  FView.SetProgressPosition(0);
 }
 
 void TForm77::Button4Click(Control Sender) {
@@ -193,9 +206,7 @@ void TForm77::Button4Click(Control Sender) {
     Symbol.SetData(FView.MemoText());
     Symbol.SetErrorCorrectionOrdinal(SelectedLevel());
     const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
-    FView.SetProgressMaximum(Columns);
-    FView.SetProgressStep(1);
-    FView.SetProgressPosition(0);
+    StartColumnProgress(Columns);
 
     cad::BlockFileWriter Writer(Name);
     Writer.AddBackground(Columns, Rows);
@@ -214,12 +225,7 @@ void TForm77::Button4Click(Control Sender) {
   std::shared_ptr<cad::NanoCADApplication> App;
   if (!cad::ConnectNanoCAD(FCad, App, true)) return;
   try {
-    if (FCad.Screen.IsMinimized(App->MainWindow())) {
-      FCad.Screen.Restore(App->MainWindow());
-      FCad.Screen.Sleep(500);
-    }
-    FCad.Screen.SetForegroundWindow(App->MainWindow());
-    CancelRunningCommand(App->MainWindow());
+    BringCadToFront([&App] { return App->MainWindow(); });
     const std::shared_ptr<cad::NanoCADDocument> Document = App->ActiveDocument();
     const std::shared_ptr<cad::NanoCADModelSpace> ModelSpace = Document->ModelSpace();
     cad::LoadCadFile(FCad, *App, FilePath);
@@ -245,12 +251,7 @@ void TForm77::Button2Click(Control Sender) {
   const std::shared_ptr<cad::BricsCADApplication> App =
       FCad.Host.GetActiveObject(FCad.Host.ClassIdFromProgID(CadProgID));
   try {
-    if (FCad.Screen.IsMinimized(App->HWND())) {
-      FCad.Screen.Restore(App->HWND());
-      FCad.Screen.Sleep(500);
-    }
-    FCad.Screen.SetForegroundWindow(App->HWND());
-    CancelRunningCommand(App->HWND());
+    BringCadToFront([&App] { return App->HWND(); });
     const std::shared_ptr<cad::BricsCADDocument> Document = App->ActiveDocument();
     Document->Utility()->Prompt(BricsCADPrompt);
     const std::shared_ptr<cad::BricsCADModelSpace> ModelSpace = Document->ModelSpace();
@@ -269,9 +270,7 @@ void TForm77::Button2Click(Control Sender) {
       Symbol.SetData(FView.MemoText());
       Symbol.SetErrorCorrectionOrdinal(SelectedLevel());
       const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
-      FView.SetProgressMaximum(Columns);
-      FView.SetProgressStep(1);
-      FView.SetProgressPosition(0);
+      StartColumnProgress(Columns);
       auto AddSolid = [&](const cad::SolidCorners& C, int Grey) {
         const std::shared_ptr<cad::BricsCADEntity> Solid =
             Block->AddSolid({C.X0, C.Y0, 0}, {C.X1, C.Y0, 0}, {C.X0, C.Y1, 0}, {C.X1, C.Y1, 0});

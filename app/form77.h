@@ -4,6 +4,7 @@
 // executable, shut-down writes them.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "cad/automation.h"
@@ -70,10 +71,13 @@ private:
   int VersionFromList() const;
   // The scale text as a decimal number, 1.0 when it is not one.
   double Scale() const;
+  // Sets the progress bar up for the symbol's columns.
+  void StartColumnProgress(int Columns);
   // Advances the progress bar and shows "column / columns" in Label5.
   void ShowColumnProgress(int Column, int Columns);
-  // Escape to nanoCAD or BricsCAD when its window is in front, cancelling its running command.
-  void CancelRunningCommand(cad::WindowHandle Window);
+  // Restores the CAD's main window when minimised, brings it to the front and, when it is in
+  // front, sends Escape; MainWindow reads the handle anew for each step, as the CAD may move it.
+  void BringCadToFront(const std::function<cad::WindowHandle()>& MainWindow);
 
   FormView& FView;
   cad::CadEnvironment& FCad;

@@ -16,6 +16,7 @@
 
 #include "qrcode/errors.h"
 #include "qrcode/qr_code_generator.h"
+#include "qrcode/utf8.h"
 
 namespace {
 
@@ -29,22 +30,7 @@ struct Case {
   bool ForcedVersionSweep;  // the preview's search: versions 1, 2, ... until the text fits
 };
 
-std::string Utf8Of(const std::u16string& Text) {
-  std::string Bytes;
-  for (char16_t C : Text) {
-    if (C < 0x80) {
-      Bytes += static_cast<char>(C);
-    } else if (C < 0x800) {
-      Bytes += static_cast<char>(0xC0 | (C >> 6));
-      Bytes += static_cast<char>(0x80 | (C & 0x3F));
-    } else {
-      Bytes += static_cast<char>(0xE0 | (C >> 12));
-      Bytes += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-      Bytes += static_cast<char>(0x80 | (C & 0x3F));
-    }
-  }
-  return Bytes;
-}
+std::string Utf8Of(const std::u16string& Text) { return Utf16ToUtf8(Text); }
 
 std::vector<Case> MakeCases() {
   std::mt19937 Random(2026);
