@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <stdexcept>
 
 namespace orvane {
 
@@ -32,9 +34,7 @@ std::uint32_t Reverse32(std::uint32_t Value) {
 TBitArray::TBitArray() : FBits(1, 0u) {}
 
 TBitArray::TBitArray(int Size)
-    : FSize(std::max(Size, 0)), FWordCount((std::max(Size, 0) + 31) / 32) {
-  FBits.assign(FWordCount, 0u);
-}
+    : FSize(std::max(Size, 0)), FWordCount(static_cast<int>((std::max(Size, 0) + 31LL) / 32)) {}
 
 bool TBitArray::Get(int I) const {
   if (I < 0 || I / 32 >= FWordCount) return false;
@@ -55,14 +55,15 @@ void TBitArray::EnsureStored(int Words) {
   }
 }
 
-void TBitArray::EnsureCapacity(int Size) {
+void TBitArray::EnsureCapacity(long long Size) {
+  if (Size > INT_MAX) throw std::length_error("bit array longer than 2^31 - 1 bits");
   // The sequence counts as many words as its new size has bits once it outgrows its words.
-  if (Size > 32 * FWordCount) FWordCount = Size;
-  EnsureStored((Size + 31) / 32);
+  if (Size > 32LL * FWordCount) FWordCount = static_cast<int>(Size);
+  EnsureStored(static_cast<int>((Size + 31) / 32));
 }
 
 void TBitArray::AppendBit(bool Bit) {
-  EnsureCapacity(FSize + 1);
+  EnsureCapacity(FSize + 1LL);
   if (Bit) FBits[FSize / 32] |= 1u << (FSize % 32);
   ++FSize;
 }
@@ -70,7 +71,7 @@ void TBitArray::AppendBit(bool Bit) {
 void TBitArray::AppendBits(std::uint32_t Value, int NumBits) {
   if (NumBits < 0 || NumBits > 32) return;
   if (NumBits == 0) return;
-  EnsureCapacity(FSize + NumBits);
+  EnsureCapacity(static_cast<long long>(FSize) + NumBits);
   // In sequence order the most significant of the bits comes first, i.e. lands lowest.
   const std::uint32_t InOrder = Reverse32(Value) >> (32 - NumBits);
   const int WordIndex = FSize / 32;
@@ -82,7 +83,7 @@ void TBitArray::AppendBits(std::uint32_t Value, int NumBits) {
 
 void TBitArray::AppendBitArray(const TBitArray& NewBitArray) {
   const int Count = NewBitArray.FSize;
-  EnsureCapacity(FSize + Count);
+  EnsureCapacity(static_cast<long long>(FSize) + Count);
   int Done = 0;
   while (Done < Count) {
     const int Chunk = std::min(32, Count - Done);

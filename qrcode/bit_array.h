@@ -13,12 +13,13 @@ class TBitArray {
 public:
   // An empty sequence with one word.
   TBitArray();
-  // A sequence of Size zero bits in (Size + 31) div 32 words.
+  // A sequence of Size zero bits in (Size + 31) div 32 words (none for a negative Size); the
+  // words take memory only once a bit in them is set.
   explicit TBitArray(int Size);
 
   int GetSize() const { return FSize; }
   // (size + 7) div 8.
-  int GetSizeInBytes() const { return (FSize + 7) / 8; }
+  int GetSizeInBytes() const { return FSize / 8 + (FSize % 8 != 0); }
   // The number of words the sequence holds; bits past the size but inside the words read 0.
   int GetWordCount() const { return FWordCount; }
 
@@ -26,6 +27,7 @@ public:
   bool Get(int I) const;
   // Sets bit Index to 1 without changing the size; a position outside the words is ignored.
   void SetBit(int Index);
+  // The appends raise std::length_error when the sequence would pass 2^31 - 1 bits.
   void AppendBit(bool Bit);
   // Appends the lowest NumBits bits of Value, most significant first; NumBits outside 0..32
   // appends nothing.
@@ -38,7 +40,7 @@ public:
   void XorOperation(const TBitArray& Other);
 
 private:
-  void EnsureCapacity(int Size);
+  void EnsureCapacity(long long Size);
   void EnsureStored(int Words);
   std::uint32_t Word(int Index) const {
     return Index < static_cast<int>(FBits.size()) ? FBits[Index] : 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "error_correction.h"
 #include "errors.h"
@@ -41,7 +42,8 @@ std::u16string TEncoder::Encode(const std::u16string& Content, int EncodeOptions
   // A text too long for the version in force is turned away here, before the filtered copy and
   // the data bits would take memory in proportion to it.
   constexpr int ModeIndicatorBits = 4;
-  ChooseVersionFor(ModeIndicatorBits + ContentBitCount(Content, Mode, Options), Mode, ECLevel);
+  const long long ContentBits = ContentBitCount(Content, Mode, Options);
+  if (ContentBits >= 0) ChooseVersionFor(ModeIndicatorBits + ContentBits, Mode, ECLevel);
 
   const std::u16string Filtered = FilterForMode(Content, Mode, Options);
   TBitArray DataBits;
@@ -137,6 +139,8 @@ std::u16string TEncoder::FilterForMode(const std::u16string& Content, TMode Mode
 }
 
 long long TEncoder::ContentBitCount(const std::u16string& Content, TMode Mode, int EncodeOptions) {
+  // A derived encoder may filter or append its own way; only its own count would be right.
+  if (typeid(*this) != typeid(TEncoder)) return -1;
   switch (Mode) {
     case qmNumeric: {
       const long long Digits = std::count_if(Content.begin(), Content.end(), IsDigit);

@@ -42,8 +42,10 @@ public:
   // Appends the data bits of an already filtered text.
   virtual void AppendContentBits(const std::u16string& Content, TMode Mode, TBitArray& Bits, int EncodeOptions);
   // The number of bits AppendContentBits appends for FilterForMode(Content, ...), counted
-  // without building either. Encode turns away a text too long for any symbol with it before
-  // it filters or appends anything; an encoder that changes those two keeps this in step.
+  // without building either, or -1 when that is not known before filtering. Encode turns away
+  // a text too long for any symbol with it before it filters or appends anything. TEncoder
+  // counts for its own filter only: for a derived encoder it answers -1, so that one is measured
+  // after its own filter, unless it gives its own count here.
   virtual long long ContentBitCount(const std::u16string& Content, TMode Mode, int EncodeOptions);
 
   // The alphanumeric value of a character, 0..44, or -1.

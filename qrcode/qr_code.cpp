@@ -18,6 +18,10 @@ void TQRCode::SetAll(int VersionNum, int NumBytes, int NumDataBytes, int NumRSBl
 }
 
 int TQRCode::At(int X, int Y) {
+  if (!FMatrix) {
+    FQRCodeError = true;
+    return -1;
+  }
   const int Value = FMatrix->Get(X, Y);
   if (Value != 0 && Value != 1) FQRCodeError = true;
   return Value;

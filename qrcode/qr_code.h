@@ -33,7 +33,8 @@ public:
   bool QRCodeError() const { return FQRCodeError; }
 
   void SetAll(int VersionNum, int NumBytes, int NumDataBytes, int NumRSBlocks, int NumECBytes, int MatrixWidth);
-  // The matrix value at (X, Y); a value other than 0 and 1 sets QRCodeError.
+  // The matrix value at (X, Y); a value other than 0 and 1 sets QRCodeError. Without a matrix
+  // it sets QRCodeError and returns -1, the empty cell.
   int At(int X, int Y);
   static bool IsValidMaskPattern(int MaskPattern) { return MaskPattern >= 0 && MaskPattern <= 7; }
   // True only when every field is set and consistent; Encode leaves the byte counts unset.

@@ -65,7 +65,7 @@ std::unique_ptr<TEncoder> TQRCodeGenerator::MakeEncoder() const {
   return std::make_unique<TEncoder>();
 }
 
-void TQRCodeGenerator::RunNotification(const TNotifyEvent& Notification) {
+void TQRCodeGenerator::RunNotification(TNotifyEvent Notification) {
   // Writes made by the notification are stored but start no encoding of their own; the lock
   // is released even when the notification raises.
   struct LockGuard {

@@ -48,9 +48,11 @@ public:
   // True for a dark module; the quiet zone and every position outside the symbol are light.
   bool IsBlack(int Row, int Column) const { return GetIsBlack(Row, Column); }
   bool GetIsBlack(int Row, int Column) const {
+    // Compared before subtracting, so that no position overflows.
+    if (Row < FQuietZone || Column < FQuietZone) return false;
     const int R = Row - FQuietZone;
     const int C = Column - FQuietZone;
-    if (R < 0 || C < 0 || R >= FRows - 2 * FQuietZone || C >= FColumns - 2 * FQuietZone) return false;
+    if (R >= FRows - 2 * FQuietZone || C >= FColumns - 2 * FQuietZone) return false;
     // After a failed encoding that followed a change of the quiet zone, Rows and Columns still
     // carry the old zone; positions past the stored modules are light.
     if (R >= FElementsSide || C >= FElementsSide) return false;
@@ -76,7 +78,8 @@ public:
 
 private:
   std::unique_ptr<TEncoder> MakeEncoder() const;
-  void RunNotification(const TNotifyEvent& Notification);
+  // Runs a copy of the notification, so that it may replace or clear itself while it runs.
+  void RunNotification(TNotifyEvent Notification);
 
   std::u16string FData;
   std::u16string FFilteredData;

@@ -7,7 +7,9 @@ TReedSolomonEncoder::TReedSolomonEncoder(TGenericGF* AField) : FField(AField) {
 }
 
 TGenericGFPoly* TReedSolomonEncoder::BuildGenerator(int Degree) {
-  if (Degree < 0) return nullptr;
+  // The factor of degree K takes the field's exponent K - 1 + base; past the last one there is
+  // no generator.
+  if (Degree < 0 || static_cast<long long>(Degree) - 1 + FField->GetGeneratorBase() >= FField->Size()) return nullptr;
   const int Count = static_cast<int>(FCachedGenerators.size());
   if (Degree >= Count) {
     TGenericGFPoly* Last = FCachedGenerators.back();
@@ -23,9 +25,11 @@ TGenericGFPoly* TReedSolomonEncoder::BuildGenerator(int Degree) {
 }
 
 void TReedSolomonEncoder::Encode(TIntegerArray& ToEncode, int ECBytes) {
-  const int DataBytes = static_cast<int>(ToEncode.size()) - ECBytes;
-  if (ECBytes <= 0 || DataBytes <= 0) return;
+  // Compared before subtracting, so that no count overflows.
+  if (ECBytes <= 0 || static_cast<long long>(ToEncode.size()) <= ECBytes) return;
+  const int DataBytes = static_cast<int>(ToEncode.size() - ECBytes);
   TGenericGFPoly* Generator = BuildGenerator(ECBytes);
+  if (Generator == nullptr) return;
   TIntegerArray InfoCoefficients(ToEncode.begin(), ToEncode.begin() + DataBytes);
   TGenericGFPoly* Info = TGenericGFPoly::Create(FField, InfoCoefficients);
   Info = Info->MultiplyByMonomial(ECBytes, 1);

@@ -12,10 +12,12 @@ public:
   explicit TReedSolomonEncoder(TGenericGF* AField);
 
   // The generator polynomial of the given degree, (x - a^b)(x - a^(b+1))... with b the field's
-  // generator base; extends the cache as needed.
+  // generator base; extends the cache as needed. Null for a negative degree and for one whose
+  // factors would need an exponent past the field's table (above 256 for the QR field).
   TGenericGFPoly* BuildGenerator(int Degree);
   // Writes the ECBytes error-correction codewords into the last ECBytes entries of ToEncode.
-  // Leaves ToEncode unchanged when ECBytes <= 0 or no data entries remain.
+  // Leaves ToEncode unchanged when ECBytes <= 0, when no data entries remain or when the field
+  // has no generator of that degree.
   void Encode(TIntegerArray& ToEncode, int ECBytes);
 
   std::size_t CachedGeneratorCount() const { return FCachedGenerators.size(); }

@@ -31,7 +31,8 @@ public:
   void Assign(const TErrorCorrectionLevel& Source);
 
 private:
-  int FBits = 0;
+  // A fresh level is a whole L: its ordinal and its indicator bits.
+  int FBits = 1;
   TErrorCorrectionOrdinal FOrdinal = ecoL;
 };
 

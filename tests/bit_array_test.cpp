@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
+#include <stdexcept>
 
 #include "support/symbol_helpers.h"
 
@@ -17,6 +19,30 @@ TEST(BitArray, NewArrayIsEmptyWithOneWord) {
   EXPECT_EQ(Bits.GetSizeInBytes(), 0);
   EXPECT_EQ(Bits.GetWordCount(), 1);
   EXPECT_FALSE(Bits.Get(0));
+}
+
+// Sizes up to the largest 32-bit count hold without overflowing, and an append past it is
+// refused with an error instead of wrapping around.
+TEST(BitArray, SizesNearTheLargestCount) {
+  TBitArray Largest(INT_MAX);
+  EXPECT_EQ(Largest.GetSize(), INT_MAX);
+  EXPECT_EQ(Largest.GetSizeInBytes(), 268435456);
+  EXPECT_EQ(Largest.GetWordCount(), 67108864);
+  EXPECT_FALSE(Largest.Get(INT_MAX - 1));
+  Largest.SetBit(INT_MAX - 1);
+  EXPECT_TRUE(Largest.Get(INT_MAX - 1));
+  EXPECT_THROW(Largest.AppendBit(true), std::length_error);
+  EXPECT_THROW(Largest.AppendBits(1, 1), std::length_error);
+  EXPECT_THROW(Largest.AppendBitArray(Largest), std::length_error);
+  EXPECT_EQ(Largest.GetSize(), INT_MAX);
+
+  TBitArray NearlyFull(INT_MAX - 8);
+  NearlyFull.AppendBits(0xFF, 8);
+  EXPECT_EQ(NearlyFull.GetSize(), INT_MAX);
+  EXPECT_TRUE(NearlyFull.Get(INT_MAX - 1));
+  EXPECT_FALSE(NearlyFull.Get(INT_MAX - 9));
+
+  EXPECT_EQ(TBitArray(-5).GetSize(), 0);
 }
 
 TEST(BitArray, GrowsToOneWordPerBitWhenItOutgrowsItsWords) {

@@ -176,6 +176,25 @@ TEST_F(Encoder, ResultRecord) {
 
   QRCode.SetAll(1, 26, 13, 1, 13, 21);
   EXPECT_TRUE(QRCode.IsValid());
+
+  TQRCode Empty;
+  EXPECT_EQ(Empty.At(0, 0), -1);
+  EXPECT_TRUE(Empty.QRCodeError());
+}
+
+// A level object that was never written is level L: its symbol is the L symbol, format
+// information included, and a reader decodes it.
+TEST_F(Encoder, AFreshLevelEncodesLevelL) {
+  TEncoder E;
+  TQRCode Fresh, Written;
+  E.Encode(u"HELLO WORLD", EncodingAuto, TErrorCorrectionLevel(), Fresh);
+  E.Encode(u"HELLO WORLD", EncodingAuto, Level(ecoL), Written);
+  ASSERT_NE(Fresh.Matrix(), nullptr);
+  EXPECT_EQ(Fresh.Matrix()->GetArray(), Written.Matrix()->GetArray());
+  testing::ModuleGrid Grid(29, std::vector<bool>(29, false));
+  for (int Y = 0; Y < 21; ++Y)
+    for (int X = 0; X < 21; ++X) Grid[Y + 4][X + 4] = Fresh.Matrix()->Get(X, Y) == 1;
+  EXPECT_TRUE(testing::GridCarries(Grid, "HELLO WORLD"));
 }
 
 // The chosen mask has the lowest penalty of the eight, the lower number on a tie, and the

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 #include "qrcode/errors.h"
 #include "support/symbol_helpers.h"
 
@@ -136,6 +139,82 @@ TEST_F(Generator, NotificationThatRaisesReleasesTheLock) {
   G.SetBeforeUpdate(nullptr);
   G.SetData(u"B");
   EXPECT_EQ(G.Rows(), 29);
+}
+
+// A notification may replace or clear itself while it runs: what it captured stays alive until
+// it returns.
+TEST_F(Generator, NotificationMayReplaceItselfWhileItRuns) {
+  struct Case {
+    const char* Name;
+    bool Before;
+    bool Replace;
+  };
+  const Case Cases[] = {{"after clears", false, false}, {"after replaces", false, true},
+                        {"before clears", true, false}, {"before replaces", true, true}};
+  for (const Case& C : Cases) {
+    TQRCodeGenerator G;
+    std::string Seen;
+    int Replacements = 0;
+    // Captures larger than a std::function keeps inline, so the closure lives on the heap.
+    auto Notification = [C, &Seen, &Replacements, Tag = std::string(64, 'x')](TQRCodeGenerator* Sender) {
+      TQRCodeGenerator::TNotifyEvent Next;
+      if (C.Replace) Next = [&Replacements](TQRCodeGenerator*) { ++Replacements; };
+      if (C.Before)
+        Sender->SetBeforeUpdate(std::move(Next));
+      else
+        Sender->SetAfterUpdate(std::move(Next));
+      Seen = Tag;
+    };
+    if (C.Before)
+      G.SetBeforeUpdate(Notification);
+    else
+      G.SetAfterUpdate(Notification);
+    G.SetData(u"A");
+    EXPECT_EQ(Seen, std::string(64, 'x')) << C.Name;
+    G.SetData(u"B");
+    EXPECT_EQ(Replacements, C.Replace ? 1 : 0) << C.Name;
+    EXPECT_EQ(G.Rows(), 29) << C.Name;
+  }
+}
+
+TEST_F(Generator, IsBlackAnswersEveryPosition) {
+  TQRCodeGenerator G;
+  G.SetData(u"HELLO");
+  ASSERT_TRUE(G.IsBlack(4, 4));
+  for (int QuietZone : {4, 0, 100}) {
+    G.SetQuietZone(QuietZone);
+    for (int Far : {INT_MIN, INT_MIN + 1, -1, INT_MAX - 1, INT_MAX}) {
+      EXPECT_FALSE(G.IsBlack(Far, QuietZone)) << Far;
+      EXPECT_FALSE(G.IsBlack(QuietZone, Far)) << Far;
+      EXPECT_FALSE(G.IsBlack(Far, Far)) << Far;
+    }
+    EXPECT_TRUE(G.IsBlack(QuietZone, QuietZone));
+  }
+}
+
+// An encoder that carries only the first ten characters of any text.
+class FirstTenEncoder : public TEncoder {
+public:
+  std::u16string FilterForMode(const std::u16string& Content, TMode Mode, int EncodeOptions) override {
+    return TEncoder::FilterForMode(Content.substr(0, 10), Mode, EncodeOptions);
+  }
+};
+
+// The size of a text is measured after the filter of the encoder that carries it, not before.
+TEST_F(Generator, AnEncoderWithItsOwnFilterIsMeasuredAfterFiltering) {
+  TQRCodeGenerator G;
+  G.RegisterEncoder(4, [] { return std::make_unique<FirstTenEncoder>(); });
+  QRForcedVersion = 1;
+  G.BeginUpdate();
+  G.SetEncoding(4);
+  G.SetData(std::u16string(200, u'a'));
+  ASSERT_NO_THROW(G.EndUpdate(true));
+  EXPECT_EQ(G.FilteredData(), std::u16string(10, u'a'));
+  EXPECT_EQ(G.Rows(), 29);
+  EXPECT_TRUE(testing::GridCarries(testing::GridOf(G), std::string(10, 'a')));
+
+  // Through the encoder's own filter the whole text still does not fit.
+  EXPECT_THROW(G.SetEncoding(3), EQRMatrixTooLarge);
 }
 
 class CountingEncoder : public TEncoder {

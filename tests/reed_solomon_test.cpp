@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 
 #include "qrcode/error_correction.h"
@@ -55,6 +56,21 @@ TEST_F(ReedSolomon, NeutralCases) {
     Encoder.Encode(Codewords, ECBytes);
     EXPECT_EQ(Codewords, Original) << ECBytes;
   }
+}
+
+// Counts no generator can serve leave the array as it was: no count overflows, and no generator
+// reads past the field's exponents.
+TEST_F(ReedSolomon, CountsOutsideTheFieldLeaveTheArrayUnchanged) {
+  const TIntegerArray Original(300, 7);
+  for (int ECBytes : {INT_MIN, INT_MIN + 1, -1, 257, 299, INT_MAX}) {
+    TIntegerArray Codewords = Original;
+    Encoder.Encode(Codewords, ECBytes);
+    EXPECT_EQ(Codewords, Original) << ECBytes;
+  }
+  EXPECT_EQ(Encoder.BuildGenerator(257), nullptr);
+  EXPECT_EQ(Encoder.BuildGenerator(INT_MAX), nullptr);
+  ASSERT_NE(Encoder.BuildGenerator(256), nullptr);
+  EXPECT_EQ(Encoder.BuildGenerator(256)->GetDegree(), 256);
 }
 
 // The encoder's fast shift register must give the codewords of the polynomial division for

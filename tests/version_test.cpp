@@ -134,9 +134,10 @@ TEST_F(Versions, LevelBitsAndAssign) {
   const int Bits[] = {1, 0, 3, 2};
   for (TErrorCorrectionOrdinal Ordinal : {ecoL, ecoM, ecoQ, ecoH}) EXPECT_EQ(Level(Ordinal).Bits(), Bits[Ordinal]);
 
+  // A fresh level is a whole L, indicator bits included.
   TErrorCorrectionLevel Fresh;
   EXPECT_EQ(Fresh.Ordinal(), ecoL);
-  EXPECT_EQ(Fresh.Bits(), 0);
+  EXPECT_EQ(Fresh.Bits(), 1);
 
   TErrorCorrectionLevel Copy = Level(ecoQ);
   Copy.Assign(Level(ecoH));
