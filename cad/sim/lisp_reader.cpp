@@ -34,9 +34,13 @@ public:
 
   std::vector<Node> ParseAll() {
     std::vector<Node> Forms;
-    for (SkipSpace(); FAt < FText.size(); SkipSpace()) Forms.push_back(ParseNode());
+    for (SkipSpace(); FAt < FText.size(); SkipSpace()) Forms.push_back(ParseNode(1));
     return Forms;
   }
+
+  // Deeper than any form the block files hold, and shallow enough that the recursive parser
+  // never runs out of stack.
+  static constexpr int MaxDepth = 32;
 
 private:
   char16_t Peek() const { return FAt < FText.size() ? FText[FAt] : u'\0'; }
@@ -63,17 +67,18 @@ private:
     }
   }
 
-  Node ParseNode() {
+  Node ParseNode(int Depth) {
     Node N;
     N.Line = FLine;
     N.Column = FColumn;
     const char16_t C = Peek();
     if (C == u'(') {
+      if (Depth > MaxDepth) Fail(N.Line, N.Column, "lists nested too deeply");
       Next();
       N.Type = Node::List;
       for (SkipSpace(); Peek() != u')'; SkipSpace()) {
         if (FAt >= FText.size()) Fail(N.Line, N.Column, "unbalanced parenthesis");
-        N.Items.push_back(ParseNode());
+        N.Items.push_back(ParseNode(Depth + 1));
       }
       Next();
     } else if (C == u')') {
@@ -195,7 +200,11 @@ private:
       if (Pair.Type != Node::List || Pair.Items.size() != 3 || Pair.Items[0].Type != Node::Symbol ||
           Pair.Items[0].Text != u"cons" || Pair.Items[1].Type != Node::Number || !Pair.Items[1].Integer)
         Fail(Pair.Line, Pair.Column, "expected (cons code value)");
-      const int Code = static_cast<int>(Pair.Items[1].Value);
+      // The group codes of the drawing format run from 0 to 1071.
+      const double CodeValue = Pair.Items[1].Value;
+      if (!(CodeValue >= 0 && CodeValue <= 1071))
+        Fail(Pair.Items[1].Line, Pair.Items[1].Column, "group code out of range");
+      const int Code = static_cast<int>(CodeValue);
       if (Groups.count(Code)) Fail(Pair.Line, Pair.Column, "group code given twice");
       Groups[Code] = Evaluate(Pair.Items[2]);
     }
@@ -212,8 +221,9 @@ private:
       Solid S;
       for (int Corner = 0; Corner < 4; ++Corner) S.Corners[Corner] = Point(Groups, 10 + Corner, Form);
       S.Layer = Text(Groups, 8, Form);
-      if (Groups.count(62)) S.ColorIndex = static_cast<int>(NumberOf(Groups, 62, Form));
-      if (Groups.count(420)) S.TrueColor = static_cast<long>(NumberOf(Groups, 420, Form));
+      // A colour index is 0..256 and a true colour 24 bits of red, green and blue.
+      if (Groups.count(62)) S.ColorIndex = static_cast<int>(WholeNumberOf(Groups, 62, 0, 256, Form));
+      if (Groups.count(420)) S.TrueColor = static_cast<long>(WholeNumberOf(Groups, 420, 0, 0xFFFFFF, Form));
       FBlock.Solids.push_back(S);
     } else if (Type == u"ENDBLK") {
       if (!FOpenBlock) Fail(Form.Line, Form.Column, "ENDBLK without BLOCK");
@@ -243,6 +253,14 @@ private:
     const Value& V = Group(Groups, Code, Form);
     if (!std::holds_alternative<double>(V)) Fail(Form.Line, Form.Column, "group " + std::to_string(Code) + " is not a number");
     return std::get<double>(V);
+  }
+
+  static double WholeNumberOf(const std::map<int, Value>& Groups, int Code, double Lowest, double Highest,
+                              const Node& Form) {
+    const double Number = NumberOf(Groups, Code, Form);
+    if (!(Number >= Lowest && Number <= Highest) || Number != std::floor(Number))
+      Fail(Form.Line, Form.Column, "group " + std::to_string(Code) + " out of range");
+    return Number;
   }
 
   Drawing& FTarget;
