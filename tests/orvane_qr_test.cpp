@@ -50,9 +50,20 @@ protected:
 
   ToolRun Start(const std::vector<std::string>& Arguments, const std::string& Input = "") {
     std::ofstream(Folder / "in", std::ios::binary) << Input;
-    std::string Command = Quote(ORVANE_QR_PATH);
+    return StartInShell("", Arguments, "< " + Quote(Folder / "in"));
+  }
+
+  // Runs the tool after the shell commands Setup, with its standard input from InputRedirection
+  // (a redirection or a pipe into it).
+  ToolRun StartInShell(const std::string& Setup, const std::vector<std::string>& Arguments,
+                       const std::string& InputRedirection) {
+    std::string Command = Setup;
+    const bool Piped = InputRedirection.rfind("<", 0) != 0;
+    if (Piped) Command.append(InputRedirection).append(" | ");
+    Command.append(Quote(ORVANE_QR_PATH));
     for (const std::string& Argument : Arguments) Command.append(" ").append(Quote(Argument));
-    Command.append(" < ").append(Quote(Folder / "in")).append(" > ").append(Quote(Folder / "out"));
+    if (!Piped) Command.append(" ").append(InputRedirection);
+    Command.append(" > ").append(Quote(Folder / "out"));
     Command.append(" 2> ").append(Quote(Folder / "err"));
     const int Status = std::system(Command.c_str());
     return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, ReadFile(Folder / "out"), ReadFile(Folder / "err")};
@@ -159,8 +170,8 @@ TEST_F(OrvaneQr, ForcedVersionIsExactOrFails) {
 
 TEST_F(OrvaneQr, OptionFormsAndEncoding) {
   for (const std::vector<std::string>& Arguments :
-       {std::vector<std::string>{"-lQ", "-m1", "-ttext", "--encoding", "1", "12a3"},
-        std::vector<std::string>{"--level=Q", "--quiet-zone=1", "--type=text", "--encoding=1", "--", "12a3"}}) {
+       {std::vector<std::string>{"-lQ", "-m1", "-ttext", "--encoding", "1", "123"},
+        std::vector<std::string>{"--level=Q", "--quiet-zone=1", "--type=text", "--encoding=1", "--", "123"}}) {
     const ToolRun R = Start(Arguments);
     ASSERT_EQ(R.ExitCode, 0) << R.Err;
     EXPECT_EQ(GridFromText(R.Out).size(), 23u);
@@ -195,6 +206,57 @@ TEST_F(OrvaneQr, WritesTheOutputFile) {
   EXPECT_NE(Unwritable.Err.find("cannot write"), std::string::npos);
 }
 
+// A write that fails half-way (here: the file size limit of the shell that starts the tool)
+// keeps the previous output file whole and leaves no temporary file behind.
+TEST_F(OrvaneQr, AFailedWriteKeepsThePreviousOutputFile) {
+  const fs::path File = Folder / "symbol.svg";
+  std::ofstream(File, std::ios::binary) << "the previous symbol";
+  // Leaves the text as the standard input of the next run.
+  ASSERT_GT(Start({"-t", "svg"}, std::string(1000, 'a')).Out.size(), 8 * 1024u);
+  const ToolRun Big = StartInShell("trap '' XFSZ; ulimit -f 8; ", {"-t", "svg", "-o", File.string()},
+                                   "< " + Quote(Folder / "in"));
+  EXPECT_EQ(Big.ExitCode, 1);
+  EXPECT_NE(Big.Err.find("cannot write '" + File.string() + "'"), std::string::npos) << Big.Err;
+  EXPECT_EQ(ReadFile(File), "the previous symbol");
+  for (const fs::directory_entry& Entry : fs::directory_iterator(Folder))
+    EXPECT_EQ(Entry.path().extension(), Entry.path() == File ? ".svg" : "") << Entry.path();
+}
+
+// Only the encodings the encoder knows are taken, and a symbol never carries less than the
+// whole text: the characters the chosen mode cannot hold are named and nothing is written.
+TEST_F(OrvaneQr, AnEncodingThatCannotHoldTheTextIsRefused) {
+  struct Case {
+    std::vector<std::string> Arguments;
+    std::vector<std::string> Named;
+  };
+  const Case Cases[] = {
+      {{"--encoding", "1", "Hello \xE6\x97\xA5\xE6\x9C\xAC"}, {"'H'", "'e'", "'l'", "'o'", "' '", "'\xE6\x97\xA5'", "'\xE6\x9C\xAC'"}},
+      {{"--encoding", "2", "AB-c\n"}, {"'c'", "U+000A"}},
+      {{"--encoding", "3", "A\xE6\x97\xA5\xF0\x9F\x98\x80"}, {"'\xE6\x97\xA5'", "'\xF0\x9F\x98\x80'"}},
+  };
+  for (const Case& C : Cases) {
+    const ToolRun R = Start(C.Arguments);
+    EXPECT_EQ(R.ExitCode, 1) << R.Err;
+    EXPECT_TRUE(R.Out.empty());
+    EXPECT_NE(R.Err.find("cannot hold"), std::string::npos) << R.Err;
+    for (const std::string& Character : C.Named) EXPECT_NE(R.Err.find(Character), std::string::npos) << R.Err;
+  }
+  EXPECT_EQ(Start({"--encoding", "1", "Hello"}).Err.find("'l' 'l'"), std::string::npos);
+  const ToolRun Latin1 = Start({"-t", "text", "--encoding", "3", "Caf\xC3\xA9"});
+  ASSERT_EQ(Latin1.ExitCode, 0) << Latin1.Err;
+  EXPECT_EQ(testing::DecodeSingle(GridFromText(Latin1.Out)), "Caf\xE9");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Out of memory on a huge standard input ends the run with a reason, not an abort. (Under
+// AddressSanitizer a limit on the address space stops the program before it starts.)
+TEST_F(OrvaneQr, RunningOutOfMemoryEndsWithAReason) {
+  const ToolRun R = StartInShell("ulimit -v 200000; ", {"-t", "text"}, "head -c 400000000 /dev/zero | tr '\\0' a");
+  EXPECT_EQ(R.ExitCode, 1) << R.Err;
+  EXPECT_NE(R.Err.find("orvane-qr: out of memory"), std::string::npos) << R.Err;
+}
+#endif
+
 TEST_F(OrvaneQr, BadArgumentsExitTwoWithAReasonAndTheUsage) {
   struct Case {
     std::vector<std::string> Arguments;
@@ -209,7 +271,10 @@ TEST_F(OrvaneQr, BadArgumentsExitTwoWithAReasonAndTheUsage) {
       {{"-v", "3x", "x"}, "", "version must be a number from 0 to 40"},
       {{"-m", "101", "x"}, "", "quiet zone must be a number from 0 to 100"},
       {{"-t", "png", "x"}, "", "type must be utf8, text, svg or lsp"},
-      {{"--encoding", "-1", "x"}, "", "encoding must be a number from 0 up"},
+      {{"--encoding", "-1", "x"}, "", "encoding must be a number from 0 to 5"},
+      {{"--encoding", "6", "x"}, "", "encoding must be a number from 0 to 5"},
+      {{"--encoding=2147483647", "x"}, "", "encoding must be a number from 0 to 5"},
+      {{"--encoding", "99999999999", "x"}, "", "encoding must be a number from 0 to 5"},
       {{"-l"}, "", "option --level needs a value"},
       {{"a", "b"}, "", "more than one TEXT"},
       {{}, "ok\xE6\x97", "input is not valid UTF-8 at byte offset 2"},

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <charconv>
+#include <iterator>
 
 namespace orvane::tools {
 
@@ -18,6 +19,13 @@ const char* const Usage =
     "                    lsp: an AutoLISP file that defines the symbol as a block of SOLIDs\n"
     "      --block-name  the block's name for -t lsp (default: QR_ and the text)\n"
     "  -o, --output      write to FILE instead of standard output\n";
+
+const char* EncodingName(int Encoding) {
+  static const char* const Names[] = {"automatic", "numeric", "alphanumeric", "ISO-8859-1", "UTF-8",
+                                      "UTF-8 with byte-order mark"};
+  if (Encoding < 0 || Encoding >= static_cast<int>(std::size(Names))) return nullptr;
+  return Names[Encoding];
+}
 
 namespace {
 
@@ -106,7 +114,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       O.Version = *N;
     } else if (Found == &Encoding) {
       const std::optional<int> N = ParseInteger(*Value);
-      if (!N || *N < 0) return Fail("encoding must be a number from 0 up, not '" + *Value + "'");
+      if (!N || !EncodingName(*N)) return Fail("encoding must be a number from 0 to 5, not '" + *Value + "'");
       O.Encoding = *N;
     } else if (Found == &QuietZone) {
       const std::optional<int> N = ParseInteger(*Value);

@@ -28,7 +28,11 @@ struct ParseResult {
   std::string Error;  // one line; empty when the arguments are good
 };
 
+// Never raises for any arguments; a bad one gives the error line.
 ParseResult ParseCommandLine(const std::vector<std::string>& Arguments);
+
+// The name of an encoding value the encoder knows ("numeric" for 1), or null for any other.
+const char* EncodingName(int Encoding);
 
 extern const char* const Usage;
 

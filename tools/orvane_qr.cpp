@@ -1,15 +1,19 @@
 // orvane-qr: encodes a text as a QR symbol and writes it as terminal blocks, 0/1 text or SVG.
 
+#include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <new>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "cad/block_file.h"
 #include "command_line.h"
+#include "platform/files.h"
+#include "platform/text_encoding.h"
 #include "platform/utf8_text.h"
 #include "qrcode/errors.h"
 #include "qrcode/qr_code_generator.h"
@@ -20,13 +24,13 @@
 #include <io.h>
 #include <windows.h>
 #include <shellapi.h>
-
-#include "platform/text_encoding.h"
 #endif
 
 namespace {
 
+constexpr int ExitFailed = 1;
 constexpr int ExitTooLarge = 1;
+constexpr int ExitCannotHold = 1;
 constexpr int ExitBadArguments = 2;
 
 // The arguments as UTF-8. Windows hands a program its arguments in the ANSI code page, so they
@@ -52,15 +56,38 @@ int BadArguments(const std::string& Reason) {
   return ExitBadArguments;
 }
 
-}  // namespace
+// The characters of Text that Filtered lacks, each once, in order, quoted; control characters
+// as U+XXXX. Filtered is Text with characters left out.
+std::string DroppedCharacters(const std::u16string& Text, const std::u16string& Filtered) {
+  std::vector<std::u16string> Dropped;
+  std::size_t Kept = 0;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    const bool Pair = I + 1 < Text.size() && Text[I] >= 0xD800 && Text[I] <= 0xDBFF && Text[I + 1] >= 0xDC00 &&
+                      Text[I + 1] <= 0xDFFF;
+    const std::u16string Character = Text.substr(I, Pair ? 2 : 1);
+    if (Filtered.compare(Kept, Character.size(), Character) == 0) {
+      Kept += Character.size();
+    } else if (std::find(Dropped.begin(), Dropped.end(), Character) == Dropped.end()) {
+      Dropped.push_back(Character);
+    }
+    if (Pair) ++I;
+  }
+  std::string List;
+  for (const std::u16string& Character : Dropped) {
+    if (!List.empty()) List += " ";
+    if (Character.size() == 1 && (Character[0] < 0x20 || Character[0] == 0x7F)) {
+      char Code[8];
+      std::snprintf(Code, sizeof Code, "U+%04X", static_cast<unsigned>(Character[0]));
+      List += Code;
+    } else {
+      List += "'" + orvane::platform::TextToUtf8(Character) + "'";
+    }
+  }
+  return List;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   using namespace orvane;
-#ifdef _WIN32
-  // Standard input and output byte for byte: no CR LF translation.
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
   const tools::ParseResult Parse = tools::ParseCommandLine(Utf8Arguments(argc, argv));
   if (!Parse.Error.empty()) return BadArguments(Parse.Error);
   const tools::Options& O = Parse.Parsed;
@@ -93,6 +120,12 @@ int main(int argc, char** argv) {
     std::cerr << "orvane-qr: " << Error.what() << "\n";
     return ExitTooLarge;
   }
+  // A symbol without some of the text would pass for the whole text.
+  if (Symbol.FilteredData() != *Text) {
+    std::cerr << "orvane-qr: " << tools::EncodingName(O.Encoding) << " encoding (--encoding " << O.Encoding
+              << ") cannot hold " << DroppedCharacters(*Text, Symbol.FilteredData()) << "\n";
+    return ExitCannotHold;
+  }
 
   std::string Output;
   switch (O.Type) {
@@ -115,17 +148,36 @@ int main(int argc, char** argv) {
     std::cout << Output << std::flush;
     if (!std::cout) {
       std::cerr << "orvane-qr: cannot write to standard output\n";
-      return 1;
+      return ExitFailed;
     }
     return 0;
   }
+  // Through a temporary file, so that a failed write keeps the previous file whole.
   const std::filesystem::path OutputPath(std::u8string(O.OutputFile.begin(), O.OutputFile.end()));
-  std::ofstream File(OutputPath, std::ios::binary | std::ios::trunc);
-  File << Output;
-  File.close();
-  if (!File) {
-    std::cerr << "orvane-qr: cannot write '" << O.OutputFile << "'\n";
-    return 1;
+  try {
+    platform::WriteFileAtomically(OutputPath, Output);
+  } catch (const platform::EFileWriteError& Error) {
+    std::cerr << "orvane-qr: cannot write '" << O.OutputFile << "' (" << Error.what() << ")\n";
+    return ExitFailed;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  // Standard input and output byte for byte: no CR LF translation.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  // Whatever fails on the way (memory for a huge input, a file) ends the run with its reason.
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "orvane-qr: out of memory\n";
+  } catch (const std::exception& Error) {
+    std::cerr << "orvane-qr: " << Error.what() << "\n";
+  }
+  return ExitFailed;
 }
