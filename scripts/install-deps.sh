@@ -4,6 +4,7 @@
 #   --run         also the Japanese fonts the window shows its captions with
 #   --screenshot  also Xvfb and ImageMagick, to run the window without a display and capture it
 #   --windows     also MinGW-w64, GoogleTest's sources, Wine and Xvfb: orvane.exe and its tests
+#   --fuzz        also clang and its libFuzzer runtime: the fuzz targets
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,7 @@ for option in "$@"; do
     --run) packages+=(fonts-noto-cjk) ;;
     --screenshot) packages+=(fonts-noto-cjk xvfb xauth imagemagick) ;;
     --windows) packages+=(g++-mingw-w64-x86-64-posix googletest wine64 xvfb xauth) ;;
+    --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
     *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac
 done

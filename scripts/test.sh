@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: a release build, the same tests under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and the Windows program with its tests under Wine.
+# and UndefinedBehaviorSanitizer, each fuzz target for 30 seconds, and the Windows program with
+# its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh --windows
+bash scripts/install-deps.sh --windows --fuzz
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
@@ -13,6 +14,8 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+bash scripts/fuzz.sh 30
 
 cmake --preset windows
 cmake --build --preset windows -j"$jobs"

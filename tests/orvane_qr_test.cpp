@@ -265,6 +265,7 @@ TEST_F(OrvaneQr, BadArgumentsExitTwoWithAReasonAndTheUsage) {
   };
   const Case Cases[] = {
       {{"--colour", "x"}, "", "unknown option '--colour'"},
+      {{"--colour\nred", "x"}, "", "unknown option '--colour\\x0Ared'"},
       {{"-l", "X", "x"}, "", "level must be L, M, Q or H"},
       {{"-v", "41", "x"}, "", "version must be a number from 0 to 40"},
       {{"-v", "-1", "x"}, "", "version must be a number from 0 to 40"},

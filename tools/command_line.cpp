@@ -37,6 +37,23 @@ std::optional<int> ParseInteger(const std::string& Text) {
   return Value;
 }
 
+// An argument as the error line shows it: quoted, control characters as \xNN, so that the
+// error stays one line.
+std::string Shown(const std::string& Argument) {
+  std::string Result = "'";
+  for (const char C : Argument) {
+    const auto Byte = static_cast<unsigned char>(C);
+    if (Byte < 0x20 || Byte == 0x7F) {
+      static const char Digits[] = "0123456789ABCDEF";
+      Result.append("\\x").push_back(Digits[Byte >> 4]);
+      Result.push_back(Digits[Byte & 15]);
+    } else {
+      Result.push_back(C);
+    }
+  }
+  return Result + "'";
+}
+
 struct OptionName {
   const char* Short;
   const char* Long;
@@ -65,7 +82,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
   for (std::size_t I = 0; I < Arguments.size(); ++I) {
     const std::string& Argument = Arguments[I];
     if (OptionsEnded || Argument == "-" || Argument.empty() || Argument[0] != '-') {
-      if (O.Text) return Fail("more than one TEXT given: '" + Argument + "'");
+      if (O.Text) return Fail("more than one TEXT given: " + Shown(Argument));
       O.Text = Argument;
       continue;
     }
@@ -91,7 +108,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       }
       if (Found) break;
     }
-    if (!Found) return Fail("unknown option '" + Argument + "'");
+    if (!Found) return Fail("unknown option " + Shown(Argument));
     if (Found == &Help) {
       if (Value) return Fail("--help takes no value");
       O.ShowHelp = true;
@@ -107,25 +124,25 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       else if (*Value == "M" || *Value == "m") O.Level = ecoM;
       else if (*Value == "Q" || *Value == "q") O.Level = ecoQ;
       else if (*Value == "H" || *Value == "h") O.Level = ecoH;
-      else return Fail("level must be L, M, Q or H, not '" + *Value + "'");
+      else return Fail("level must be L, M, Q or H, not " + Shown(*Value));
     } else if (Found == &Version) {
       const std::optional<int> N = ParseInteger(*Value);
-      if (!N || *N < 0 || *N > 40) return Fail("version must be a number from 0 to 40, not '" + *Value + "'");
+      if (!N || *N < 0 || *N > 40) return Fail("version must be a number from 0 to 40, not " + Shown(*Value));
       O.Version = *N;
     } else if (Found == &Encoding) {
       const std::optional<int> N = ParseInteger(*Value);
-      if (!N || !EncodingName(*N)) return Fail("encoding must be a number from 0 to 5, not '" + *Value + "'");
+      if (!N || !EncodingName(*N)) return Fail("encoding must be a number from 0 to 5, not " + Shown(*Value));
       O.Encoding = *N;
     } else if (Found == &QuietZone) {
       const std::optional<int> N = ParseInteger(*Value);
-      if (!N || *N < 0 || *N > 100) return Fail("quiet zone must be a number from 0 to 100, not '" + *Value + "'");
+      if (!N || *N < 0 || *N > 100) return Fail("quiet zone must be a number from 0 to 100, not " + Shown(*Value));
       O.QuietZone = *N;
     } else if (Found == &Type) {
       if (*Value == "utf8") O.Type = OutputType::Utf8;
       else if (*Value == "text") O.Type = OutputType::Text;
       else if (*Value == "svg") O.Type = OutputType::Svg;
       else if (*Value == "lsp") O.Type = OutputType::Lisp;
-      else return Fail("type must be utf8, text, svg or lsp, not '" + *Value + "'");
+      else return Fail("type must be utf8, text, svg or lsp, not " + Shown(*Value));
     } else if (Found == &BlockName) {
       O.BlockName = *Value;
     } else if (Found == &Output) {

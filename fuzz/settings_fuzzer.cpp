@@ -1,0 +1,84 @@
+// The settings file under any content: reading never fails; after the three settings are
+// written, reading gives them back as written; and writing other values and then the first
+// ones again gives the same bytes, so a write changes the three keys and nothing else.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/settings_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void Fault(const char* What) {
+  std::fprintf(stderr, "fault: %s\n", What);
+  std::abort();
+}
+
+std::string ReadBytes(const fs::path& Path) {
+  std::ifstream File(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+}
+
+// A folder of its own for the run, on a memory file system where there is one (the writes
+// flush to the disk), removed at the end.
+struct WorkFolder {
+  fs::path Folder;
+  WorkFolder() {
+    const fs::path Base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    Folder = Base / ("orvane-settings-fuzz-" + std::to_string(::getpid()));
+    fs::create_directories(Folder);
+  }
+  ~WorkFolder() {
+    std::error_code Ignored;
+    fs::remove_all(Folder, Ignored);
+  }
+};
+
+const fs::path& SettingsPath() {
+  static const WorkFolder Work;
+  static const fs::path Path = Work.Folder / "orvane.ini";
+  return Path;
+}
+
+bool Same(const orvane::Settings& A, const orvane::Settings& B) {
+  return A.Version == B.Version && A.ErrorLevel == B.ErrorLevel && A.Scale == B.Scale;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  using namespace orvane;
+  const fs::path& Path = SettingsPath();
+  std::ofstream(Path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(Data),
+                                                                static_cast<std::streamsize>(Size));
+  const Settings Read = ReadSettings(Path);
+
+  // Scale texts a user may type into the one-line box, and numbers from the input.
+  static const std::u16string Scales[] = {u"1.0", u"0.25", u"12,5", u"x=y", u"[QRCODE]", u";1", u"\u65E5\u672C",
+                                          u"a\"b", u"Version=7"};
+  const unsigned Pick = Size > 0 ? Data[0] : 0;
+  Settings First;
+  First.Version = Read.Version + static_cast<int>(Pick % 7) - 3;
+  First.ErrorLevel = static_cast<int>(Size % 5) - 1;
+  First.Scale = Scales[Pick % std::size(Scales)];
+  Settings Second{First.Version ^ 0x55, First.ErrorLevel + 1, Scales[(Pick + 1) % std::size(Scales)]};
+
+  WriteSettings(Path, First);
+  if (!Same(ReadSettings(Path), First)) Fault("the settings read back differ from those written");
+  const std::string Written = ReadBytes(Path);
+  WriteSettings(Path, Second);
+  if (!Same(ReadSettings(Path), Second)) Fault("the second settings read back differ");
+  WriteSettings(Path, First);
+  if (ReadBytes(Path) != Written) Fault("writing changed more than the three keys");
+  return 0;
+}
