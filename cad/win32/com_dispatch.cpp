@@ -97,7 +97,22 @@ Variant Variant::Omitted() {
   return Marker;
 }
 
-Dispatch::Dispatch(const Dispatch& Other) : FObject(Other.FObject) {
+MemberTable::Member& MemberTable::Find(IDispatch* Object, const wchar_t* Name) {
+  const auto Known = FMembers.find(Name);
+  if (Known != FMembers.end()) return Known->second;
+  DISPID Id = DISPID_UNKNOWN;
+  LPOLESTR Names[] = {const_cast<LPOLESTR>(Name)};
+  const HRESULT Result = Object->GetIDsOfNames(IID_NULL, Names, 1, LOCALE_USER_DEFAULT, &Id);
+  if (FAILED(Result)) RaiseAutomationError(Result, "GetIDsOfNames");
+  Member& Found = FMembers[Name];
+  Found.Id = Id;
+  return Found;
+}
+
+Dispatch::Dispatch(IDispatch* Object, std::shared_ptr<MemberTable> Members)
+    : FObject(Object), FMembers(Members ? std::move(Members) : std::make_shared<MemberTable>()) {}
+
+Dispatch::Dispatch(const Dispatch& Other) : FObject(Other.FObject), FMembers(Other.FMembers) {
   if (FObject) FObject->AddRef();
 }
 
@@ -105,6 +120,7 @@ Dispatch& Dispatch::operator=(const Dispatch& Other) {
   if (this != &Other) {
     Reset();
     FObject = Other.FObject;
+    FMembers = Other.FMembers;
     if (FObject) FObject->AddRef();
   }
   return *this;
@@ -115,18 +131,50 @@ void Dispatch::Reset() {
   FObject = nullptr;
 }
 
-DISPID Dispatch::Lookup(const wchar_t* Name) {
-  if (!FObject) RaiseAutomationError(E_POINTER, "IDispatch");
-  DISPID Id = 0;
-  LPOLESTR Names[] = {const_cast<LPOLESTR>(Name)};
-  const HRESULT Result = FObject->GetIDsOfNames(IID_NULL, Names, 1, LOCALE_USER_DEFAULT, &Id);
-  if (FAILED(Result)) RaiseAutomationError(Result, "GetIDsOfNames");
-  return Id;
+namespace {
+
+// The server's description of a failed call, kept until the call's outcome is known.
+class ExceptionInfo {
+public:
+  ExceptionInfo() = default;
+  ~ExceptionInfo() {
+    SysFreeString(Info.bstrSource);
+    SysFreeString(Info.bstrDescription);
+    SysFreeString(Info.bstrHelpFile);
+  }
+  ExceptionInfo(const ExceptionInfo&) = delete;
+  ExceptionInfo& operator=(const ExceptionInfo&) = delete;
+
+  // The server's text. A server may leave the fields to a function of its own, to be called
+  // only when the caller wants them; without that call the text is lost. Across processes the
+  // marshaling calls it in the server's process: a pointer that still arrives here points into
+  // another address space and is never called.
+  std::u16string Description(bool ServerInThisProcess) {
+    if (Info.pfnDeferredFillIn != nullptr && ServerInThisProcess) {
+      const auto FillIn = Info.pfnDeferredFillIn;
+      Info.pfnDeferredFillIn = nullptr;
+      FillIn(&Info);
+    }
+    if (Info.bstrDescription == nullptr) return {};
+    return std::u16string(reinterpret_cast<const char16_t*>(Info.bstrDescription), SysStringLen(Info.bstrDescription));
+  }
+
+  EXCEPINFO Info{};
+};
+
+// True for an object of another apartment or process, reached through a proxy: only proxies
+// offer IClientSecurity, and they answer for it without a call to the server.
+bool IsProxy(IDispatch* Object) {
+  IClientSecurity* Security = nullptr;
+  if (FAILED(Object->QueryInterface(IID_IClientSecurity, reinterpret_cast<void**>(&Security)))) return false;
+  Security->Release();
+  return true;
 }
 
-Variant Dispatch::Invoke(const wchar_t* Name, WORD Flags, std::vector<Variant>& Arguments,
-                         const std::vector<bool>& ByReference) {
-  const DISPID Id = Lookup(Name);
+}  // namespace
+
+HRESULT Dispatch::TryInvoke(DISPID Id, WORD Flags, std::vector<Variant>& Arguments,
+                            const std::vector<bool>& ByReference, Variant* Answer, std::u16string& ServerText) {
   // IDispatch takes the arguments last first.
   std::vector<VARIANT> Passed(Arguments.size());
   for (std::size_t I = 0; I < Arguments.size(); ++I) {
@@ -145,25 +193,35 @@ Variant Dispatch::Invoke(const wchar_t* Name, WORD Flags, std::vector<Variant>& 
     Parameters.rgdispidNamedArgs = &NamedPut;
     Parameters.cNamedArgs = 1;
   }
-  Variant Answer;
-  EXCEPINFO Exception{};
+  ExceptionInfo Exception;
   UINT BadArgument = 0;
-  const HRESULT Result = FObject->Invoke(Id, IID_NULL, LOCALE_USER_DEFAULT, Flags, &Parameters,
-                                         (Flags & DISPATCH_PROPERTYPUT) ? nullptr : Answer.Get(), &Exception,
-                                         &BadArgument);
-  if (Exception.bstrSource) SysFreeString(Exception.bstrSource);
-  if (Exception.bstrHelpFile) SysFreeString(Exception.bstrHelpFile);
-  if (FAILED(Result)) {
-    if (Result == DISP_E_EXCEPTION && Exception.bstrDescription) {
-      const std::u16string Description(reinterpret_cast<const char16_t*>(Exception.bstrDescription),
-                                       SysStringLen(Exception.bstrDescription));
-      SysFreeString(Exception.bstrDescription);
-      throw EAutomationError(platform::TextToUtf8(Description));
-    }
-    if (Exception.bstrDescription) SysFreeString(Exception.bstrDescription);
-    RaiseAutomationError(Result, "IDispatch::Invoke");
+  HRESULT Result = FObject->Invoke(Id, IID_NULL, LOCALE_USER_DEFAULT, Flags, &Parameters,
+                                   Answer ? Answer->Get() : nullptr, &Exception.Info, &BadArgument);
+  if (Result == DISP_E_EXCEPTION) {
+    ServerText = Exception.Description(!IsProxy(FObject));
+    // Without a text the server's own code says more than "exception occurred".
+    if (ServerText.empty() && FAILED(Exception.Info.scode)) Result = Exception.Info.scode;
   }
-  if (Exception.bstrDescription) SysFreeString(Exception.bstrDescription);
+  return Result;
+}
+
+namespace {
+
+[[noreturn]] void RaiseInvokeError(HRESULT Result, const std::u16string& ServerText) {
+  if (!ServerText.empty()) throw EAutomationError(platform::TextToUtf8(ServerText));
+  RaiseAutomationError(Result, "IDispatch::Invoke");
+}
+
+}  // namespace
+
+Variant Dispatch::Invoke(const wchar_t* Name, WORD Flags, std::vector<Variant>& Arguments,
+                         const std::vector<bool>& ByReference) {
+  if (!FObject) RaiseAutomationError(E_POINTER, "IDispatch");
+  const DISPID Id = FMembers->Find(FObject, Name).Id;
+  Variant Answer;
+  std::u16string ServerText;
+  const HRESULT Result = TryInvoke(Id, Flags, Arguments, ByReference, &Answer, ServerText);
+  if (FAILED(Result)) RaiseInvokeError(Result, ServerText);
   return Answer;
 }
 
@@ -173,14 +231,20 @@ Variant Dispatch::Get(const wchar_t* Name) {
 }
 
 void Dispatch::Put(const wchar_t* Name, const Variant& Value) {
+  if (!FObject) RaiseAutomationError(E_POINTER, "IDispatch");
+  MemberTable::Member& Member = FMembers->Find(FObject, Name);
   std::vector<Variant> Arguments{Value};
-  // An object goes by reference where the member asks for it.
-  try {
-    Invoke(Name, DISPATCH_PROPERTYPUT, Arguments, {});
-  } catch (const EAutomationError&) {
-    if (Value.Get()->vt != VT_DISPATCH) throw;
-    Invoke(Name, DISPATCH_PROPERTYPUTREF, Arguments, {});
+  const bool Object = Value.Get()->vt == VT_DISPATCH;
+  std::u16string ServerText;
+  HRESULT Result = TryInvoke(Member.Id, Member.PutsByReference && Object ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT,
+                             Arguments, {}, nullptr, ServerText);
+  // A member that takes an object only as a reference has no plain write: the server answers
+  // that the member is not found for it, and nothing was done.
+  if (Result == DISP_E_MEMBERNOTFOUND && Object && !Member.PutsByReference) {
+    Result = TryInvoke(Member.Id, DISPATCH_PROPERTYPUTREF, Arguments, {}, nullptr, ServerText);
+    if (SUCCEEDED(Result)) Member.PutsByReference = true;
   }
+  if (FAILED(Result)) RaiseInvokeError(Result, ServerText);
 }
 
 Variant Dispatch::Call(const wchar_t* Name, std::vector<Variant> Arguments, const std::vector<bool>& ByReference) {

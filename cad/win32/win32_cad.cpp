@@ -48,7 +48,17 @@ CLSID ParseClassId(const std::u16string& Text) {
   return Id;
 }
 
+// One member table per interface, for the objects reached through one application object.
+using Table = std::shared_ptr<MemberTable>;
+
+Table NewTable() { return std::make_shared<MemberTable>(); }
+
 // nanoCAD.
+
+struct NanoCADInterfaces {
+  Table Application = NewTable(), Document = NewTable(), ModelSpace = NewTable(), BlockReference = NewTable();
+};
+using NanoCADTables = std::shared_ptr<const NanoCADInterfaces>;
 
 class ComNanoReference : public NanoCADBlockReference {
 public:
@@ -60,7 +70,7 @@ private:
 
 class ComNanoModelSpace : public NanoCADModelSpace {
 public:
-  explicit ComNanoModelSpace(Dispatch Object) : FObject(std::move(Object)) {}
+  ComNanoModelSpace(Dispatch Object, NanoCADTables Tables) : FObject(std::move(Object)), FTables(std::move(Tables)) {}
   int Count() override { return static_cast<int>(FObject.Get(Member::Count).AsInteger()); }
   std::shared_ptr<NanoCADBlockReference> InsertBlock(const Point3& InsertionPoint, const std::u16string& Name,
                                                      double XScale, double YScale, double ZScale,
@@ -69,42 +79,54 @@ public:
                                   {Variant(InsertionPoint), Variant(Name), Variant(XScale), Variant(YScale),
                                    Variant(ZScale), Variant(Rotation), Variant::Omitted()});
     Dispatch Reference;
-    if (Result.Get()->vt == VT_DISPATCH) Reference = Dispatch(Result.AsObject());
+    if (Result.Get()->vt == VT_DISPATCH) Reference = Dispatch(Result.AsObject(), FTables->BlockReference);
     return std::make_shared<ComNanoReference>(Reference);
   }
 
 private:
   Dispatch FObject;
+  NanoCADTables FTables;
 };
 
 class ComNanoDocument : public NanoCADDocument {
 public:
-  explicit ComNanoDocument(Dispatch Object) : FObject(std::move(Object)) {}
+  ComNanoDocument(Dispatch Object, NanoCADTables Tables) : FObject(std::move(Object)), FTables(std::move(Tables)) {}
   std::shared_ptr<NanoCADModelSpace> ModelSpace() override {
-    return std::make_shared<ComNanoModelSpace>(FObject.GetObject(Member::ModelSpace));
+    return std::make_shared<ComNanoModelSpace>(FObject.GetObject(Member::ModelSpace, FTables->ModelSpace), FTables);
   }
   void SendCommand(const std::u16string& Text) override { FObject.Call(Member::SendCommand, {Variant(Text)}); }
 
 private:
   Dispatch FObject;
+  NanoCADTables FTables;
 };
 
 class ComNanoApplication : public NanoCADApplication {
 public:
-  explicit ComNanoApplication(Dispatch Object) : FObject(std::move(Object)) {}
+  explicit ComNanoApplication(IDispatch* Object)
+      : FTables(std::make_shared<NanoCADInterfaces>()), FObject(Object, FTables->Application) {}
   int WindowState() override { return static_cast<int>(FObject.Get(Member::WindowState).AsInteger()); }
   void SetWindowState(int State) override { FObject.Put(Member::WindowState, Variant(State)); }
   WindowHandle MainWindow() override { return FObject.Get(Member::MainWindow).AsInteger(); }
   void CommandInput(const std::u16string& Text) override { FObject.Call(Member::CommandInput, {Variant(Text)}); }
   std::shared_ptr<NanoCADDocument> ActiveDocument() override {
-    return std::make_shared<ComNanoDocument>(FObject.GetObject(Member::ActiveDocument));
+    return std::make_shared<ComNanoDocument>(FObject.GetObject(Member::ActiveDocument, FTables->Document), FTables);
   }
 
 private:
+  NanoCADTables FTables;
   Dispatch FObject;
 };
 
 // BricsCAD.
+
+struct BricsCADInterfaces {
+  Table Application = NewTable(), Document = NewTable(), Utility = NewTable(), ModelSpace = NewTable(),
+        Blocks = NewTable(), Block = NewTable(), Color = NewTable(), Solid = NewTable(),
+        // Whatever entity a block holds: the members called on it are those every entity inherits.
+        Entity = NewTable();
+};
+using BricsCADTables = std::shared_ptr<const BricsCADInterfaces>;
 
 class ComColor : public BricsCADColor {
 public:
@@ -132,32 +154,35 @@ private:
 
 class ComBlock : public BricsCADBlock {
 public:
-  explicit ComBlock(Dispatch Object) : FObject(std::move(Object)) {}
+  ComBlock(Dispatch Object, BricsCADTables Tables) : FObject(std::move(Object)), FTables(std::move(Tables)) {}
   std::shared_ptr<BricsCADEntity> AddSolid(const Point3& First, const Point3& Second, const Point3& Third,
                                            const Point3& Fourth) override {
     Variant Solid = FObject.Call(Member::AddSolid, {Variant(First), Variant(Second), Variant(Third), Variant(Fourth)},
                                  {true, true, true, true});
-    return std::make_shared<ComEntity>(Dispatch(Solid.AsObject()));
+    return std::make_shared<ComEntity>(Dispatch(Solid.AsObject(), FTables->Solid));
   }
   int Count() override { return static_cast<int>(FObject.Get(Member::Count).AsInteger()); }
   std::shared_ptr<BricsCADEntity> Item(int Index) override {
-    return std::make_shared<ComEntity>(Dispatch(FObject.Call(Member::Item, {Variant(Index)}).AsObject()));
+    return std::make_shared<ComEntity>(
+        Dispatch(FObject.Call(Member::Item, {Variant(Index)}).AsObject(), FTables->Entity));
   }
 
 private:
   Dispatch FObject;
+  BricsCADTables FTables;
 };
 
 class ComBlocks : public BricsCADBlocks {
 public:
-  explicit ComBlocks(Dispatch Object) : FObject(std::move(Object)) {}
+  ComBlocks(Dispatch Object, BricsCADTables Tables) : FObject(std::move(Object)), FTables(std::move(Tables)) {}
   std::shared_ptr<BricsCADBlock> Add(const Point3& InsertionPoint, const std::u16string& Name) override {
     Variant Block = FObject.Call(Member::Add, {Variant(InsertionPoint), Variant(Name)}, {true, false});
-    return std::make_shared<ComBlock>(Dispatch(Block.AsObject()));
+    return std::make_shared<ComBlock>(Dispatch(Block.AsObject(), FTables->Block), FTables);
   }
 
 private:
   Dispatch FObject;
+  BricsCADTables FTables;
 };
 
 class ComUtility : public BricsCADUtility {
@@ -187,35 +212,38 @@ private:
 
 class ComBricsDocument : public BricsCADDocument {
 public:
-  explicit ComBricsDocument(Dispatch Object) : FObject(std::move(Object)) {}
+  ComBricsDocument(Dispatch Object, BricsCADTables Tables) : FObject(std::move(Object)), FTables(std::move(Tables)) {}
   std::shared_ptr<BricsCADUtility> Utility() override {
-    return std::make_shared<ComUtility>(FObject.GetObject(Member::Utility));
+    return std::make_shared<ComUtility>(FObject.GetObject(Member::Utility, FTables->Utility));
   }
   std::shared_ptr<BricsCADModelSpace> ModelSpace() override {
-    return std::make_shared<ComBricsModelSpace>(FObject.GetObject(Member::ModelSpace));
+    return std::make_shared<ComBricsModelSpace>(FObject.GetObject(Member::ModelSpace, FTables->ModelSpace));
   }
   std::shared_ptr<BricsCADBlocks> Blocks() override {
-    return std::make_shared<ComBlocks>(FObject.GetObject(Member::Blocks));
+    return std::make_shared<ComBlocks>(FObject.GetObject(Member::Blocks, FTables->Blocks), FTables);
   }
   void SendCommand(const std::u16string& Text) override { FObject.Call(Member::SendCommand, {Variant(Text)}); }
 
 private:
   Dispatch FObject;
+  BricsCADTables FTables;
 };
 
 class ComBricsApplication : public BricsCADApplication {
 public:
-  explicit ComBricsApplication(Dispatch Object) : FObject(std::move(Object)) {}
+  explicit ComBricsApplication(IDispatch* Object)
+      : FTables(std::make_shared<BricsCADInterfaces>()), FObject(Object, FTables->Application) {}
   WindowHandle HWND() override { return FObject.Get(Member::MainWindow).AsInteger(); }
   std::shared_ptr<BricsCADDocument> ActiveDocument() override {
-    return std::make_shared<ComBricsDocument>(FObject.GetObject(Member::ActiveDocument));
+    return std::make_shared<ComBricsDocument>(FObject.GetObject(Member::ActiveDocument, FTables->Document), FTables);
   }
   std::shared_ptr<BricsCADColor> GetInterfaceObject(const std::u16string& ProgID) override {
     return std::make_shared<ComColor>(
-        Dispatch(FObject.Call(Member::GetInterfaceObject, {Variant(ProgID)}).AsObject()));
+        Dispatch(FObject.Call(Member::GetInterfaceObject, {Variant(ProgID)}).AsObject(), FTables->Color));
   }
 
 private:
+  BricsCADTables FTables;
   Dispatch FObject;
 };
 
@@ -263,7 +291,7 @@ std::shared_ptr<NanoCADApplication> Win32AutomationHost::CreateNanoCADApplicatio
   Result = Instance->QueryInterface(Interface, reinterpret_cast<void**>(&Application));
   Instance->Release();
   if (FAILED(Result)) RaiseAutomationError(Result, "QueryInterface");
-  return std::make_shared<ComNanoApplication>(Dispatch(Application));
+  return std::make_shared<ComNanoApplication>(Application);
 }
 
 std::u16string Win32AutomationHost::ClassIdFromProgID(const std::u16string& ProgID) {
@@ -284,7 +312,7 @@ std::shared_ptr<BricsCADApplication> Win32AutomationHost::GetActiveObject(const 
   Result = Running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&Application));
   Running->Release();
   if (FAILED(Result)) RaiseAutomationError(Result, "QueryInterface");
-  return std::make_shared<ComBricsApplication>(Dispatch(Application));
+  return std::make_shared<ComBricsApplication>(Application);
 }
 
 }  // namespace orvane::cad::win32

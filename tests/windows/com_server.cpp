@@ -1,7 +1,11 @@
 #include "com_server.h"
 
+#include <cstdio>
 #include <cwctype>
 
+#include "cad/sim/sim_bricscad.h"
+#include "cad/sim/sim_desktop.h"
+#include "cad/sim/sim_nanocad.h"
 #include "platform/text_encoding.h"
 
 namespace orvane::testing::com {
@@ -15,7 +19,54 @@ bool SameName(const std::wstring& A, const wchar_t* B) {
   return I == A.size() && B[I] == 0;
 }
 
+std::string Narrow(const std::wstring& Text) { return platform::TextToUtf8(std::u16string(Text.begin(), Text.end())); }
+
+// How one argument came, for the log.
+std::string Describe(const VARIANT* Value) {
+  std::string Text;
+  if (Value->vt == (VT_BYREF | VT_VARIANT)) {
+    Text = "&";
+    Value = Value->pvarVal;
+  }
+  switch (Value->vt) {
+    case VT_ARRAY | VT_R8: return Text + "point";
+    case VT_BSTR: return Text + "text";
+    case VT_R8: return Text + "double";
+    case VT_I4: return Text + "int";
+    case VT_DISPATCH: return Text + "object";
+    case VT_ERROR: return Text + (Value->scode == DISP_E_PARAMNOTFOUND ? "omitted" : "error");
+    default: return Text + "vt" + std::to_string(Value->vt);
+  }
+}
+
+// The text an error hands out through deferred fill-in, until the caller asks for it.
+std::u16string DeferredText;
+
+HRESULT STDAPICALLTYPE FillInDeferred(EXCEPINFO* Exception) {
+  Exception->bstrDescription =
+      SysAllocStringLen(reinterpret_cast<const OLECHAR*>(DeferredText.data()), static_cast<UINT>(DeferredText.size()));
+  Exception->scode = E_FAIL;
+  return S_OK;
+}
+
 }  // namespace
+
+CallLog& Log() {
+  static CallLog Instance;
+  return Instance;
+}
+
+int CallLog::TotalLookups() const {
+  int Total = 0;
+  for (const auto& [Key, C] : Members) Total += C.Lookups;
+  return Total;
+}
+
+int CallLog::TotalInvokes() const {
+  int Total = 0;
+  for (const auto& [Key, C] : Members) Total += C.Invokes;
+  return Total;
+}
 
 std::u16string Call::Text(std::size_t Index) const {
   VARIANT Converted;
@@ -45,13 +96,22 @@ cad::Point3 Call::Point(std::size_t Index) const {
 DispatchObject* Call::Object(std::size_t Index) const {
   const VARIANT* Value = Arguments.at(Index);
   if (Value->vt != VT_DISPATCH || Value->pdispVal == nullptr) throw cad::EAutomationError("object expected");
-  return static_cast<DispatchObject*>(Value->pdispVal);
+  // Only objects of this process come back here: COM hands a server its own object.
+  auto* Object = static_cast<DispatchObject*>(Value->pdispVal);
+  if (!Object->Native) throw cad::EAutomationError("not an object of this server");
+  return Object;
 }
 
 void Call::ReturnInteger(std::int64_t Value) const {
   if (!Result) return;
   Result->vt = VT_I8;
   Result->llVal = Value;
+}
+
+void Call::ReturnText(const std::u16string& Value) const {
+  if (!Result) return;
+  Result->vt = VT_BSTR;
+  Result->bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(Value.data()), static_cast<UINT>(Value.size()));
 }
 
 void Call::ReturnObject(DispatchObject* Object) const {
@@ -63,6 +123,15 @@ void Call::ReturnObject(DispatchObject* Object) const {
   Result->pdispVal = Object;
 }
 
+DispatchObject::DispatchObject(const char* Interface, IID Extra) : FInterface(Interface), FExtra(Extra) {
+  // Each interface gets a base of its own, the same for every object of it.
+  static std::map<std::string, DISPID> Bases;
+  const auto [At, New] = Bases.try_emplace(FInterface, static_cast<DISPID>(100 * (Bases.size() + 1)));
+  FBase = At->second;
+}
+
+std::string DispatchObject::Key(const Entry& E) const { return FInterface + "." + Narrow(E.Name); }
+
 void DispatchObject::Add(const wchar_t* Name, Member Get) {
   for (Entry& E : FMembers)
     if (SameName(E.Name, Name)) {
@@ -72,13 +141,14 @@ void DispatchObject::Add(const wchar_t* Name, Member Get) {
   FMembers.push_back({Name, std::move(Get), {}});
 }
 
-void DispatchObject::AddPut(const wchar_t* Name, Member Put) {
+void DispatchObject::AddPut(const wchar_t* Name, Member Put, WORD Flags) {
   for (Entry& E : FMembers)
     if (SameName(E.Name, Name)) {
       E.Put = std::move(Put);
+      E.PutFlags = Flags;
       return;
     }
-  FMembers.push_back({Name, {}, std::move(Put)});
+  FMembers.push_back({Name, {}, std::move(Put), Flags});
 }
 
 HRESULT DispatchObject::QueryInterface(REFIID Id, void** Object) {
@@ -107,7 +177,10 @@ HRESULT DispatchObject::GetIDsOfNames(REFIID, LPOLESTR* Names, UINT Count, LCID,
   for (UINT I = 0; I < Count; ++I) {
     Ids[I] = DISPID_UNKNOWN;
     for (std::size_t M = 0; M < FMembers.size(); ++M)
-      if (SameName(FMembers[M].Name, Names[I])) Ids[I] = static_cast<DISPID>(M + 1);
+      if (SameName(FMembers[M].Name, Names[I])) {
+        Ids[I] = FBase + static_cast<DISPID>(M + 1);
+        if (Counted) ++Log().Members[Key(FMembers[M])].Lookups;
+      }
     if (Ids[I] == DISPID_UNKNOWN) Result = DISP_E_UNKNOWNNAME;
   }
   return Result;
@@ -115,27 +188,38 @@ HRESULT DispatchObject::GetIDsOfNames(REFIID, LPOLESTR* Names, UINT Count, LCID,
 
 HRESULT DispatchObject::Invoke(DISPID Id, REFIID, LCID, WORD Flags, DISPPARAMS* Parameters, VARIANT* Result,
                                EXCEPINFO* Exception, UINT*) {
-  if (Id < 1 || Id > static_cast<DISPID>(FMembers.size())) return DISP_E_MEMBERNOTFOUND;
-  const Entry& E = FMembers[Id - 1];
+  if (Id <= FBase || Id > FBase + static_cast<DISPID>(FMembers.size())) return DISP_E_MEMBERNOTFOUND;
+  const Entry& E = FMembers[Id - FBase - 1];
+  CallLog::Counts Ignored;
+  CallLog::Counts& Counts = Counted ? Log().Members[Key(E)] : Ignored;
+  ++Counts.Invokes;
   const bool Writing = Flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
-  const Member& Handler = Writing ? E.Put : E.Get;
-  if (!Handler) return DISP_E_MEMBERNOTFOUND;
+  // As a server driven by its type information answers: no write of that kind, no member.
+  if (Writing ? !E.Put || !(Flags & E.PutFlags) : !E.Get) return DISP_E_MEMBERNOTFOUND;
   Call C{{}, Writing ? nullptr : Result};
   if (C.Result) VariantInit(C.Result);
+  Counts.Arguments = Writing ? (Flags & DISPATCH_PROPERTYPUTREF ? "putref " : "put ") : "";
   for (UINT I = Parameters->cArgs; I-- > 0;) {
     VARIANT* Argument = &Parameters->rgvarg[I];
+    Counts.Arguments += Describe(Argument) + (I > 0 ? ", " : "");
     while (Argument->vt == (VT_BYREF | VT_VARIANT)) Argument = Argument->pvarVal;
     C.Arguments.push_back(Argument);
   }
   try {
-    Handler(C);
+    if (Log().Refused.count(Key(E))) throw cad::EAutomationError(Key(E) + ": 図面がロックされています");
+    (Writing ? E.Put : E.Get)(C);
     return S_OK;
   } catch (const cad::EAutomationError& Error) {
     if (Exception) {
       *Exception = EXCEPINFO{};
       const std::u16string Text = platform::Utf8ToText(Error.what());
-      Exception->bstrDescription = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(Text.data()), Text.size());
-      Exception->scode = E_FAIL;
+      if (Log().DeferErrorText) {
+        DeferredText = Text;
+        Exception->pfnDeferredFillIn = FillInDeferred;
+      } else {
+        Exception->bstrDescription = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(Text.data()), Text.size());
+        Exception->scode = E_FAIL;
+      }
     }
     return DISP_E_EXCEPTION;
   }
@@ -164,10 +248,10 @@ HRESULT ClassFactory::CreateInstance(IUnknown* Outer, REFIID Id, void** Object) 
 
 namespace {
 
-DispatchObject* ServeBlockReference() { return new DispatchObject(); }
+DispatchObject* ServeBlockReference() { return new DispatchObject("BlockReference"); }
 
 DispatchObject* ServeNanoModelSpace(std::shared_ptr<cad::NanoCADModelSpace> ModelSpace) {
-  auto* Object = new DispatchObject();
+  auto* Object = new DispatchObject("ModelSpace");
   Object->Add(L"Count", [ModelSpace](const Call& C) { C.ReturnInteger(ModelSpace->Count()); });
   Object->Add(L"InsertBlock", [ModelSpace](const Call& C) {
     if (C.Arguments.size() != 7 || C.Arguments[6]->vt != VT_ERROR) throw cad::EAutomationError("InsertBlock arguments");
@@ -178,24 +262,25 @@ DispatchObject* ServeNanoModelSpace(std::shared_ptr<cad::NanoCADModelSpace> Mode
 }
 
 DispatchObject* ServeNanoDocument(std::shared_ptr<cad::NanoCADDocument> Document) {
-  auto* Object = new DispatchObject();
+  auto* Object = new DispatchObject("Document");
   Object->Add(L"ModelSpace", [Document](const Call& C) { C.ReturnObject(ServeNanoModelSpace(Document->ModelSpace())); });
   Object->Add(L"SendCommand", [Document](const Call& C) { Document->SendCommand(C.Text(0)); });
   return Object;
 }
 
-IID NanoCADInterface() {
-  IID Id{};
-  CLSIDFromString(const_cast<LPOLESTR>(L"{AFAB189D-226A-4047-B98F-CD75CE56DDE4}"), &Id);
+}  // namespace
+
+CLSID ClassId(const wchar_t* Text) {
+  CLSID Id{};
+  CLSIDFromString(const_cast<LPOLESTR>(Text), &Id);
   return Id;
 }
 
-}  // namespace
-
 DispatchObject* ServeNanoCAD(std::shared_ptr<cad::NanoCADApplication> Application, HWND MainWindow) {
-  auto* Object = new DispatchObject(NanoCADInterface());
+  auto* Object = new DispatchObject("Application", ClassId(NanoCADInterface));
   Object->Add(L"WindowState", [Application](const Call& C) { C.ReturnInteger(Application->WindowState()); });
-  Object->AddPut(L"WindowState", [Application](const Call& C) { Application->SetWindowState(int(C.Number(0))); });
+  Object->AddPut(L"WindowState", [Application](const Call& C) { Application->SetWindowState(int(C.Number(0))); },
+                 DISPATCH_PROPERTYPUT);
   Object->Add(L"HWND", [MainWindow](const Call& C) { C.ReturnInteger(reinterpret_cast<INT_PTR>(MainWindow)); });
   Object->Add(L"RunCommand", [Application](const Call& C) { Application->CommandInput(C.Text(0)); });
   Object->Add(L"ActiveDocument",
@@ -205,46 +290,54 @@ DispatchObject* ServeNanoCAD(std::shared_ptr<cad::NanoCADApplication> Applicatio
 
 namespace {
 
-DispatchObject* ServeEntity(std::shared_ptr<cad::BricsCADEntity> Entity) {
-  auto* Object = new DispatchObject();
-  Object->AddPut(L"TrueColor", [Entity](const Call& C) {
-    Entity->SetTrueColor(*std::static_pointer_cast<cad::BricsCADColor>(C.Object(0)->Native));
-  });
+DispatchObject* ServeEntity(std::shared_ptr<cad::BricsCADEntity> Entity, WORD TrueColorFlags) {
+  auto* Object = new DispatchObject("Entity");
+  Object->AddPut(
+      L"TrueColor",
+      [Entity](const Call& C) {
+        Entity->SetTrueColor(*std::static_pointer_cast<cad::BricsCADColor>(C.Object(0)->Native));
+      },
+      TrueColorFlags);
   Object->Add(L"Delete", [Entity](const Call&) { Entity->Delete(); });
   return Object;
 }
 
-DispatchObject* ServeBlock(std::shared_ptr<cad::BricsCADBlock> Block) {
-  auto* Object = new DispatchObject();
-  Object->Add(L"AddSolid", [Block](const Call& C) {
-    C.ReturnObject(ServeEntity(Block->AddSolid(C.Point(0), C.Point(1), C.Point(2), C.Point(3))));
+DispatchObject* ServeBlock(std::shared_ptr<cad::BricsCADBlock> Block, WORD TrueColorFlags) {
+  auto* Object = new DispatchObject("Block");
+  Object->Add(L"AddSolid", [Block, TrueColorFlags](const Call& C) {
+    C.ReturnObject(ServeEntity(Block->AddSolid(C.Point(0), C.Point(1), C.Point(2), C.Point(3)), TrueColorFlags));
   });
   Object->Add(L"Count", [Block](const Call& C) { C.ReturnInteger(Block->Count()); });
-  Object->Add(L"Item", [Block](const Call& C) { C.ReturnObject(ServeEntity(Block->Item(int(C.Number(0))))); });
+  Object->Add(L"Item", [Block, TrueColorFlags](const Call& C) {
+    C.ReturnObject(ServeEntity(Block->Item(int(C.Number(0))), TrueColorFlags));
+  });
   return Object;
 }
 
-DispatchObject* ServeBricsDocument(std::shared_ptr<cad::BricsCADDocument> Document) {
-  auto* Object = new DispatchObject();
+DispatchObject* ServeBricsDocument(std::shared_ptr<cad::BricsCADDocument> Document, WORD TrueColorFlags) {
+  auto* Object = new DispatchObject("Document");
   Object->Add(L"Utility", [Document](const Call& C) {
     auto Utility = Document->Utility();
-    auto* Served = new DispatchObject();
+    auto* Served = new DispatchObject("Utility");
     Served->Add(L"Prompt", [Utility](const Call& P) { Utility->Prompt(P.Text(0)); });
     C.ReturnObject(Served);
   });
   Object->Add(L"ModelSpace", [Document](const Call& C) {
     auto ModelSpace = Document->ModelSpace();
-    auto* Served = new DispatchObject();
+    auto* Served = new DispatchObject("ModelSpace");
     Served->Add(L"Count", [ModelSpace](const Call& M) { M.ReturnInteger(ModelSpace->Count()); });
     Served->Add(L"InsertBlock", [ModelSpace](const Call& M) {
+      if (M.Arguments.size() != 7 || M.Arguments[6]->vt != VT_ERROR) throw cad::EAutomationError("InsertBlock arguments");
       ModelSpace->InsertBlock(M.Point(0), M.Text(1), M.Number(2), M.Number(3), M.Number(4), int(M.Number(5)));
     });
     C.ReturnObject(Served);
   });
-  Object->Add(L"Blocks", [Document](const Call& C) {
+  Object->Add(L"Blocks", [Document, TrueColorFlags](const Call& C) {
     auto Blocks = Document->Blocks();
-    auto* Served = new DispatchObject();
-    Served->Add(L"Add", [Blocks](const Call& B) { B.ReturnObject(ServeBlock(Blocks->Add(B.Point(0), B.Text(1)))); });
+    auto* Served = new DispatchObject("Blocks");
+    Served->Add(L"Add", [Blocks, TrueColorFlags](const Call& B) {
+      B.ReturnObject(ServeBlock(Blocks->Add(B.Point(0), B.Text(1)), TrueColorFlags));
+    });
     C.ReturnObject(Served);
   });
   Object->Add(L"SendCommand", [Document](const Call& C) { Document->SendCommand(C.Text(0)); });
@@ -253,19 +346,191 @@ DispatchObject* ServeBricsDocument(std::shared_ptr<cad::BricsCADDocument> Docume
 
 }  // namespace
 
-DispatchObject* ServeBricsCAD(std::shared_ptr<cad::BricsCADApplication> Application, HWND MainWindow) {
-  auto* Object = new DispatchObject();
+DispatchObject* ServeBricsCAD(std::shared_ptr<cad::BricsCADApplication> Application, HWND MainWindow,
+                              WORD TrueColorFlags) {
+  auto* Object = new DispatchObject("Application");
   Object->Add(L"HWND", [MainWindow](const Call& C) { C.ReturnInteger(reinterpret_cast<INT_PTR>(MainWindow)); });
-  Object->Add(L"ActiveDocument",
-              [Application](const Call& C) { C.ReturnObject(ServeBricsDocument(Application->ActiveDocument())); });
+  Object->Add(L"ActiveDocument", [Application, TrueColorFlags](const Call& C) {
+    C.ReturnObject(ServeBricsDocument(Application->ActiveDocument(), TrueColorFlags));
+  });
   Object->Add(L"GetInterfaceObject", [Application](const Call& C) {
     auto Color = Application->GetInterfaceObject(C.Text(0));
-    auto* Served = new DispatchObject();
+    auto* Served = new DispatchObject("Color");
     Served->Native = Color;
     Served->Add(L"SetRGB", [Color](const Call& S) { Color->SetRGB(int(S.Number(0)), int(S.Number(1)), int(S.Number(2))); });
     C.ReturnObject(Served);
   });
   return Object;
+}
+
+// The server process.
+
+namespace {
+
+DWORD ServerThread = 0;
+
+// The simulated CAD's state as the probe hands it out.
+struct Served {
+  std::shared_ptr<cad::sim::SimNanoCAD> NanoCAD;
+  std::shared_ptr<cad::sim::SimBricsCAD> BricsCAD;
+
+  const cad::sim::Drawing& Content() const { return NanoCAD ? NanoCAD->Content : BricsCAD->Content; }
+};
+
+std::u16string Joined(const std::vector<std::u16string>& Texts) {
+  std::u16string Text;
+  for (const std::u16string& T : Texts) Text += T + u'\x1F';
+  return Text;
+}
+
+std::u16string Number(double Value) {
+  char Text[32];
+  std::snprintf(Text, sizeof Text, "%g", Value);
+  return platform::Utf8ToText(Text);
+}
+
+std::u16string PointText(const cad::Point3& Point) {
+  return Number(Point[0]) + u"," + Number(Point[1]) + u"," + Number(Point[2]);
+}
+
+// The probe: members the test calls to read and steer the server, not counted.
+//   Report: one line per member called, "Interface.Member<tab>lookups<tab>invokes<tab>arguments"
+//   Clear: forgets the counts
+//   Commands, Prompts: the texts received, each ended by U+001F
+//   Grid(name): the named block rasterised, rows of '#' and '.' ended by "\n"
+//   References: one line per block reference in model space, "name|x,y,z|xs,ys,zs|rotation"
+//   LoadErrors: how many AutoLISP loads failed
+//   Quit: ends the server
+DispatchObject* ServeProbe(std::shared_ptr<Served> Cad) {
+  auto* Object = new DispatchObject("Probe");
+  Object->Counted = false;
+  Object->Add(L"Report", [](const Call& C) {
+    std::string Text;
+    for (const auto& [Key, Counts] : Log().Members)
+      Text += Key + "\t" + std::to_string(Counts.Lookups) + "\t" + std::to_string(Counts.Invokes) + "\t" +
+              Counts.Arguments + "\n";
+    C.ReturnText(platform::Utf8ToText(Text));
+  });
+  Object->Add(L"Clear", [](const Call&) { Log().Clear(); });
+  Object->Add(L"Commands", [Cad](const Call& C) {
+    C.ReturnText(Joined(Cad->NanoCAD ? Cad->NanoCAD->Commands : Cad->BricsCAD->Commands));
+  });
+  Object->Add(L"Prompts", [Cad](const Call& C) {
+    C.ReturnText(Joined(Cad->BricsCAD ? Cad->BricsCAD->Prompts : std::vector<std::u16string>{}));
+  });
+  Object->Add(L"Grid", [Cad](const Call& C) {
+    const auto& Blocks = Cad->Content().Blocks;
+    const auto Block = Blocks.find(C.Text(0));
+    std::u16string Text;
+    if (Block != Blocks.end())
+      for (const auto& Row : cad::sim::Rasterize(Block->second)) {
+        for (const bool Dark : Row) Text += Dark ? u'#' : u'.';
+        Text += u'\n';
+      }
+    C.ReturnText(Text);
+  });
+  Object->Add(L"References", [Cad](const Call& C) {
+    std::u16string Text;
+    for (const cad::sim::BlockReference& R : Cad->Content().ModelSpace)
+      Text += R.Name + u"|" + PointText(R.InsertionPoint) + u"|" + Number(R.XScale) + u"," + Number(R.YScale) + u"," +
+              Number(R.ZScale) + u"|" + Number(R.Rotation) + u"\n";
+    C.ReturnText(Text);
+  });
+  Object->Add(L"LoadErrors", [Cad](const Call& C) {
+    C.ReturnInteger(Cad->NanoCAD ? static_cast<std::int64_t>(Cad->NanoCAD->LoadErrors.size()) : 0);
+  });
+  Object->Add(L"Quit", [](const Call&) { PostThreadMessageW(ServerThread, WM_QUIT, 0, 0); });
+  return Object;
+}
+
+// The CAD's main window on the desktop.
+class MainWindow {
+public:
+  explicit MainWindow(const wchar_t* Title) {
+    WNDCLASSW Class{};
+    Class.lpfnWndProc = DefWindowProcW;
+    Class.hInstance = GetModuleHandleW(nullptr);
+    Class.lpszClassName = L"OrvaneServedCad";
+    RegisterClassW(&Class);
+    FWindow = CreateWindowW(L"OrvaneServedCad", Title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
+  }
+  ~MainWindow() {
+    if (FWindow) DestroyWindow(FWindow);
+  }
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+  HWND Handle() const { return FWindow; }
+
+private:
+  HWND FWindow;
+};
+
+int Serve(const std::string& Kind, const std::string& ReadyEvent, WORD TrueColorFlags) {
+  // The simulated programs keep their own window here; the real one stands for them.
+  static cad::sim::SimDesktop Hidden;
+  const bool NanoCAD = Kind == "nanocad";
+  if (!NanoCAD && Kind != "bricscad") return 2;
+  MainWindow Window(NanoCAD ? L"nanoCAD 5" : L"BricsCAD");
+  if (!Window.Handle()) return 3;
+  auto Cad = std::make_shared<Served>();
+  DispatchObject* Application;
+  if (NanoCAD) {
+    Cad->NanoCAD = std::make_shared<cad::sim::SimNanoCAD>(Hidden);
+    Application = ServeNanoCAD(Cad->NanoCAD, Window.Handle());
+  } else {
+    Cad->BricsCAD = std::make_shared<cad::sim::SimBricsCAD>(Hidden);
+    Application = ServeBricsCAD(Cad->BricsCAD, Window.Handle(), TrueColorFlags);
+  }
+  DWORD ClassCookie = 0, ActiveCookie = 0, ProbeCookie = 0;
+  ClassFactory* Factory = nullptr;
+  HRESULT Result;
+  if (NanoCAD) {
+    Factory = new ClassFactory(Application);
+    Result = CoRegisterClassObject(ClassId(NanoCADClass), Factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &ClassCookie);
+  } else {
+    Result = RegisterActiveObject(Application, ClassId(BricsCADClass), ACTIVEOBJECT_STRONG, &ActiveCookie);
+  }
+  Application->Release();
+  DispatchObject* Probe = ServeProbe(Cad);
+  if (SUCCEEDED(Result)) Result = RegisterActiveObject(Probe, ClassId(ProbeClass), ACTIVEOBJECT_STRONG, &ProbeCookie);
+  Probe->Release();
+
+  if (SUCCEEDED(Result)) {
+    if (HANDLE Ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, ReadyEvent.c_str())) {
+      SetEvent(Ready);
+      CloseHandle(Ready);
+    }
+    MSG Message;
+    while (GetMessageW(&Message, nullptr, 0, 0) > 0) {
+      TranslateMessage(&Message);
+      DispatchMessageW(&Message);
+    }
+  }
+  if (ProbeCookie) RevokeActiveObject(ProbeCookie, nullptr);
+  if (ActiveCookie) RevokeActiveObject(ActiveCookie, nullptr);
+  if (ClassCookie) CoRevokeClassObject(ClassCookie);
+  if (Factory) Factory->Release();
+  return SUCCEEDED(Result) ? 0 : 4;
+}
+
+}  // namespace
+
+int RunCadServer(const std::vector<std::string>& Arguments) {
+  if (Arguments.size() < 3 || Arguments[0] != ServeFlag) return 2;
+  WORD TrueColorFlags = DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF;
+  for (std::size_t I = 3; I < Arguments.size(); ++I) {
+    const std::string& Option = Arguments[I];
+    if (Option.rfind("--refuse=", 0) == 0) Log().Refused.insert(Option.substr(9));
+    if (Option == "--deferred-errors") Log().DeferErrorText = true;
+    if (Option == "--truecolor-putref-only") TrueColorFlags = DISPATCH_PROPERTYPUTREF;
+  }
+  ServerThread = GetCurrentThreadId();
+  // A single-threaded apartment, as a CAD's user-interface thread: calls arrive as messages.
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 3;
+  const int Code = Serve(Arguments[1], Arguments[2], TrueColorFlags);
+  CoUninitialize();
+  return Code;
 }
 
 }  // namespace orvane::testing::com

@@ -1,18 +1,26 @@
-// The Windows program's own ground: the ANSI code page of the system and real COM automation.
-// Run under Wine: with LC_ALL=ja_JP.UTF-8 the code page is 932, with en_US.UTF-8 it is 1252.
+// The Windows program's own ground: the ANSI code page of the system and real COM automation
+// with the CAD in a process of its own. Run under Wine: with LC_ALL=ja_JP.UTF-8 the code page
+// is 932, with en_US.UTF-8 it is 1252.
 
 #include <windows.h>
 #include <objbase.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+#include <sstream>
+
 #include "app/form77.h"
 #include "app/memory_form_view.h"
 #include "cad/cad_connection.h"
 #include "cad/no_cad.h"
 #include "cad/sim/sim_host.h"
+#include "cad/win32/com_dispatch.h"
 #include "com_server.h"
+#include "platform/number_format.h"
 #include "platform/text_encoding.h"
+#include "qrcode/qr_code_generator.h"
 #include "support/symbol_helpers.h"
 #include "support/temp_folder.h"
 
@@ -112,13 +120,8 @@ private:
   HWND FWindow;
 };
 
-CLSID ClassId(const wchar_t* Text) {
-  CLSID Id{};
-  CLSIDFromString(const_cast<LPOLESTR>(Text), &Id);
-  return Id;
-}
-
-constexpr const wchar_t* BricsCADClass = L"{1A8E3D7C-5B2F-4C61-9E0A-6D4F2B8C1E37}";
+using testing::com::ClassId;
+using testing::com::CallLog;
 
 std::u16string SystemText(HRESULT Code) {
   wchar_t* Buffer = nullptr;
@@ -130,72 +133,390 @@ std::u16string SystemText(HRESULT Code) {
   return Text;
 }
 
+bool RunsUnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+std::wstring ThisProgram() {
+  wchar_t Path[MAX_PATH];
+  GetModuleFileNameW(nullptr, Path, MAX_PATH);
+  return Path;
+}
+
+std::wstring Wide(const std::string& Text) { return std::wstring(Text.begin(), Text.end()); }
+
+std::u16string TextOf(const cad::win32::Variant& Value) {
+  const VARIANT* V = Value.Get();
+  if (V->vt != VT_BSTR) return {};
+  return std::u16string(reinterpret_cast<const char16_t*>(V->bstrVal), SysStringLen(V->bstrVal));
+}
+
+// The simulated nanoCAD or BricsCAD served by this program started again as a server: a process
+// of its own with the CAD's main window, reached through COM as a real CAD is.
+class ServedCad {
+public:
+  explicit ServedCad(const std::string& Kind, const std::vector<std::string>& Options = {}) {
+    static int Serial = 0;
+    const std::string ReadyEvent =
+        "OrvaneCadReady-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++Serial);
+    const HANDLE Ready = CreateEventA(nullptr, TRUE, FALSE, ReadyEvent.c_str());
+    std::wstring CommandLine = L"\"" + ThisProgram() + L"\" " + Wide(testing::com::ServeFlag) + L" " + Wide(Kind) +
+                               L" " + Wide(ReadyEvent);
+    for (const std::string& Option : Options) CommandLine += L" " + Wide(Option);
+    STARTUPINFOW Startup{};
+    Startup.cb = sizeof Startup;
+    if (!CreateProcessW(nullptr, CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Startup,
+                        &FProcess)) {
+      ADD_FAILURE() << "the CAD server does not start: " << GetLastError();
+      CloseHandle(Ready);
+      return;
+    }
+    const HANDLE Waits[] = {Ready, FProcess.hProcess};
+    const DWORD Woken = WaitForMultipleObjects(2, Waits, FALSE, 60000);
+    CloseHandle(Ready);
+    if (Woken != WAIT_OBJECT_0) {
+      DWORD Code = 0;
+      GetExitCodeProcess(FProcess.hProcess, &Code);
+      ADD_FAILURE() << "the CAD server is not ready; exit code " << Code;
+      return;
+    }
+    IUnknown* Running = nullptr;
+    const HRESULT Result = GetActiveObject(ClassId(testing::com::ProbeClass), nullptr, &Running);
+    if (FAILED(Result)) {
+      ADD_FAILURE() << "no probe: " << std::hex << Result;
+      return;
+    }
+    IDispatch* Probe = nullptr;
+    Running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&Probe));
+    Running->Release();
+    FProbe = cad::win32::Dispatch(Probe);
+  }
+  ~ServedCad() {
+    if (FProbe) {
+      try {
+        FProbe.Call(L"Quit", {});
+      } catch (const cad::EAutomationError&) {
+      }
+      FProbe = cad::win32::Dispatch();
+    }
+    if (FProcess.hProcess) {
+      if (WaitForSingleObject(FProcess.hProcess, 20000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "the CAD server does not end";
+        TerminateProcess(FProcess.hProcess, 1);
+      }
+      CloseHandle(FProcess.hThread);
+      CloseHandle(FProcess.hProcess);
+    }
+  }
+  ServedCad(const ServedCad&) = delete;
+  ServedCad& operator=(const ServedCad&) = delete;
+
+  // The calls the server received, by "Interface.Member".
+  std::map<std::string, CallLog::Counts> Calls() {
+    std::map<std::string, CallLog::Counts> Counts;
+    std::istringstream Lines(platform::TextToUtf8(TextOf(FProbe.Get(L"Report"))));
+    std::string Line;
+    while (std::getline(Lines, Line)) {
+      std::istringstream Fields(Line);
+      std::string Key, Lookups, Invokes, Arguments;
+      std::getline(Fields, Key, '\t');
+      std::getline(Fields, Lookups, '\t');
+      std::getline(Fields, Invokes, '\t');
+      std::getline(Fields, Arguments);
+      Counts[Key] = {std::stoi(Lookups), std::stoi(Invokes), Arguments};
+    }
+    return Counts;
+  }
+  void ClearCalls() { FProbe.Call(L"Clear", {}); }
+  std::vector<std::u16string> Commands() { return Split(TextOf(FProbe.Get(L"Commands"))); }
+  std::vector<std::u16string> Prompts() { return Split(TextOf(FProbe.Get(L"Prompts"))); }
+  std::u16string References() { return TextOf(FProbe.Get(L"References")); }
+  int LoadErrors() { return static_cast<int>(FProbe.Get(L"LoadErrors").AsInteger()); }
+  testing::ModuleGrid Grid(const std::u16string& Block) {
+    testing::ModuleGrid Grid;
+    for (const char16_t Cell : TextOf(FProbe.Call(L"Grid", {cad::win32::Variant(Block)}))) {
+      if (Grid.empty() || Cell == u'\n') Grid.emplace_back();
+      if (Cell != u'\n') Grid.back().push_back(Cell == u'#');
+    }
+    if (!Grid.empty() && Grid.back().empty()) Grid.pop_back();
+    return Grid;
+  }
+
+private:
+  static std::vector<std::u16string> Split(const std::u16string& Text) {
+    std::vector<std::u16string> Parts;
+    for (std::size_t Start = 0, End; (End = Text.find(u'\x1F', Start)) != std::u16string::npos; Start = End + 1)
+      Parts.push_back(Text.substr(Start, End - Start));
+    return Parts;
+  }
+
+  PROCESS_INFORMATION FProcess{};
+  cad::win32::Dispatch FProbe;
+};
+
+// The symbol the window inserts: its text at the version and level its lists show.
+testing::ModuleGrid SymbolShown(const MemoryFormView& View) {
+  QRForcedVersion = platform::ParseInteger(View.ListText(Control::ComboBox1)).value_or(2);
+  TQRCodeGenerator Symbol;
+  Symbol.SetData(View.MemoText());
+  Symbol.SetErrorCorrectionOrdinal(static_cast<TErrorCorrectionOrdinal>(View.SelectedIndex(Control::ComboBox2)));
+  return testing::GridOf(Symbol);
+}
+
+int DarkModules(const testing::ModuleGrid& Grid) {
+  int Dark = 0;
+  for (const auto& Row : Grid)
+    for (const bool Cell : Row) Dark += Cell;
+  return Dark;
+}
+
+void SetDefaultValue(const std::wstring& Key, const std::wstring& Value) {
+  HKEY Opened = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, Key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &Opened, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(Opened, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(Value.c_str()),
+                 static_cast<DWORD>((Value.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(Opened);
+}
+
+const std::wstring BricsCADProgIDKey = L"BricscadApp.AcadApplication";
+const std::wstring NanoCADClassKey = std::wstring(L"CLSID\\") + testing::com::NanoCADClass;
+const std::wstring NanoCADInterfaceKey = std::wstring(L"Interface\\") + testing::com::NanoCADInterface;
+
 class Automation : public WindowOnDisk {
 protected:
   cad::CadEnvironment& Cad = cad::DefaultCadEnvironment();  // the real desktop and COM
-  cad::sim::SimDesktop Hidden;  // where the simulated programs keep their own window
 
-  // The ProgID goes into the classes root of the test user's own Wine prefix (Wine does not
+  // Registrations go into the classes root of the test user's own Wine prefix (Wine does not
   // merge HKEY_CURRENT_USER\Software\Classes into it).
-  void SetUp() override { RegDeleteTreeW(HKEY_CLASSES_ROOT, L"BricscadApp.AcadApplication"); }
+  void SetUp() override { Unregister(); }
   void TearDown() override {
-    RegDeleteTreeW(HKEY_CLASSES_ROOT, L"BricscadApp.AcadApplication");
+    if (FTypeLibraryRegistered) UnRegisterTypeLib(ClassId(NanoCADTypeLibrary), 1, 0, LOCALE_NEUTRAL, SYS_WIN64);
+    Unregister();
     WindowOnDisk::TearDown();
+  }
+  static void Unregister() {
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, BricsCADProgIDKey.c_str());
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, NanoCADClassKey.c_str());
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, NanoCADInterfaceKey.c_str());
+  }
+
+  static constexpr const wchar_t* NanoCADTypeLibrary = L"{3F6A1C2E-8B47-4D95-A0E3-5C7B9D12E684}";
+  bool FTypeLibraryRegistered = false;
+
+  // nanoCAD as its installation registers it: a local server, and a type library with its dual
+  // interface, by which COM marshals the interface to another process.
+  void RegisterNanoCAD() {
+    SetDefaultValue(NanoCADClassKey + L"\\LocalServer32",
+                    L"\"" + ThisProgram() + L"\" " + Wide(testing::com::ServeFlag) + L" nanocad OrvaneCadLaunched");
+    const std::wstring Library = (Folder / "nanocad.tlb").wstring();
+    ASSERT_HRESULT_SUCCEEDED(WriteNanoCADTypeLibrary(Library));
+    ITypeLib* Loaded = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(LoadTypeLibEx(Library.c_str(), REGKIND_REGISTER, &Loaded));
+    Loaded->Release();
+    FTypeLibraryRegistered = true;
+  }
+  static void RegisterBricsCAD() {
+    SetDefaultValue(BricsCADProgIDKey + L"\\CLSID", testing::com::BricsCADClass);
+  }
+
+  // A type library that holds InanoCADApplication, derived from IDispatch; the members that the
+  // program calls are reached through IDispatch alone.
+  static HRESULT WriteNanoCADTypeLibrary(const std::wstring& Path) {
+    ICreateTypeLib2* Library = nullptr;
+    HRESULT Result = CreateTypeLib2(SYS_WIN64, Path.c_str(), &Library);
+    if (FAILED(Result)) return Result;
+    ITypeLib* Standard = nullptr;
+    ITypeInfo* DispatchInfo = nullptr;
+    ICreateTypeInfo* Interface = nullptr;
+    HREFTYPE Base = 0;
+    Result = Library->SetGuid(ClassId(NanoCADTypeLibrary));
+    if (SUCCEEDED(Result)) Result = Library->SetName(const_cast<LPOLESTR>(L"OrvaneTestNanoCAD"));
+    if (SUCCEEDED(Result)) Result = Library->SetVersion(1, 0);
+    if (SUCCEEDED(Result)) Result = Library->SetLcid(LOCALE_NEUTRAL);
+    if (SUCCEEDED(Result)) Result = LoadTypeLib(L"stdole2.tlb", &Standard);
+    if (SUCCEEDED(Result)) Result = Standard->GetTypeInfoOfGuid(IID_IDispatch, &DispatchInfo);
+    if (SUCCEEDED(Result))
+      Result = Library->CreateTypeInfo(const_cast<LPOLESTR>(L"InanoCADApplication"), TKIND_INTERFACE, &Interface);
+    if (SUCCEEDED(Result)) Result = Interface->SetGuid(ClassId(testing::com::NanoCADInterface));
+    if (SUCCEEDED(Result)) Result = Interface->SetTypeFlags(TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION);
+    if (SUCCEEDED(Result)) Result = Interface->AddRefTypeInfo(DispatchInfo, &Base);
+    if (SUCCEEDED(Result)) Result = Interface->AddImplType(0, Base);
+    if (SUCCEEDED(Result)) Result = Interface->LayOut();
+    if (SUCCEEDED(Result)) Result = Library->SaveAllChanges();
+    if (Interface) Interface->Release();
+    if (DispatchInfo) DispatchInfo->Release();
+    if (Standard) Standard->Release();
+    Library->Release();
+    return Result;
+  }
+  // Inserts the memo text into BricsCAD with Button2.
+  void InsertIntoBricsCAD(const std::u16string& Text) {
+    View.TypeIntoMemo(Text);
+    Form->OnEvent(Control::Button2, FormEvent::Clicked);
   }
 };
 
-TEST_F(Automation, NanoCADThroughCoCreateInstanceAndIDispatch) {
-  const auto NanoCAD = std::make_shared<cad::sim::SimNanoCAD>(Hidden);
-  RealWindow Window(L"nanoCAD 5");
-  testing::com::DispatchObject* Served = testing::com::ServeNanoCAD(NanoCAD, Window.Handle());
-  auto* Factory = new testing::com::ClassFactory(Served);
-  Served->Release();
-  DWORD Cookie = 0;
-  ASSERT_HRESULT_SUCCEEDED(CoRegisterClassObject(ClassId(L"{449354E9-CDD8-4A11-BD82-0D4A3C21E7D2}"), Factory,
-                                                 CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &Cookie));
+TEST_F(Automation, NanoCADInAProcessOfItsOwn) {
+  RegisterNanoCAD();
+  ServedCad NanoCAD("nanocad");
   Start(Cad);
   View.TypeIntoMemo(u"HELLO CAD");
-  View.TypeIntoEdit(Control::Edit3, u"2");
+  View.TypeIntoEdit(Control::Edit3, u"2.5");
   View.Click(Control::Button4);
-  CoRevokeClassObject(Cookie);
-  Factory->Release();
 
   EXPECT_TRUE(View.Errors().empty());
   const std::u16string Load = u"LSP\rL\r" + (Folder / "makeQRCode.lsp").u16string() + u"\r";
-  EXPECT_EQ(NanoCAD->Commands,
+  EXPECT_EQ(NanoCAD.Commands(),
             (std::vector<std::u16string>{Load, u"copybase L\r\r0,0\r", u"erase L\r\r", u"pasteclip\r"}));
-  ASSERT_EQ(NanoCAD->Content.ModelSpace.size(), 1u);
-  EXPECT_EQ(NanoCAD->Content.ModelSpace[0].XScale, 2.0);
-  EXPECT_TRUE(testing::GridCarries(cad::sim::Rasterize(NanoCAD->Content.Blocks.at(u"QR_HELLO CAD")), "HELLO CAD"));
+  EXPECT_EQ(NanoCAD.LoadErrors(), 0);
+  EXPECT_EQ(NanoCAD.References(), u"QR_HELLO CAD|0,0,0|2.5,2.5,2.5|0\n");
+  EXPECT_EQ(NanoCAD.Grid(u"QR_HELLO CAD"), SymbolShown(View));
+  EXPECT_TRUE(testing::GridCarries(NanoCAD.Grid(u"QR_HELLO CAD"), "HELLO CAD"));
+  const auto Calls = NanoCAD.Calls();
+  EXPECT_EQ(Calls.at("ModelSpace.InsertBlock").Arguments, "point, text, double, double, double, double, omitted");
+  EXPECT_EQ(Calls.at("Application.RunCommand").Arguments, "text");
 }
 
-TEST_F(Automation, BricsCADThroughItsProgIDAndTheRunningObjectTable) {
-  HKEY Key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, L"BricscadApp.AcadApplication\\CLSID", 0, nullptr, 0,
-                            KEY_WRITE, nullptr, &Key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExW(Key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(BricsCADClass),
-                 static_cast<DWORD>((wcslen(BricsCADClass) + 1) * sizeof(wchar_t)));
-  RegCloseKey(Key);
-
-  const auto BricsCAD = std::make_shared<cad::sim::SimBricsCAD>(Hidden);
-  RealWindow Window(L"BricsCAD");
-  testing::com::DispatchObject* Served = testing::com::ServeBricsCAD(BricsCAD, Window.Handle());
-  DWORD Cookie = 0;
-  ASSERT_HRESULT_SUCCEEDED(RegisterActiveObject(Served, ClassId(BricsCADClass), ACTIVEOBJECT_STRONG, &Cookie));
-  Served->Release();
-
+TEST_F(Automation, BricsCADInAProcessOfItsOwn) {
+  RegisterBricsCAD();
+  ServedCad BricsCAD("bricscad");
   Start(Cad);
-  View.TypeIntoMemo(u"HELLO");
-  Form->OnEvent(Control::Button2, FormEvent::Clicked);
-  RevokeActiveObject(Cookie, nullptr);
+  View.TypeIntoEdit(Control::Edit3, u"2.5");
+  InsertIntoBricsCAD(u"HELLO");
 
   EXPECT_TRUE(View.Errors().empty()) << platform::TextToUtf8(View.Errors().empty() ? u"" : View.Errors()[0]);
-  EXPECT_EQ(BricsCAD->Commands,
+  EXPECT_EQ(BricsCAD.Commands(),
             (std::vector<std::u16string>{u"copybase 0,0 last\r\r", u"erase last\r\r", u"pasteclip\r"}));
-  EXPECT_EQ(BricsCAD->Prompts, std::vector<std::u16string>{TForm77::BricsCADPrompt});
-  EXPECT_TRUE(testing::GridCarries(cad::sim::Rasterize(BricsCAD->Content.Blocks.at(u"QR_HELLO")), "HELLO"));
-  ASSERT_EQ(BricsCAD->Content.ModelSpace.size(), 1u);
+  EXPECT_EQ(BricsCAD.Prompts(), std::vector<std::u16string>{TForm77::BricsCADPrompt});
+  EXPECT_EQ(BricsCAD.References(), u"QR_HELLO|0,0,0|2.5,2.5,2.5|0\n");
+  EXPECT_EQ(BricsCAD.Grid(u"QR_HELLO"), SymbolShown(View));
+  EXPECT_TRUE(testing::GridCarries(BricsCAD.Grid(u"QR_HELLO"), "HELLO"));
+  // By reference or by value, as each member is called; told apart only across processes.
+  const auto Calls = BricsCAD.Calls();
+  const std::pair<const char*, const char*> Expected[] = {
+      {"Application.GetInterfaceObject", "text"},
+      {"Utility.Prompt", "text"},
+      {"Blocks.Add", "&point, text"},
+      {"Block.AddSolid", "&point, &point, &point, &point"},
+      {"Color.SetRGB", "int, int, int"},
+      {"Entity.TrueColor", "put object"},
+      {"ModelSpace.InsertBlock", "&point, &text, &double, &double, &double, int, omitted"},
+      {"Document.SendCommand", "text"},
+  };
+  for (const auto& [Member, Arguments] : Expected) {
+    ASSERT_EQ(Calls.count(Member), 1u) << Member;
+    EXPECT_EQ(Calls.at(Member).Arguments, Arguments) << Member;
+  }
+}
+
+// Every call to a CAD crosses into its process: each member is looked up once per interface,
+// and each dark module costs its three calls and no more.
+TEST_F(Automation, BricsCADCallsPerDarkModule) {
+  RegisterBricsCAD();
+  ServedCad BricsCAD("bricscad");
+  Start(Cad);
+  struct Run {
+    int Dark, Lookups, Invokes;
+    std::map<std::string, CallLog::Counts> Calls;
+  };
+  std::vector<Run> Runs;
+  for (const std::u16string Text : {u"A", u"CALLS PER DARK MODULE 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ"}) {
+    BricsCAD.ClearCalls();
+    InsertIntoBricsCAD(Text);
+    const auto Calls = BricsCAD.Calls();
+    Run R{DarkModules(SymbolShown(View)), 0, 0, Calls};
+    for (const auto& [Member, Counts] : Calls) {
+      EXPECT_LE(Counts.Lookups, 1) << Member;
+      R.Lookups += Counts.Lookups;
+      R.Invokes += Counts.Invokes;
+    }
+    for (const char* PerSolid : {"Block.AddSolid", "Color.SetRGB", "Entity.TrueColor"})
+      EXPECT_EQ(Calls.at(PerSolid).Invokes, R.Dark + 1) << PerSolid;
+    Runs.push_back(R);
+  }
+  ASSERT_TRUE(View.Errors().empty());
+  ASSERT_EQ(BricsCAD.Commands().size(), 6u);
+  ASSERT_GT(Runs[1].Dark, Runs[0].Dark);
+  const double PerModule = double(Runs[1].Invokes + Runs[1].Lookups - Runs[0].Invokes - Runs[0].Lookups) /
+                           (Runs[1].Dark - Runs[0].Dark);
+  std::printf("BricsCAD calls per dark module: %g (lookups per insertion: %d, %d)\n", PerModule, Runs[0].Lookups,
+              Runs[1].Lookups);
+  EXPECT_EQ(PerModule, 3.0);
+  EXPECT_EQ(Runs[1].Lookups, Runs[0].Lookups);
+}
+
+// A write of the colour object is sent by reference only when the member answers that it has no
+// plain write; a refusal is not sent again.
+TEST_F(Automation, TrueColorWrittenByReferenceOnlyWhenTheMemberAsksForIt) {
+  RegisterBricsCAD();
+  struct Case {
+    const char* Option;
+    int ExtraCalls;  // TrueColor calls beyond one per SOLID
+    const char* LastArguments;
+    bool Inserted;
+  };
+  const Case Cases[] = {
+      {"--truecolor-putref-only", 1, "putref object", true},
+      {"--refuse=Entity.TrueColor", 0, "put object", false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Option);
+    ServedCad BricsCAD("bricscad", {C.Option});
+    Start(Cad);
+    InsertIntoBricsCAD(u"HELLO");
+    const auto Calls = BricsCAD.Calls();
+    const int Solids = C.Inserted ? DarkModules(SymbolShown(View)) + 1 : 1;
+    EXPECT_EQ(Calls.at("Block.AddSolid").Invokes, Solids);
+    EXPECT_EQ(Calls.at("Entity.TrueColor").Invokes, Solids + C.ExtraCalls);
+    EXPECT_EQ(Calls.at("Entity.TrueColor").Arguments, C.LastArguments);
+    EXPECT_EQ(BricsCAD.Commands().size(), C.Inserted ? 3u : 0u);
+    if (C.Inserted) {
+      EXPECT_EQ(BricsCAD.Grid(u"QR_HELLO"), SymbolShown(View));
+    }
+    EXPECT_TRUE(View.Errors().empty());
+    Form.reset();
+  }
+}
+
+// The server's text for a refused call reaches the error, also when the server hands it out
+// only on demand through EXCEPINFO's deferred fill-in, in this process or in another.
+TEST_F(Automation, RefusalCarriesTheServersText) {
+  const std::string Expected = "Utility.Prompt: 図面がロックされています";
+  for (const bool Deferred : {false, true}) {
+    SCOPED_TRACE(Deferred ? "deferred" : "at once");
+    // In this process.
+    testing::com::Log().Refused = {"Utility.Prompt"};
+    testing::com::Log().DeferErrorText = Deferred;
+    auto* Utility = new testing::com::DispatchObject("Utility");
+    Utility->Add(L"Prompt", [](const testing::com::Call&) {});
+    cad::win32::Dispatch Local(Utility);
+    try {
+      Local.Call(L"Prompt", {cad::win32::Variant(std::u16string(u"x"))});
+      ADD_FAILURE() << "the refusal is not raised";
+    } catch (const cad::EAutomationError& Error) {
+      EXPECT_EQ(std::string(Error.what()), Expected);
+    }
+    testing::com::Log() = CallLog();
+
+    // In the CAD's process.
+    RegisterBricsCAD();
+    std::vector<std::string> Options{"--refuse=Utility.Prompt"};
+    if (Deferred) Options.push_back("--deferred-errors");
+    ServedCad BricsCAD("bricscad", Options);
+    const auto App = Cad.Host.GetActiveObject(Cad.Host.ClassIdFromProgID(cad::BricsCADProgID));
+    try {
+      App->ActiveDocument()->Utility()->Prompt(u"x");
+      ADD_FAILURE() << "the refusal is not raised";
+    } catch (const cad::EAutomationError& Error) {
+      // Windows fills the text in within the server's process before the answer leaves it; Wine
+      // does not, and hands over the server's function pointer instead, which is never called.
+      if (Deferred && RunsUnderWine())
+        EXPECT_EQ(std::string(Error.what()), SystemText(DISP_E_EXCEPTION).empty()
+                                                 ? "IDispatch::Invoke failed: 0x80020009"
+                                                 : platform::TextToUtf8(SystemText(DISP_E_EXCEPTION)));
+      else
+        EXPECT_EQ(std::string(Error.what()), Expected);
+    }
+  }
 }
 
 TEST_F(Automation, UnregisteredClassesFailAsThePartsSay) {
@@ -222,3 +543,11 @@ TEST_F(Automation, UnregisteredClassesFailAsThePartsSay) {
 
 }  // namespace
 }  // namespace orvane
+
+// The test program, or with the server flag the CAD that the automation tests talk to.
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == orvane::testing::com::ServeFlag)
+    return orvane::testing::com::RunCadServer(std::vector<std::string>(argv + 1, argv + argc));
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
