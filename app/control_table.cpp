@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "qrcode/qr_standard.h"
+
 namespace orvane {
 
 const std::u16string InitialMemoText = u"QRCODE Ver.1.20\r\nfornanoCAD 5.0";
@@ -11,7 +13,7 @@ namespace {
 
 std::vector<std::u16string> VersionItems() {
   std::vector<std::u16string> Items;
-  for (int Version = 1; Version <= 40; ++Version) {
+  for (int Version = MinVersion; Version <= MaxVersion; ++Version) {
     const std::string Digits = std::to_string(Version);
     Items.emplace_back(Digits.begin(), Digits.end());
   }

@@ -12,6 +12,7 @@
 #include "platform/text_encoding.h"
 #include "qrcode/errors.h"
 #include "qrcode/qr_code_generator.h"
+#include "qrcode/qr_standard.h"
 #include "settings_file.h"
 
 namespace orvane {
@@ -58,7 +59,7 @@ void TForm77::FormCreate() {
   CadProgID = u"BricscadApp.AcadApplication";
 
   FView.ClearItems(Control::ComboBox1);
-  for (int Version = 1; Version <= 40; ++Version) FView.AddItem(Control::ComboBox1, Decimal(Version));
+  for (int Version = MinVersion; Version <= MaxVersion; ++Version) FView.AddItem(Control::ComboBox1, Decimal(Version));
 
   const Settings Stored = ReadSettings(FSettingsPath);
   FView.SetSelectedIndex(Control::ComboBox1, Stored.Version);

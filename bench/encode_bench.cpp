@@ -16,6 +16,7 @@
 
 #include "qrcode/errors.h"
 #include "qrcode/qr_code_generator.h"
+#include "qrcode/qr_standard.h"
 #include "qrcode/utf8.h"
 
 namespace {
@@ -111,7 +112,7 @@ int EncodeQrcodegen(const Case& C, int ForcedVersion) {
   try {
     const std::vector<qrcodegen::QrSegment> Segments = qrcodegen::QrSegment::makeSegments(C.Bytes.c_str());
     const int Lowest = ForcedVersion == 0 ? 1 : ForcedVersion;
-    const int Highest = ForcedVersion == 0 ? 40 : ForcedVersion;
+    const int Highest = ForcedVersion == 0 ? MaxVersion : ForcedVersion;
     const QrCode Code = QrCode::encodeSegments(Segments, Levels[C.Level], Lowest, Highest, -1, false);
     int Dark = 0;
     for (int Y = 0; Y < Code.getSize(); ++Y)
@@ -127,7 +128,7 @@ void Run(benchmark::State& State, const Case* C) {
   for (auto _ : State) {
     int Dark = 0;
     if (C->ForcedVersionSweep) {
-      for (int Version = 1; Version <= 40 && Dark == 0; ++Version) Dark = Encode(*C, Version);
+      for (int Version = MinVersion; Version <= MaxVersion && Dark == 0; ++Version) Dark = Encode(*C, Version);
     } else {
       Dark = Encode(*C, 0);
     }

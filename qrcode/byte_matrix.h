@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "qr_standard.h"
+
 namespace orvane {
 
 using TByteArray = std::vector<std::uint8_t>;
@@ -14,7 +16,7 @@ using T2DByteArray = std::vector<TByteArray>;
 class TByteMatrix {
 public:
   // The largest side, that of a version 40 symbol.
-  static constexpr int MaxSide = 177;
+  static constexpr int MaxSide = MaxSymbolSide;
 
   // Height rows of Width cells, all 0. Raises EQRMatrixTooLarge when a side exceeds 177.
   TByteMatrix(int Width, int Height);

@@ -7,6 +7,7 @@
 
 #include "error_correction.h"
 #include "errors.h"
+#include "qr_standard.h"
 #include "symbol_layout.h"
 #include "utf8.h"
 
@@ -21,7 +22,7 @@ int SelectMaskPattern(const detail::SymbolLayout& Layout, const detail::BitSymbo
                       const TErrorCorrectionLevel& ECLevel, detail::BitSymbol& Trial) {
   int BestMask = -1;
   int LowestPenalty = INT_MAX;
-  for (int Mask = 0; Mask < 8; ++Mask) {
+  for (int Mask = 0; Mask < MaskPatternCount; ++Mask) {
     Layout.ApplyMask(Unmasked, Mask, ECLevel, Trial);
     const int Penalty = detail::MaskPenalty(Trial);
     if (Penalty < LowestPenalty) {
@@ -41,7 +42,6 @@ std::u16string TEncoder::Encode(const std::u16string& Content, int EncodeOptions
 
   // A text too long for the version in force is turned away here, before the filtered copy and
   // the data bits would take memory in proportion to it.
-  constexpr int ModeIndicatorBits = 4;
   const long long ContentBits = ContentBitCount(Content, Mode, Options);
   if (ContentBits >= 0) ChooseVersionFor(ModeIndicatorBits + ContentBits, Mode, ECLevel);
 
@@ -87,7 +87,7 @@ int TEncoder::ChooseVersionFor(long long HeaderAndDataBits, TMode Mode, const TE
   // The count's width depends on the version, so the version is chosen with the width of
   // version 1 (or the forced one) first, then again with the width of that first choice.
   const int Provisional = version_table::EffectiveVersionNumber(1);
-  if (Provisional < 1 || Provisional > 40) throw EQRMatrixTooLarge();
+  if (Provisional < MinVersion || Provisional > MaxVersion) throw EQRMatrixTooLarge();
   const int FirstChoice = version_table::ChooseVersionNumber(
       CharacterCountBits(Mode, Provisional) + HeaderAndDataBits, ECLevel.Ordinal());
   if (FirstChoice == 0) throw EQRMatrixTooLarge();
@@ -186,7 +186,7 @@ int TEncoder::AlphanumericValue(char16_t Character) {
   return Values[Character - 32];
 }
 
-void TEncoder::AppendModeIndicator(TMode Mode, TBitArray& Bits) { Bits.AppendBits(ModeIndicator(Mode), 4); }
+void TEncoder::AppendModeIndicator(TMode Mode, TBitArray& Bits) { Bits.AppendBits(ModeIndicator(Mode), ModeIndicatorBits); }
 
 void TEncoder::AppendCharacterCount(int NumLetters, int VersionNumber, TMode Mode, TBitArray& Bits) {
   const std::unique_ptr<TVersion> Version = TVersion::GetVersionForNumber(VersionNumber);
@@ -253,11 +253,11 @@ void TEncoder::AppendTerminatorAndPadding(int NumDataBytes, TBitArray& Bits) {
     SetEncoderError();
     return;
   }
-  for (int I = 0; I < 4 && Bits.GetSize() < Capacity; ++I) Bits.AppendBit(false);
+  for (int I = 0; I < TerminatorBits && Bits.GetSize() < Capacity; ++I) Bits.AppendBit(false);
   const int Partial = Bits.GetSize() % 8;
   if (Partial > 0) Bits.AppendBits(0, 8 - Partial);
-  const int PadCodewords = NumDataBytes - Bits.GetSizeInBytes();
-  for (int I = 0; I < PadCodewords; ++I) Bits.AppendBits(I % 2 == 0 ? 0xEC : 0x11, 8);
+  const int PadCount = NumDataBytes - Bits.GetSizeInBytes();
+  for (int I = 0; I < PadCount; ++I) Bits.AppendBits(PadCodewords[I % 2], 8);
   if (Bits.GetSize() != Capacity) SetEncoderError();
 }
 
@@ -302,7 +302,7 @@ TByteArray TEncoder::InterleaveBlocks(const TBitArray& Bits, int NumTotalBytes, 
     int DataOffset;
     int DataCount;
     int ECCount;
-    std::uint8_t EC[32];
+    std::uint8_t EC[MaxECCodewordsPerBlock];
   };
   std::vector<Block> BlockList(NumRSBlocks);
   int DataOffset = 0;
@@ -315,7 +315,7 @@ TByteArray TEncoder::InterleaveBlocks(const TBitArray& Bits, int NumTotalBytes, 
     Block& B = BlockList[I];
     B.DataOffset = DataOffset;
     B.DataCount = std::clamp(DataCount, 0, NumDataBytes - DataOffset);
-    B.ECCount = std::clamp(ECCount, 0, 30);
+    B.ECCount = std::clamp(ECCount, 0, MaxECCodewordsPerBlock);
     if (B.ECCount > 0) detail::ComputeErrorCorrection(&DataCodewords[DataOffset], B.DataCount, B.ECCount, B.EC);
     DataOffset += B.DataCount;
     MaxDataCount = std::max(MaxDataCount, B.DataCount);
@@ -361,7 +361,7 @@ int TEncoder::RunPenaltyInLines(const TByteMatrix& Matrix, bool ScanRows) {
         Previous = Cell;
       }
       if (Run == 5)
-        Penalty += 3;
+        Penalty += PenaltyN1;
       else if (Run > 5)
         Penalty += 1;
     }
@@ -375,7 +375,7 @@ int TEncoder::BlockPenalty(const TByteMatrix& Matrix) {
     for (int X = 0; X + 1 < Matrix.Width(); ++X) {
       const int Cell = Matrix.Get(X, Y);
       if (Cell == Matrix.Get(X + 1, Y) && Cell == Matrix.Get(X, Y + 1) && Cell == Matrix.Get(X + 1, Y + 1))
-        Penalty += 3;
+        Penalty += PenaltyN2;
     }
   return Penalty;
 }
@@ -402,7 +402,7 @@ int TEncoder::FinderLikePenalty(const TByteMatrix& Matrix) {
       if (Matches([&](int K) { return Matrix.Get(K, Y); }, X, W)) ++Count;
       if (Matches([&](int K) { return Matrix.Get(X, K); }, Y, H)) ++Count;
     }
-  return 40 * Count;
+  return PenaltyN3 * Count;
 }
 
 int TEncoder::DarkBalancePenalty(const TByteMatrix& Matrix) {
@@ -412,7 +412,7 @@ int TEncoder::DarkBalancePenalty(const TByteMatrix& Matrix) {
   for (int Y = 0; Y < Matrix.Height(); ++Y)
     for (int X = 0; X < Matrix.Width(); ++X)
       if (Matrix.Get(X, Y) == 1) ++Dark;
-  return 10 * ((std::abs(2 * Dark - Total) * 10) / Total);
+  return PenaltyN4 * ((std::abs(2 * Dark - Total) * 10) / Total);
 }
 
 }  // namespace orvane

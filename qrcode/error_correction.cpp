@@ -5,11 +5,13 @@
 #include <memory>
 #include <mutex>
 
+#include "qr_standard.h"
+
 namespace orvane::detail {
 
 namespace {
 
-constexpr int MaxDegree = 30;
+constexpr int MaxDegree = MaxECCodewordsPerBlock;
 constexpr int RegisterSize = 32;
 
 struct FieldTables {
@@ -25,7 +27,7 @@ constexpr FieldTables MakeFieldTables() {
     Tables.Exp[I] = static_cast<std::uint8_t>(X);
     Tables.Log[X] = I;
     X <<= 1;
-    if (X >= 256) X ^= 0x11D;
+    if (X >= 256) X ^= QRFieldPrimitive;
   }
   Tables.Exp[255] = 1;
   return Tables;

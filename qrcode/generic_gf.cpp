@@ -1,5 +1,7 @@
 #include "generic_gf.h"
 
+#include "qr_standard.h"
+
 namespace orvane {
 
 TGenericGF::TGenericGF(int Primitive, int Size, int B)
@@ -8,7 +10,7 @@ TGenericGF::TGenericGF(int Primitive, int Size, int B)
 TGenericGF::~TGenericGF() = default;
 
 std::unique_ptr<TGenericGF> TGenericGF::CreateQRCodeField256() {
-  return std::make_unique<TGenericGF>(0x11D, 256, 0);
+  return std::make_unique<TGenericGF>(QRFieldPrimitive, 256, 0);
 }
 
 void TGenericGF::BuildTables() {

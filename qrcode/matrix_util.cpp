@@ -1,5 +1,7 @@
 #include "matrix_util.h"
 
+#include "qr_standard.h"
+
 namespace orvane {
 
 namespace {
@@ -16,12 +18,6 @@ constexpr std::uint8_t AlignmentSquare[5][5] = {
     {1, 1, 1, 1, 1}, {1, 0, 0, 0, 1}, {1, 0, 1, 0, 1}, {1, 0, 0, 0, 1}, {1, 1, 1, 1, 1},
 };
 
-// The generator polynomials of the BCH (15, 5) format code and the (18, 6) version code, and
-// the mask that keeps a format code from being all zeros.
-constexpr int FormatInformationPoly = 0x537;
-constexpr int VersionInformationPoly = 0x1F25;
-constexpr int FormatInformationMask = 0x5412;
-
 int BitLength(unsigned Value) {
   int Length = 0;
   while (Value != 0) {
@@ -35,7 +31,7 @@ bool IsUnset(int Value) { return Value == -1; }
 
 }  // namespace
 
-const int FormatInformationPositions[15][2] = {
+const int FormatInformationPositions[FormatInformationBitCount][2] = {
     {8, 0}, {8, 1}, {8, 2}, {8, 3}, {8, 4}, {8, 5}, {8, 7}, {8, 8},
     {7, 8}, {5, 8}, {4, 8}, {3, 8}, {2, 8}, {1, 8}, {0, 8},
 };
@@ -73,15 +69,15 @@ int TMatrixUtil::BchRemainder(int Value, int Poly) {
 
 TBitArray TMatrixUtil::FormatInformationBits(const TErrorCorrectionLevel& ECLevel, int MaskPattern) {
   TBitArray Bits;
-  if (MaskPattern >= 0 && MaskPattern <= 7) {
+  if (MaskPattern >= 0 && MaskPattern < MaskPatternCount) {
     const int Value = (ECLevel.Bits() << 3) | MaskPattern;
     Bits.AppendBits(Value, 5);
     Bits.AppendBits(BchRemainder(Value, FormatInformationPoly), 10);
     TBitArray Mask;
-    Mask.AppendBits(FormatInformationMask, 15);
+    Mask.AppendBits(FormatInformationMask, FormatInformationBitCount);
     Bits.XorOperation(Mask);
   }
-  if (Bits.GetSize() != 15) FMatrixUtilError = true;
+  if (Bits.GetSize() != FormatInformationBitCount) FMatrixUtilError = true;
   return Bits;
 }
 
@@ -89,7 +85,7 @@ TBitArray TMatrixUtil::VersionInformationBits(int Version) {
   TBitArray Bits;
   Bits.AppendBits(Version, 6);
   Bits.AppendBits(BchRemainder(Version, VersionInformationPoly), 12);
-  if (Bits.GetSize() != 18) FMatrixUtilError = true;
+  if (Bits.GetSize() != VersionInformationBitCount) FMatrixUtilError = true;
   return Bits;
 }
 
@@ -158,8 +154,8 @@ void TMatrixUtil::PlaceFormatInformation(const TErrorCorrectionLevel& ECLevel, i
   const TBitArray Bits = FormatInformationBits(ECLevel, MaskPattern);
   const int W = Matrix.Width();
   const int H = Matrix.Height();
-  for (int I = 0; I < 15; ++I) {
-    const bool Bit = Bits.Get(14 - I);
+  for (int I = 0; I < FormatInformationBitCount; ++I) {
+    const bool Bit = Bits.Get(FormatInformationBitCount - 1 - I);
     Matrix.SetBoolean(FormatInformationPositions[I][0], FormatInformationPositions[I][1], Bit);
     if (I < 8)
       Matrix.SetBoolean(W - 1 - I, 8, Bit);
@@ -169,10 +165,10 @@ void TMatrixUtil::PlaceFormatInformation(const TErrorCorrectionLevel& ECLevel, i
 }
 
 void TMatrixUtil::PlaceVersionInformation(int Version, TByteMatrix& Matrix) {
-  if (Version < 7) return;
+  if (Version < FirstVersionWithVersionInformation) return;
   const TBitArray Bits = VersionInformationBits(Version);
   const int H = Matrix.Height();
-  int K = 17;
+  int K = VersionInformationBitCount - 1;
   for (int I = 0; I < 6; ++I)
     for (int J = 0; J < 3; ++J) {
       const bool Bit = Bits.Get(K--);

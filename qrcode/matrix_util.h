@@ -4,6 +4,7 @@
 
 #include "bit_array.h"
 #include "byte_matrix.h"
+#include "qr_standard.h"
 #include "version.h"
 
 namespace orvane {
@@ -50,6 +51,6 @@ private:
 };
 
 // Where the first copy of format bit I (counted from the least significant) goes, as (X, Y).
-extern const int FormatInformationPositions[15][2];
+extern const int FormatInformationPositions[FormatInformationBitCount][2];
 
 }  // namespace orvane

@@ -5,6 +5,7 @@
 
 #include "byte_matrix.h"
 #include "mode.h"
+#include "qr_standard.h"
 #include "version.h"
 
 namespace orvane {
@@ -36,7 +37,7 @@ public:
   // The matrix value at (X, Y); a value other than 0 and 1 sets QRCodeError. Without a matrix
   // it sets QRCodeError and returns -1, the empty cell.
   int At(int X, int Y);
-  static bool IsValidMaskPattern(int MaskPattern) { return MaskPattern >= 0 && MaskPattern <= 7; }
+  static bool IsValidMaskPattern(int MaskPattern) { return MaskPattern >= 0 && MaskPattern < MaskPatternCount; }
   // True only when every field is set and consistent; Encode leaves the byte counts unset.
   bool IsValid() const;
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "matrix_util.h"
+#include "qr_standard.h"
 
 namespace orvane::detail {
 
@@ -92,8 +93,8 @@ struct Limits {
   }
 };
 
-// Rule 1 for one line: a run of n >= 5 equal modules costs 3 + (n - 5). Each module that begins
-// five equal ones counts 1 (n - 4 per run) and each run counts 2 more.
+// Rule 1 for one line: a run of n >= 5 equal modules costs N1 + (n - 5). Each module that begins
+// five equal ones counts 1 (n - 4 per run) and each run counts N1 - 1 more.
 template <int Words>
 int RunPenalty(const Bits<Words>& Line, const Limits<Words>& Inside) {
   Bits<Words> Equal, Five, Starts;
@@ -103,7 +104,7 @@ int RunPenalty(const Bits<Words>& Line, const Limits<Words>& Inside) {
   for (int W = 0; W < Words; ++W) Five.Word[W] = Equal.Word[W] & E1.Word[W] & E2.Word[W] & E3.Word[W];
   const Bits<Words> Previous = ShiftUp(Five, 1);
   for (int W = 0; W < Words; ++W) Starts.Word[W] = Five.Word[W] & ~Previous.Word[W];
-  return Count(Five) + 2 * Count(Starts);
+  return Count(Five) + (PenaltyN1 - 1) * Count(Starts);
 }
 
 // Rule 3 for one line: dark, light, dark, dark, dark, light, dark with four light modules inside
@@ -153,24 +154,24 @@ int Penalty(const BitSymbol& Symbol) {
   }
   const int Total = Side * Side;
   const int Balance = (std::abs(2 * Dark - Total) * 10) / Total;
-  return Runs + 3 * Blocks + 40 * FinderLike + 10 * Balance;
+  return Runs + PenaltyN2 * Blocks + PenaltyN3 * FinderLike + PenaltyN4 * Balance;
 }
 
 }  // namespace
 
 int FormatInformation(int LevelBits, int MaskPattern) {
   const int Value = (LevelBits << 3) | MaskPattern;
-  return ((Value << 10) | TMatrixUtil::BchRemainder(Value, 0x537)) ^ 0x5412;
+  return ((Value << 10) | TMatrixUtil::BchRemainder(Value, FormatInformationPoly)) ^ FormatInformationMask;
 }
 
 const SymbolLayout& SymbolLayout::ForVersion(int Version) {
-  static std::unique_ptr<SymbolLayout> Layouts[40];
-  static std::once_flag Built[40];
+  static std::unique_ptr<SymbolLayout> Layouts[MaxVersion];
+  static std::once_flag Built[MaxVersion];
   std::call_once(Built[Version - 1], [Version] { Layouts[Version - 1].reset(new SymbolLayout(Version)); });
   return *Layouts[Version - 1];
 }
 
-SymbolLayout::SymbolLayout(int Version) : FSide(17 + 4 * Version) {
+SymbolLayout::SymbolLayout(int Version) : FSide(SymbolSide(Version)) {
   // Let the matrix builder lay out the function patterns, then read the layout off its grid.
   TByteMatrix Grid(FSide, FSide);
   TMatrixUtil Builder;
@@ -181,7 +182,7 @@ SymbolLayout::SymbolLayout(int Version) : FSide(17 + 4 * Version) {
   Level.SetOrdinal(ecoL);
   Builder.PlaceFormatInformation(Level, 0, Grid);
 
-  for (int I = 0; I < 15; ++I) {
+  for (int I = 0; I < FormatInformationBitCount; ++I) {
     FFormatPositions[0][I] = {static_cast<std::uint8_t>(FormatInformationPositions[I][0]),
                               static_cast<std::uint8_t>(FormatInformationPositions[I][1])};
     FFormatPositions[1][I] = I < 8 ? Position{static_cast<std::uint8_t>(FSide - 1 - I), 8}
@@ -213,7 +214,7 @@ SymbolLayout::SymbolLayout(int Version) : FSide(17 + 4 * Version) {
     X -= 2;
   }
 
-  for (int Mask = 0; Mask < 8; ++Mask) {
+  for (int Mask = 0; Mask < MaskPatternCount; ++Mask) {
     FMaskRows[Mask].assign(FSide, {});
     FMaskColumns[Mask].assign(FSide, {});
     for (const Position& P : FDataPositions)
@@ -250,7 +251,7 @@ void SymbolLayout::ApplyMask(const BitSymbol& Unmasked, int MaskPattern, const T
       Masked.Columns[I].Word[W] = Unmasked.Columns[I].Word[W] ^ MaskColumns[I].Word[W];
     }
   const int Format = FormatInformation(ECLevel.Bits(), MaskPattern);
-  for (int I = 0; I < 15; ++I)
+  for (int I = 0; I < FormatInformationBitCount; ++I)
     if ((Format >> I) & 1)
       for (const auto& Copy : FFormatPositions) {
         Masked.Rows[Copy[I].Y].Set(Copy[I].X);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "byte_matrix.h"
+#include "qr_standard.h"
 #include "version.h"
 
 namespace orvane::detail {
@@ -58,10 +59,10 @@ private:
   std::vector<ModuleLine> FFunctionRows;
   std::vector<ModuleLine> FFunctionColumns;
   std::vector<Position> FDataPositions;
-  std::array<std::vector<ModuleLine>, 8> FMaskRows;
-  std::array<std::vector<ModuleLine>, 8> FMaskColumns;
+  std::array<std::vector<ModuleLine>, MaskPatternCount> FMaskRows;
+  std::array<std::vector<ModuleLine>, MaskPatternCount> FMaskColumns;
   // Both places of format bit I (counted from the least significant).
-  Position FFormatPositions[2][15];
+  Position FFormatPositions[2][FormatInformationBitCount];
 };
 
 // The mask penalty of a symbol, the sum of the four rules, equal to TEncoder::MaskPenalty of

@@ -12,7 +12,7 @@ using version_table::LevelBlocks;
 
 // The error correction characteristics of ISO/IEC 18004, Table 9: for each version and each of
 // L, M, Q, H the EC codewords per block and one or two groups of (block count, data codewords).
-constexpr LevelBlocks Table[40][4] = {
+constexpr LevelBlocks Table[MaxVersion][4] = {
     /*  1 */ {{7, {1, 19}, {0, 0}}, {10, {1, 16}, {0, 0}}, {13, {1, 13}, {0, 0}}, {17, {1, 9}, {0, 0}}},
     /*  2 */ {{10, {1, 34}, {0, 0}}, {16, {1, 28}, {0, 0}}, {22, {1, 22}, {0, 0}}, {28, {1, 16}, {0, 0}}},
     /*  3 */ {{15, {1, 55}, {0, 0}}, {26, {1, 44}, {0, 0}}, {18, {2, 17}, {0, 0}}, {22, {2, 13}, {0, 0}}},
@@ -56,7 +56,7 @@ constexpr LevelBlocks Table[40][4] = {
 };
 
 // The alignment pattern centres of ISO/IEC 18004, Annex E, padded with 0.
-constexpr std::uint8_t AlignmentTable[40][7] = {
+constexpr std::uint8_t AlignmentTable[MaxVersion][7] = {
     {},                                {6, 18},                          {6, 22},
     {6, 26},                           {6, 30},                          {6, 34},
     {6, 22, 38},                       {6, 24, 42},                      {6, 26, 46},
@@ -98,9 +98,9 @@ std::vector<int> AlignmentCenters(int Version) {
 
 int ChooseVersionNumber(long long NumInputBits, TErrorCorrectionOrdinal Level) {
   const long long NeededBytes = (NumInputBits + 7) / 8;
-  for (int Number = 1; Number <= 40; ++Number) {
+  for (int Number = MinVersion; Number <= MaxVersion; ++Number) {
     const int Version = EffectiveVersionNumber(Number);
-    if (Version < 1 || Version > 40) continue;
+    if (Version < MinVersion || Version > MaxVersion) continue;
     if (Table[Version - 1][Level].DataCodewords() >= NeededBytes) return Version;
   }
   return 0;
@@ -147,7 +147,7 @@ TVersion::TVersion(int VersionNumber, const TIntegerArray& AlignmentPatternCente
 
 std::unique_ptr<TVersion> TVersion::GetVersionForNumber(int VersionNum) {
   const int Number = version_table::EffectiveVersionNumber(VersionNum);
-  if (Number < 1 || Number > 40) return nullptr;
+  if (Number < MinVersion || Number > MaxVersion) return nullptr;
   const std::vector<int> Centers = version_table::AlignmentCenters(Number);
   const auto& Row = Table[Number - 1];
   return std::make_unique<TVersion>(Number, TIntegerArray(Centers.begin(), Centers.end()),

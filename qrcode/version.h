@@ -8,6 +8,7 @@
 
 #include "byte_matrix.h"
 #include "generic_gf.h"
+#include "qr_standard.h"
 
 namespace orvane {
 
@@ -68,7 +69,7 @@ public:
   int VersionNumber() const { return FVersionNumber; }
   const TIntegerArray& AlignmentPatternCenters() const { return FAlignmentPatternCenters; }
   // 17 + 4 x version: modules per side.
-  int GetDimensionForVersion() const { return 17 + 4 * FVersionNumber; }
+  int GetDimensionForVersion() const { return SymbolSide(FVersionNumber); }
   // Owned by the version.
   const TECBlocks& GetECBlocksForLevel(const TErrorCorrectionLevel& ECLevel) const {
     return *FECBlocks[ECLevel.Ordinal()];

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <iterator>
 
+#include "qrcode/qr_standard.h"
+
 namespace orvane::tools {
 
 const char* const Usage =
@@ -127,7 +129,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       else return Fail("level must be L, M, Q or H, not " + Shown(*Value));
     } else if (Found == &Version) {
       const std::optional<int> N = ParseInteger(*Value);
-      if (!N || *N < 0 || *N > 40) return Fail("version must be a number from 0 to 40, not " + Shown(*Value));
+      if (!N || *N < 0 || *N > MaxVersion) return Fail("version must be a number from 0 to 40, not " + Shown(*Value));
       O.Version = *N;
     } else if (Found == &Encoding) {
       const std::optional<int> N = ParseInteger(*Value);
