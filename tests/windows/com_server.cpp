@@ -368,6 +368,7 @@ DispatchObject* ServeBricsCAD(std::shared_ptr<cad::BricsCADApplication> Applicat
 namespace {
 
 DWORD ServerThread = 0;
+constexpr UINT UnattendedLifetime = 60000;  // ms
 
 // The simulated CAD's state as the probe hands it out.
 struct Served {
@@ -492,21 +493,25 @@ int Serve(const std::string& Kind, const std::string& ReadyEvent, WORD TrueColor
     Result = RegisterActiveObject(Application, ClassId(BricsCADClass), ACTIVEOBJECT_STRONG, &ActiveCookie);
   }
   Application->Release();
-  DispatchObject* Probe = ServeProbe(Cad);
-  if (SUCCEEDED(Result)) Result = RegisterActiveObject(Probe, ClassId(ProbeClass), ACTIVEOBJECT_STRONG, &ProbeCookie);
-  Probe->Release();
-
+  // Started by COM, with no test waiting for it, the server has no probe and ends by itself, so
+  // that it never keeps the Wine server alive.
+  const HANDLE Ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, ReadyEvent.c_str());
+  if (Ready && SUCCEEDED(Result)) {
+    DispatchObject* Probe = ServeProbe(Cad);
+    Result = RegisterActiveObject(Probe, ClassId(ProbeClass), ACTIVEOBJECT_STRONG, &ProbeCookie);
+    Probe->Release();
+  }
   if (SUCCEEDED(Result)) {
-    if (HANDLE Ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, ReadyEvent.c_str())) {
-      SetEvent(Ready);
-      CloseHandle(Ready);
-    }
+    const UINT_PTR Lifetime = Ready ? 0 : SetTimer(nullptr, 0, UnattendedLifetime, nullptr);
+    if (Ready) SetEvent(Ready);
     MSG Message;
-    while (GetMessageW(&Message, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&Message, nullptr, 0, 0) > 0 &&
+           !(Lifetime != 0 && Message.message == WM_TIMER && Message.hwnd == nullptr && Message.wParam == Lifetime)) {
       TranslateMessage(&Message);
       DispatchMessageW(&Message);
     }
   }
+  if (Ready) CloseHandle(Ready);
   if (ProbeCookie) RevokeActiveObject(ProbeCookie, nullptr);
   if (ActiveCookie) RevokeActiveObject(ActiveCookie, nullptr);
   if (ClassCookie) CoRevokeClassObject(ClassCookie);

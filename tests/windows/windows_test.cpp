@@ -376,6 +376,27 @@ TEST_F(Automation, NanoCADInAProcessOfItsOwn) {
   EXPECT_EQ(Calls.at("Application.RunCommand").Arguments, "text");
 }
 
+// With no nanoCAD running, its registered class starts the local server, as COM starts a CAD.
+TEST_F(Automation, NanoCADsClassStartsItsLocalServer) {
+  RegisterNanoCAD();
+  DWORD Server = 0;
+  {
+    const auto App = Cad.Host.CreateNanoCADApplication();
+    const HWND Window = reinterpret_cast<HWND>(static_cast<INT_PTR>(App->MainWindow()));
+    wchar_t Title[32] = {};
+    GetWindowTextW(Window, Title, 32);
+    EXPECT_STREQ(Title, L"nanoCAD 5");
+    GetWindowThreadProcessId(Window, &Server);
+  }
+  ASSERT_NE(Server, 0u);
+  EXPECT_NE(Server, GetCurrentProcessId());
+  const HANDLE Process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, Server);
+  ASSERT_NE(Process, nullptr);
+  TerminateProcess(Process, 0);
+  WaitForSingleObject(Process, 20000);
+  CloseHandle(Process);
+}
+
 TEST_F(Automation, BricsCADInAProcessOfItsOwn) {
   RegisterBricsCAD();
   ServedCad BricsCAD("bricscad");
