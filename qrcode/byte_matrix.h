@@ -12,6 +12,8 @@ namespace orvane {
 
 using TByteArray = std::vector<std::uint8_t>;
 using T2DByteArray = std::vector<TByteArray>;
+// Coefficients, codewords and alignment centres.
+using TIntegerArray = std::vector<std::int32_t>;
 
 class TByteMatrix {
 public:

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#include "error_correction.h"
 #include "errors.h"
+#include "fast/error_correction.h"
+#include "fast/symbol_layout.h"
 #include "qr_standard.h"
-#include "symbol_layout.h"
 #include "utf8.h"
 
 namespace orvane {
@@ -18,13 +18,13 @@ namespace {
 bool IsDigit(char16_t Character) { return Character >= u'0' && Character <= u'9'; }
 
 // The best of the eight masks: the lowest penalty, the lower mask number on a tie.
-int SelectMaskPattern(const detail::SymbolLayout& Layout, const detail::BitSymbol& Unmasked,
-                      const TErrorCorrectionLevel& ECLevel, detail::BitSymbol& Trial) {
+int SelectMaskPattern(const fast::SymbolLayout& Layout, const fast::BitSymbol& Unmasked,
+                      const TErrorCorrectionLevel& ECLevel, fast::BitSymbol& Trial) {
   int BestMask = -1;
   int LowestPenalty = INT_MAX;
   for (int Mask = 0; Mask < MaskPatternCount; ++Mask) {
     Layout.ApplyMask(Unmasked, Mask, ECLevel, Trial);
-    const int Penalty = detail::MaskPenalty(Trial);
+    const int Penalty = fast::MaskPenalty(Trial);
     if (Penalty < LowestPenalty) {
       LowestPenalty = Penalty;
       BestMask = Mask;
@@ -70,15 +70,15 @@ std::u16string TEncoder::Encode(const std::u16string& Content, int EncodeOptions
   QRCode.SetMode(Mode);
   QRCode.SetVersion(Version->VersionNumber());
 
-  const detail::SymbolLayout& Layout = detail::SymbolLayout::ForVersion(Version->VersionNumber());
-  detail::BitSymbol Unmasked, Masked;
+  const fast::SymbolLayout& Layout = fast::SymbolLayout::ForVersion(Version->VersionNumber());
+  fast::BitSymbol Unmasked, Masked;
   Layout.PlaceCodewords(FinalCodewords, Unmasked);
   QRCode.SetMaskPattern(SelectMaskPattern(Layout, Unmasked, *QRCode.ECLevel(), Masked));
 
   const int Dimension = Version->GetDimensionForVersion();
   auto Matrix = std::make_unique<TByteMatrix>(Dimension, Dimension);
   Layout.ApplyMask(Unmasked, QRCode.MaskPattern(), *QRCode.ECLevel(), Masked);
-  detail::SymbolLayout::CopyToMatrix(Masked, *Matrix);
+  fast::SymbolLayout::CopyToMatrix(Masked, *Matrix);
   QRCode.SetMatrix(std::move(Matrix));
   return Filtered;
 }
@@ -316,7 +316,7 @@ TByteArray TEncoder::InterleaveBlocks(const TBitArray& Bits, int NumTotalBytes, 
     B.DataOffset = DataOffset;
     B.DataCount = std::clamp(DataCount, 0, NumDataBytes - DataOffset);
     B.ECCount = std::clamp(ECCount, 0, MaxECCodewordsPerBlock);
-    if (B.ECCount > 0) detail::ComputeErrorCorrection(&DataCodewords[DataOffset], B.DataCount, B.ECCount, B.EC);
+    if (B.ECCount > 0) fast::ComputeErrorCorrection(&DataCodewords[DataOffset], B.DataCount, B.ECCount, B.EC);
     DataOffset += B.DataCount;
     MaxDataCount = std::max(MaxDataCount, B.DataCount);
     MaxECCount = std::max(MaxECCount, B.ECCount);
@@ -335,84 +335,6 @@ TByteArray TEncoder::InterleaveBlocks(const TBitArray& Bits, int NumTotalBytes, 
       if (J < B.ECCount) Result.push_back(B.EC[J]);
   if (static_cast<int>(Result.size()) != NumTotalBytes) SetEncoderError();
   return Result;
-}
-
-int TEncoder::MaskPenalty(const TByteMatrix& Matrix) {
-  return RunPenalty(Matrix) + BlockPenalty(Matrix) + FinderLikePenalty(Matrix) + DarkBalancePenalty(Matrix);
-}
-
-int TEncoder::RunPenalty(const TByteMatrix& Matrix) {
-  return RunPenaltyInLines(Matrix, true) + RunPenaltyInLines(Matrix, false);
-}
-
-int TEncoder::RunPenaltyInLines(const TByteMatrix& Matrix, bool ScanRows) {
-  const int Lines = ScanRows ? Matrix.Height() : Matrix.Width();
-  const int Length = ScanRows ? Matrix.Width() : Matrix.Height();
-  int Penalty = 0;
-  for (int Line = 0; Line < Lines; ++Line) {
-    int Run = 0;
-    int Previous = -2;
-    for (int I = 0; I < Length; ++I) {
-      const int Cell = ScanRows ? Matrix.Get(I, Line) : Matrix.Get(Line, I);
-      if (Cell == Previous) {
-        ++Run;
-      } else {
-        Run = 1;
-        Previous = Cell;
-      }
-      if (Run == 5)
-        Penalty += PenaltyN1;
-      else if (Run > 5)
-        Penalty += 1;
-    }
-  }
-  return Penalty;
-}
-
-int TEncoder::BlockPenalty(const TByteMatrix& Matrix) {
-  int Penalty = 0;
-  for (int Y = 0; Y + 1 < Matrix.Height(); ++Y)
-    for (int X = 0; X + 1 < Matrix.Width(); ++X) {
-      const int Cell = Matrix.Get(X, Y);
-      if (Cell == Matrix.Get(X + 1, Y) && Cell == Matrix.Get(X, Y + 1) && Cell == Matrix.Get(X + 1, Y + 1))
-        Penalty += PenaltyN2;
-    }
-  return Penalty;
-}
-
-int TEncoder::FinderLikePenalty(const TByteMatrix& Matrix) {
-  static constexpr int Pattern[7] = {1, 0, 1, 1, 1, 0, 1};
-  const int W = Matrix.Width();
-  const int H = Matrix.Height();
-  // Cell At(K) of a line; the four cells before or after the pattern must lie inside it.
-  auto Matches = [](auto At, int Start, int Length) {
-    if (Start + 6 >= Length) return false;
-    for (int K = 0; K < 7; ++K)
-      if (At(Start + K) != Pattern[K]) return false;
-    auto Light = [&At](int From) {
-      for (int K = From; K < From + 4; ++K)
-        if (At(K) != 0) return false;
-      return true;
-    };
-    return (Start + 10 < Length && Light(Start + 7)) || (Start >= 4 && Light(Start - 4));
-  };
-  int Count = 0;
-  for (int Y = 0; Y < H; ++Y)
-    for (int X = 0; X < W; ++X) {
-      if (Matches([&](int K) { return Matrix.Get(K, Y); }, X, W)) ++Count;
-      if (Matches([&](int K) { return Matrix.Get(X, K); }, Y, H)) ++Count;
-    }
-  return PenaltyN3 * Count;
-}
-
-int TEncoder::DarkBalancePenalty(const TByteMatrix& Matrix) {
-  const int Total = Matrix.Width() * Matrix.Height();
-  if (Total == 0) return 0;
-  int Dark = 0;
-  for (int Y = 0; Y < Matrix.Height(); ++Y)
-    for (int X = 0; X < Matrix.Width(); ++X)
-      if (Matrix.Get(X, Y) == 1) ++Dark;
-  return PenaltyN4 * ((std::abs(2 * Dark - Total) * 10) / Total);
 }
 
 }  // namespace orvane

@@ -51,14 +51,6 @@ public:
   // The alphanumeric value of a character, 0..44, or -1.
   static int AlphanumericValue(char16_t Character);
 
-  // The mask penalty of a finished matrix and its four rules.
-  static int MaskPenalty(const TByteMatrix& Matrix);
-  static int RunPenalty(const TByteMatrix& Matrix);
-  static int RunPenaltyInLines(const TByteMatrix& Matrix, bool ScanRows);
-  static int BlockPenalty(const TByteMatrix& Matrix);
-  static int FinderLikePenalty(const TByteMatrix& Matrix);
-  static int DarkBalancePenalty(const TByteMatrix& Matrix);
-
 protected:
   void SetEncoderError() { FEncoderError = true; }
 

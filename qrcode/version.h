@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "byte_matrix.h"
-#include "generic_gf.h"
 #include "qr_standard.h"
 
 namespace orvane {

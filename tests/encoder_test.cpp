@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "qrcode/errors.h"
-#include "qrcode/matrix_util.h"
+#include "qrcode/reference/mask_penalty.h"
+#include "qrcode/reference/matrix_util.h"
 #include "support/symbol_helpers.h"
 
 namespace orvane {
@@ -218,7 +219,7 @@ TEST_F(Encoder, ChoosesTheMaskWithTheLowestPenalty) {
     for (int Mask = 0; Mask < 8; ++Mask) {
       TByteMatrix Trial(Side, Side);
       TMatrixUtil().BuildMatrix(Bits, Level(C.Level), QRCode.Version(), Mask, Trial);
-      const int Penalty = TEncoder::MaskPenalty(Trial);
+      const int Penalty = reference::MaskPenalty(Trial);
       if (Best < 0 || Penalty < Lowest) Best = Mask, Lowest = Penalty;
       if (Mask == QRCode.MaskPattern()) {
         EXPECT_EQ(Trial.GetArray(), QRCode.Matrix()->GetArray());

@@ -1,4 +1,4 @@
-#include "qrcode/generic_gf.h"
+#include "qrcode/reference/generic_gf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
-#include "qrcode/matrix_util.h"
+#include "qrcode/reference/matrix_util.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "qrcode/encoder.h"
-#include "qrcode/symbol_layout.h"
+#include "qrcode/fast/symbol_layout.h"
+#include "qrcode/reference/mask_penalty.h"
 #include "support/symbol_helpers.h"
 
 namespace orvane {
@@ -139,11 +140,11 @@ TEST(MatrixUtil, DataBitsMustFillTheDataRegionExactly) {
 TEST(SymbolLayout, BuildsTheSameSymbolAsTheMatrixBuilder) {
   std::mt19937 Random(5);
   for (int Version = 1; Version <= 40; ++Version) {
-    const detail::SymbolLayout& Layout = detail::SymbolLayout::ForVersion(Version);
+    const fast::SymbolLayout& Layout = fast::SymbolLayout::ForVersion(Version);
     TByteArray Codewords(version_table::TotalCodewords(Version));
     for (std::uint8_t& Codeword : Codewords) Codeword = static_cast<std::uint8_t>(Random());
     const TBitArray Bits = testing::BitsOf(Codewords);
-    detail::BitSymbol Unmasked, Masked;
+    fast::BitSymbol Unmasked, Masked;
     Layout.PlaceCodewords(Codewords, Unmasked);
     for (int Mask = 0; Mask < 8; ++Mask) {
       const TErrorCorrectionOrdinal Ordinal = static_cast<TErrorCorrectionOrdinal>((Version + Mask) % 4);
@@ -151,7 +152,7 @@ TEST(SymbolLayout, BuildsTheSameSymbolAsTheMatrixBuilder) {
       ASSERT_FALSE(Reference.Error);
       Layout.ApplyMask(Unmasked, Mask, Level(Ordinal), Masked);
       TByteMatrix Fast(Layout.Side(), Layout.Side());
-      detail::SymbolLayout::CopyToMatrix(Masked, Fast);
+      fast::SymbolLayout::CopyToMatrix(Masked, Fast);
       ASSERT_EQ(Fast.GetArray(), Reference.Matrix.GetArray()) << "version " << Version << " mask " << Mask;
       for (int I = 0; I < Layout.Side(); ++I)
         for (int J = 0; J < Layout.Side(); ++J) ASSERT_EQ(Masked.Columns[I].Get(J), Masked.Rows[J].Get(I));
@@ -159,8 +160,8 @@ TEST(SymbolLayout, BuildsTheSameSymbolAsTheMatrixBuilder) {
   }
 }
 
-detail::BitSymbol ToBitSymbol(const TByteMatrix& Matrix) {
-  detail::BitSymbol Symbol;
+fast::BitSymbol ToBitSymbol(const TByteMatrix& Matrix) {
+  fast::BitSymbol Symbol;
   Symbol.Side = Matrix.Width();
   Symbol.Rows.assign(Symbol.Side, {});
   Symbol.Columns.assign(Symbol.Side, {});
@@ -182,31 +183,31 @@ TByteMatrix FromPicture(const std::vector<std::string>& Rows) {
 
 TEST(MaskPenalty, LightAndCheckerboardMatrices) {
   TByteMatrix Light(21, 21);
-  EXPECT_EQ(TEncoder::RunPenaltyInLines(Light, true), 399);
-  EXPECT_EQ(TEncoder::RunPenaltyInLines(Light, false), 399);
-  EXPECT_EQ(TEncoder::BlockPenalty(Light), 1200);
-  EXPECT_EQ(TEncoder::FinderLikePenalty(Light), 0);
-  EXPECT_EQ(TEncoder::DarkBalancePenalty(Light), 100);
-  EXPECT_EQ(TEncoder::MaskPenalty(Light), 2098);
-  EXPECT_EQ(detail::MaskPenalty(ToBitSymbol(Light)), 2098);
+  EXPECT_EQ(reference::RunPenaltyInLines(Light, true), 399);
+  EXPECT_EQ(reference::RunPenaltyInLines(Light, false), 399);
+  EXPECT_EQ(reference::BlockPenalty(Light), 1200);
+  EXPECT_EQ(reference::FinderLikePenalty(Light), 0);
+  EXPECT_EQ(reference::DarkBalancePenalty(Light), 100);
+  EXPECT_EQ(reference::MaskPenalty(Light), 2098);
+  EXPECT_EQ(fast::MaskPenalty(ToBitSymbol(Light)), 2098);
 
   TByteMatrix Checkerboard(21, 21);
   for (int Y = 0; Y < 21; ++Y)
     for (int X = 0; X < 21; ++X) Checkerboard.SetBoolean(X, Y, (X + Y) % 2 == 0);
-  EXPECT_EQ(TEncoder::MaskPenalty(Checkerboard), 0);
-  EXPECT_EQ(detail::MaskPenalty(ToBitSymbol(Checkerboard)), 0);
+  EXPECT_EQ(reference::MaskPenalty(Checkerboard), 0);
+  EXPECT_EQ(fast::MaskPenalty(ToBitSymbol(Checkerboard)), 0);
 }
 
 TEST(MaskPenalty, FinderLikePatternsNeedFourLightModulesInside) {
   // Light x 4, the pattern, light x 4: counted once, and no run of five.
   const TByteMatrix Both = FromPicture({"....#.###.#...."});
-  EXPECT_EQ(TEncoder::FinderLikePenalty(Both), 40);
-  EXPECT_EQ(TEncoder::RunPenaltyInLines(Both, true), 0);
+  EXPECT_EQ(reference::FinderLikePenalty(Both), 40);
+  EXPECT_EQ(reference::RunPenaltyInLines(Both, true), 0);
   // At the left edge with three light modules after it: the quiet zone does not count.
-  EXPECT_EQ(TEncoder::FinderLikePenalty(FromPicture({"#.###.#..."})), 0);
-  EXPECT_EQ(TEncoder::FinderLikePenalty(FromPicture({"#.###.#....", "..........."})), 40);
+  EXPECT_EQ(reference::FinderLikePenalty(FromPicture({"#.###.#..."})), 0);
+  EXPECT_EQ(reference::FinderLikePenalty(FromPicture({"#.###.#....", "..........."})), 40);
   // Vertically the same.
-  EXPECT_EQ(TEncoder::FinderLikePenalty(FromPicture({".", ".", ".", ".", "#", ".", "#", "#", "#", ".", "#"})), 40);
+  EXPECT_EQ(reference::FinderLikePenalty(FromPicture({".", ".", ".", ".", "#", ".", "#", "#", "#", ".", "#"})), 40);
 }
 
 TEST(MaskPenalty, DarkBalanceCountsWholeFivePercentSteps) {
@@ -219,14 +220,14 @@ TEST(MaskPenalty, DarkBalanceCountsWholeFivePercentSteps) {
   for (const Case& C : Cases) {
     TByteMatrix Matrix(C.Side, C.Side);
     for (int I = 0; I < C.Dark; ++I) Matrix.SetBoolean(I % C.Side, I / C.Side, true);
-    EXPECT_EQ(TEncoder::DarkBalancePenalty(Matrix), C.Expected) << C.Dark << " of " << C.Side * C.Side;
+    EXPECT_EQ(reference::DarkBalancePenalty(Matrix), C.Expected) << C.Dark << " of " << C.Side * C.Side;
   }
 }
 
 TEST(MaskPenalty, RunsAndBlocks) {
   // A run of 7 costs 3 + 2; a 3 x 2 dark block costs 3 x 2 x 1.
-  EXPECT_EQ(TEncoder::RunPenaltyInLines(FromPicture({"#######.#.#"}), true), 5);
-  EXPECT_EQ(TEncoder::BlockPenalty(FromPicture({"###.", "###.", "..#."})), 6);
+  EXPECT_EQ(reference::RunPenaltyInLines(FromPicture({"#######.#.#"}), true), 5);
+  EXPECT_EQ(reference::BlockPenalty(FromPicture({"###.", "###.", "..#."})), 6);
 }
 
 // The encoder scores masks on rows of bits; that must match the rules module by module.
@@ -237,7 +238,7 @@ TEST(MaskPenalty, BitRowsScoreLikeTheRules) {
       TByteMatrix Matrix(Side, Side);
       for (int Y = 0; Y < Side; ++Y)
         for (int X = 0; X < Side; ++X) Matrix.SetBoolean(X, Y, Random() % Density == 0);
-      EXPECT_EQ(detail::MaskPenalty(ToBitSymbol(Matrix)), TEncoder::MaskPenalty(Matrix)) << Side << "/" << Density;
+      EXPECT_EQ(fast::MaskPenalty(ToBitSymbol(Matrix)), reference::MaskPenalty(Matrix)) << Side << "/" << Density;
     }
   }
 }

@@ -1,11 +1,11 @@
-#include "qrcode/reed_solomon.h"
+#include "qrcode/reference/reed_solomon.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <random>
 
-#include "qrcode/error_correction.h"
+#include "qrcode/fast/error_correction.h"
 
 namespace orvane {
 namespace {
@@ -86,7 +86,7 @@ TEST_F(ReedSolomon, ShiftRegisterAgreesWithPolynomialDivision) {
       TReedSolomonEncoder BlockEncoder(BlockField.get());
       BlockEncoder.Encode(Codewords, ECCount);
       std::uint8_t Fast[32];
-      detail::ComputeErrorCorrection(Data.data(), DataCount, ECCount, Fast);
+      fast::ComputeErrorCorrection(Data.data(), DataCount, ECCount, Fast);
       for (int I = 0; I < ECCount; ++I)
         ASSERT_EQ(Fast[I], Codewords[DataCount + I]) << ECCount << " EC, " << DataCount << " data, byte " << I;
     }

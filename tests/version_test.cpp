@@ -4,7 +4,7 @@
 
 #include "support/symbol_helpers.h"
 
-#include "qrcode/symbol_layout.h"
+#include "qrcode/fast/symbol_layout.h"
 
 namespace orvane {
 namespace {
@@ -32,7 +32,7 @@ TEST_F(Versions, EveryLevelOfEveryVersionFillsTheSymbolExactly) {
     EXPECT_EQ(Version->VersionNumber(), Number);
     EXPECT_EQ(Version->GetTotalCodewords(), TotalCodewords[Number - 1]) << Number;
     // The module layout has room for exactly the codewords and the remainder bits.
-    EXPECT_EQ(detail::SymbolLayout::ForVersion(Number).DataModuleCount(),
+    EXPECT_EQ(fast::SymbolLayout::ForVersion(Number).DataModuleCount(),
               TotalCodewords[Number - 1] * 8 + RemainderBits[Number - 1])
         << Number;
     for (TErrorCorrectionOrdinal Ordinal : {ecoL, ecoM, ecoQ, ecoH}) {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/utf8_text.h"
-#include "qrcode/matrix_util.h"
+#include "qrcode/reference/matrix_util.h"
 #include "qrcode/version.h"
 
 namespace orvane::testing {

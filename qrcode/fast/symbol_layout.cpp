@@ -5,10 +5,10 @@
 #include <memory>
 #include <mutex>
 
-#include "matrix_util.h"
-#include "qr_standard.h"
+#include "qrcode/reference/matrix_util.h"
+#include "qrcode/qr_standard.h"
 
-namespace orvane::detail {
+namespace orvane::fast {
 
 namespace {
 
@@ -274,4 +274,4 @@ int MaskPenalty(const BitSymbol& Symbol) {
   return Penalty<3>(Symbol);
 }
 
-}  // namespace orvane::detail
+}  // namespace orvane::fast

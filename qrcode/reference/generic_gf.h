@@ -1,4 +1,6 @@
 #pragma once
+// Reference path: the arithmetic as the design describes it, which the fast path
+// (fast/error_correction.h) is tested against; the encoder itself does not run it.
 // TGenericGF: a Galois field GF(2^n) with its exp/log tables, owner of every polynomial made
 // over it. TGenericGFPoly: an immutable polynomial over such a field, highest power first.
 // Polynomials are handed out as plain pointers that stay valid until their field is destroyed.
@@ -7,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-namespace orvane {
+#include "qrcode/byte_matrix.h"
 
-using TIntegerArray = std::vector<std::int32_t>;
+namespace orvane {
 
 class TGenericGFPoly;
 using TGenericGFPolyArray = std::vector<TGenericGFPoly*>;

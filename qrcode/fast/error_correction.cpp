@@ -5,9 +5,9 @@
 #include <memory>
 #include <mutex>
 
-#include "qr_standard.h"
+#include "qrcode/qr_standard.h"
 
-namespace orvane::detail {
+namespace orvane::fast {
 
 namespace {
 
@@ -83,4 +83,4 @@ void ComputeErrorCorrection(const std::uint8_t* Data, int DataCount, int ECCount
   std::memcpy(ErrorCorrection, Register, ECCount);
 }
 
-}  // namespace orvane::detail
+}  // namespace orvane::fast

@@ -1,6 +1,6 @@
 #include "generic_gf.h"
 
-#include "qr_standard.h"
+#include "qrcode/qr_standard.h"
 
 namespace orvane {
 

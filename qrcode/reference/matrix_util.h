@@ -1,15 +1,18 @@
 #pragma once
+// Reference path: the matrix builder as the design describes it, module by module. The fast
+// path (fast/symbol_layout.h) reads its function patterns and data order off this builder once
+// per version, and is tested against it for every version, level and mask.
 // TMatrixUtil: builds the module matrix of a symbol from its final codeword bits: function
 // patterns, format and version information, and the masked data modules.
 
-#include "bit_array.h"
-#include "byte_matrix.h"
-#include "qr_standard.h"
-#include "version.h"
+#include "qrcode/bit_array.h"
+#include "qrcode/byte_matrix.h"
+#include "qrcode/qr_standard.h"
+#include "qrcode/version.h"
 
 namespace orvane {
 
-namespace detail {
+namespace fast {
 class SymbolLayout;
 }
 
@@ -33,7 +36,7 @@ public:
   TBitArray VersionInformationBits(int Version);
 
 private:
-  friend class detail::SymbolLayout;
+  friend class fast::SymbolLayout;
 
   void PlaceFunctionPatterns(int Version, TByteMatrix& Matrix);
   void PlaceFinderPatterns(TByteMatrix& Matrix);

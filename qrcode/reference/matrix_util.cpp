@@ -1,6 +1,6 @@
 #include "matrix_util.h"
 
-#include "qr_standard.h"
+#include "qrcode/qr_standard.h"
 
 namespace orvane {
 

@@ -1,18 +1,19 @@
 #pragma once
-// The fast path of symbol construction. For each version the function patterns, the order of
-// the data modules and the eight data masks are worked out once (with TMatrixUtil itself, so
-// both always agree) and kept as rows and columns of bits; a symbol is then built and scored
-// per mask with word operations instead of a byte per module.
+// Fast path: symbol construction as the encoder runs it, checked against the reference builder
+// (reference/matrix_util.h) and penalty rules (reference/mask_penalty.h). For each version the
+// function patterns, the order of the data modules and the eight data masks are worked out
+// once (with TMatrixUtil itself, so both always agree) and kept as rows and columns of bits; a
+// symbol is then built and scored per mask with word operations instead of a byte per module.
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "byte_matrix.h"
-#include "qr_standard.h"
-#include "version.h"
+#include "qrcode/byte_matrix.h"
+#include "qrcode/qr_standard.h"
+#include "qrcode/version.h"
 
-namespace orvane::detail {
+namespace orvane::fast {
 
 // One row or column of at most 192 modules; bit I is module I.
 struct ModuleLine {
@@ -65,11 +66,11 @@ private:
   Position FFormatPositions[2][FormatInformationBitCount];
 };
 
-// The mask penalty of a symbol, the sum of the four rules, equal to TEncoder::MaskPenalty of
+// The mask penalty of a symbol, the sum of the four rules, equal to reference::MaskPenalty of
 // the same modules.
 int MaskPenalty(const BitSymbol& Symbol);
 
 // The 15-bit format information of a level and mask.
 int FormatInformation(int LevelBits, int MaskPattern);
 
-}  // namespace orvane::detail
+}  // namespace orvane::fast

@@ -1,8 +1,10 @@
 #pragma once
+// Reference path: polynomial division over TGenericGF, which the fast path
+// (fast/error_correction.h) is tested against; the encoder itself does not run it.
 // TReedSolomonEncoder: error-correction codewords over a TGenericGF, with a cache of generator
 // polynomials. The field must outlive the encoder.
 
-#include "generic_gf.h"
+#include "qrcode/reference/generic_gf.h"
 
 namespace orvane {
 
