@@ -12,8 +12,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/settings_file.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -50,6 +53,30 @@ const fs::path& SettingsPath() {
   return Path;
 }
 
+// The lines of a settings file's text, split at CR LF, CR and LF.
+std::vector<std::u16string> Lines(std::string_view Bytes) {
+  const std::u16string Text = orvane::platform::DecodeText(Bytes).Text;
+  std::vector<std::u16string> Result;
+  std::size_t Start = 0;
+  while (Start < Text.size()) {
+    std::size_t End = Start;
+    while (End < Text.size() && Text[End] != u'\r' && Text[End] != u'\n') ++End;
+    Result.push_back(Text.substr(Start, End - Start));
+    Start = End + (Text.compare(End, 2, u"\r\n") == 0 ? 2 : 1);
+  }
+  return Result;
+}
+
+// A line that holds one of the three keys, in any section.
+bool IsSettingsKeyLine(const std::u16string& Line) {
+  const std::size_t Equals = Line.find(u'=');
+  if (Equals == std::u16string::npos) return false;
+  std::u16string Name;
+  for (char16_t C : Line.substr(0, Equals))
+    if (C != u' ' && C != u'\t') Name.push_back(C >= u'a' && C <= u'z' ? static_cast<char16_t>(C - 32) : C);
+  return Name == u"VERSION" || Name == u"ERRORLEVEL" || Name == u"SCALE";
+}
+
 bool Same(const orvane::Settings& A, const orvane::Settings& B) {
   return A.Version == B.Version && A.ErrorLevel == B.ErrorLevel && A.Scale == B.Scale;
 }
@@ -76,6 +103,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   WriteSettings(Path, First);
   if (!Same(ReadSettings(Path), First)) Fault("the settings read back differ from those written");
   const std::string Written = ReadBytes(Path);
+
+  // Every line of the file other than the three keys' is still there, in its order.
+  const std::vector<std::u16string> Before =
+      Lines(std::string_view(reinterpret_cast<const char*>(Data), Size));
+  const std::vector<std::u16string> After = Lines(Written);
+  std::size_t Found = 0;
+  for (const std::u16string& Line : Before) {
+    if (IsSettingsKeyLine(Line)) continue;
+    while (Found < After.size() && After[Found] != Line) ++Found;
+    if (Found == After.size()) Fault("a line other than the three keys was lost");
+    ++Found;
+  }
   WriteSettings(Path, Second);
   if (!Same(ReadSettings(Path), Second)) Fault("the second settings read back differ");
   WriteSettings(Path, First);
