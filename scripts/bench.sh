@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_BENCH=ON -DORVANE_BUILD_TESTS=OFF
-cmake --build build-bench -j"$(nproc)" --target orvane_bench
+cmake --preset bench
+cmake --build --preset bench -j"$(nproc)"
 ./build-bench/bench/orvane_bench --benchmark_min_time=0.5 "$@"
