@@ -133,6 +133,15 @@ void Dispatch::Reset() {
 
 namespace {
 
+// True for an object of another apartment or process, reached through a proxy: only proxies
+// offer IClientSecurity, and they answer for it without a call to the server.
+bool IsProxy(IDispatch* Object) {
+  IClientSecurity* Security = nullptr;
+  if (FAILED(Object->QueryInterface(IID_IClientSecurity, reinterpret_cast<void**>(&Security)))) return false;
+  Security->Release();
+  return true;
+}
+
 // The server's description of a failed call, kept until the call's outcome is known.
 class ExceptionInfo {
 public:
@@ -149,8 +158,8 @@ public:
   // only when the caller wants them; without that call the text is lost. Across processes the
   // marshaling calls it in the server's process: a pointer that still arrives here points into
   // another address space and is never called.
-  std::u16string Description(bool ServerInThisProcess) {
-    if (Info.pfnDeferredFillIn != nullptr && ServerInThisProcess) {
+  std::u16string Description(IDispatch* Server) {
+    if (Info.pfnDeferredFillIn != nullptr && !IsProxy(Server)) {
       const auto FillIn = Info.pfnDeferredFillIn;
       Info.pfnDeferredFillIn = nullptr;
       FillIn(&Info);
@@ -161,15 +170,6 @@ public:
 
   EXCEPINFO Info{};
 };
-
-// True for an object of another apartment or process, reached through a proxy: only proxies
-// offer IClientSecurity, and they answer for it without a call to the server.
-bool IsProxy(IDispatch* Object) {
-  IClientSecurity* Security = nullptr;
-  if (FAILED(Object->QueryInterface(IID_IClientSecurity, reinterpret_cast<void**>(&Security)))) return false;
-  Security->Release();
-  return true;
-}
 
 }  // namespace
 
@@ -198,7 +198,7 @@ HRESULT Dispatch::TryInvoke(DISPID Id, WORD Flags, std::vector<Variant>& Argumen
   HRESULT Result = FObject->Invoke(Id, IID_NULL, LOCALE_USER_DEFAULT, Flags, &Parameters,
                                    Answer ? Answer->Get() : nullptr, &Exception.Info, &BadArgument);
   if (Result == DISP_E_EXCEPTION) {
-    ServerText = Exception.Description(!IsProxy(FObject));
+    ServerText = Exception.Description(FObject);
     // Without a text the server's own code says more than "exception occurred".
     if (ServerText.empty() && FAILED(Exception.Info.scode)) Result = Exception.Info.scode;
   }

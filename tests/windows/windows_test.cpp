@@ -540,7 +540,7 @@ TEST_F(Automation, RefusalCarriesTheServersText) {
   }
 }
 
-TEST_F(Automation, UnregisteredClassesFailAsThePartsSay) {
+TEST_F(Automation, UnregisteredClassesConnectNothingOrShowTheSystemsText) {
   // nanoCAD's window without its class: no connection, the file still written.
   {
     RealWindow Window(L"nanoCAD 5");
