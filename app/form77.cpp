@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cad/block_file.h"
+#include "cad/block_name.h"
 #include "cad/cad_connection.h"
 #include "cad/no_cad.h"
 #include "platform/files.h"
@@ -82,10 +83,12 @@ void TForm77::FormDestroy() {
 }
 
 void TForm77::Memo1Change(Control Sender) {
-  if (IsBlank(FView.MemoText()))
+  if (IsBlank(FView.MemoText())) {
     FView.ClearImage();
-  else
+    FTextSeen = FView.MemoText();
+  } else {
     Button1Click(Sender);
+  }
 }
 
 void TForm77::ComboBox2Change(Control Sender) { Button1Click(Sender); }
@@ -101,6 +104,8 @@ void TForm77::Button1Click(Control) {
   const int StartIndex = FView.SelectedIndex(Control::ComboBox1);
   FView.SetText(Control::Label8, SizeText(StartIndex));
   const std::u16string Text = FView.MemoText();
+  const bool TextChanged = Text != FTextSeen;
+  FTextSeen = Text;
   const TErrorCorrectionOrdinal Level = SelectedLevel();
   TBitmap Bitmap;
 
@@ -118,10 +123,10 @@ void TForm77::Button1Click(Control) {
         for (int Y = 0; Y < Generator.Rows(); ++Y)
           Bitmap.SetPixel(X, Y, Generator.IsBlack(Y, X) ? TBitmap::Black : TBitmap::White);
       FView.ShowBitmap(Bitmap);
-      // A name the user typed since the last preview is kept; Label2 asks for exactly that.
+      // A name the user typed for this text is kept, as Label2 asks for exactly that.
       const std::u16string Derived = BlockName(Text);
       const std::u16string Shown = FView.Text(Control::Edit2);
-      if (Shown.empty() || Shown == FLastDerivedName) FView.SetText(Control::Edit2, Derived);
+      if (TextChanged || Shown.empty() || Shown == FLastDerivedName) FView.SetText(Control::Edit2, Derived);
       FLastDerivedName = Derived;
       return;
     } catch (...) {
@@ -168,6 +173,12 @@ int TForm77::VersionFromList() const {
   return platform::ParseInteger(FView.ListText(Control::ComboBox1)).value_or(2);
 }
 
+bool TForm77::BlockNameUsable(const std::u16string& Name) {
+  const std::optional<cad::BlockNameFault> Fault = cad::CheckBlockName(Name);
+  if (Fault) FView.ShowError(cad::BlockNameMessage(*Fault));
+  return !Fault;
+}
+
 double TForm77::Scale() const { return platform::ParseUserDecimal(FView.Text(Control::Edit3)).value_or(1.0); }
 
 void TForm77::ShowColumnProgress(int Column, int Columns) {
@@ -206,6 +217,7 @@ void TForm77::Button4Click(Control Sender) {
     TQRCodeGenerator Symbol;
     Symbol.SetData(FView.MemoText());
     Symbol.SetErrorCorrectionOrdinal(SelectedLevel());
+    if (!BlockNameUsable(Name)) return;
     const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
     StartColumnProgress(Columns);
 
@@ -249,6 +261,21 @@ void TForm77::Button4Click(Control Sender) {
 void TForm77::Button2Click(Control Sender) {
   if (!cad::IsBricsCADActive(FCad.Host)) return;
   Button1Click(Sender);
+  const std::u16string Name = FView.Text(Control::Edit2);
+  const double Factor = Scale();
+
+  // The symbol first: a text that fits no version must leave an existing block of that name
+  // whole, so BricsCAD is not called at all then.
+  QRForcedVersion = VersionFromList();
+  TQRCodeGenerator Symbol;
+  try {
+    Symbol.SetData(FView.MemoText());
+    Symbol.SetErrorCorrectionOrdinal(SelectedLevel());
+  } catch (const EQRMatrixTooLarge&) {
+    return;  // no insertion, no message
+  }
+  if (!BlockNameUsable(Name)) return;
+
   const std::shared_ptr<cad::BricsCADApplication> App =
       FCad.Host.GetActiveObject(FCad.Host.ClassIdFromProgID(CadProgID));
   try {
@@ -257,48 +284,35 @@ void TForm77::Button2Click(Control Sender) {
     Document->Utility()->Prompt(BricsCADPrompt);
     const std::shared_ptr<cad::BricsCADModelSpace> ModelSpace = Document->ModelSpace();
     const std::shared_ptr<cad::BricsCADBlocks> Blocks = Document->Blocks();
-    const std::u16string Name = FView.Text(Control::Edit2);
     const std::shared_ptr<cad::BricsCADBlock> Block = Blocks->Add({0, 0, 0}, Name);
-    // An existing block comes back with its old entities: it is re-created, not drawn over.
-    for (int Index = Block->Count() - 1; Index >= 0; --Index) Block->Item(Index)->Delete();
     const std::shared_ptr<cad::BricsCADColor> Color = App->GetInterfaceObject(cad::BricsCADColorProgID);
-    const double Factor = Scale();
-    QRForcedVersion = VersionFromList();
 
-    bool Inserted = false;
-    try {
-      TQRCodeGenerator Symbol;
-      Symbol.SetData(FView.MemoText());
-      Symbol.SetErrorCorrectionOrdinal(SelectedLevel());
-      const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
-      StartColumnProgress(Columns);
-      auto AddSolid = [&](const cad::SolidCorners& C, int Grey) {
-        const std::shared_ptr<cad::BricsCADEntity> Solid =
-            Block->AddSolid({C.X0, C.Y0, 0}, {C.X1, C.Y0, 0}, {C.X0, C.Y1, 0}, {C.X1, C.Y1, 0});
-        Color->SetRGB(Grey, Grey, Grey);
-        Solid->SetTrueColor(*Color);
-      };
-      AddSolid(cad::BackgroundSolid(Columns, Rows), 255);
-      for (int Column = 0; Column < Columns; ++Column) {
-        ShowColumnProgress(Column, Columns);
-        for (int Row = 0; Row < Rows; ++Row)
-          if (Symbol.IsBlack(Row, Column)) AddSolid(cad::ModuleSolid(Row, Column), 0);
-      }
-      FView.SetProgressPosition(0);
-      const int Before = ModelSpace->Count();
-      ModelSpace->InsertBlock({0, 0, 0}, Name, Factor, Factor, Factor, 0);
-      Inserted = ModelSpace->Count() > Before;
-    } catch (const EQRMatrixTooLarge&) {
-      // The text does not fit the version in the list: no insertion, no message.
-    } catch (const cad::EAutomationError&) {
+    const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
+    StartColumnProgress(Columns);
+    // An existing block comes back with its old entities: it is re-created, not drawn over. It
+    // is emptied only here, where the new SOLIDs follow.
+    for (int Index = Block->Count() - 1; Index >= 0; --Index) Block->Item(Index)->Delete();
+    auto AddSolid = [&](const cad::SolidCorners& C, int Grey) {
+      const std::shared_ptr<cad::BricsCADEntity> Solid =
+          Block->AddSolid({C.X0, C.Y0, 0}, {C.X1, C.Y0, 0}, {C.X0, C.Y1, 0}, {C.X1, C.Y1, 0});
+      Color->SetRGB(Grey, Grey, Grey);
+      Solid->SetTrueColor(*Color);
+    };
+    AddSolid(cad::BackgroundSolid(Columns, Rows), 255);
+    for (int Column = 0; Column < Columns; ++Column) {
+      ShowColumnProgress(Column, Columns);
+      for (int Row = 0; Row < Rows; ++Row)
+        if (Symbol.IsBlack(Row, Column)) AddSolid(cad::ModuleSolid(Row, Column), 0);
     }
-    if (Inserted) {
-      FCad.Screen.Sleep(200);
-      Document->SendCommand(u"copybase 0,0 last\r\r");
-      Document->SendCommand(u"erase last\r\r");
-      Document->SendCommand(u"pasteclip\r");
-      FCad.Screen.SetForegroundWindow(App->HWND());
-    }
+    FView.SetProgressPosition(0);
+    const int Before = ModelSpace->Count();
+    ModelSpace->InsertBlock({0, 0, 0}, Name, Factor, Factor, Factor, 0);
+    if (ModelSpace->Count() <= Before) return;
+    FCad.Screen.Sleep(200);
+    Document->SendCommand(u"copybase 0,0 last\r\r");
+    Document->SendCommand(u"erase last\r\r");
+    Document->SendCommand(u"pasteclip\r");
+    FCad.Screen.SetForegroundWindow(App->HWND());
   } catch (const cad::EAutomationError&) {
     // BricsCAD refused a call: the insertion ends quietly.
   }

@@ -43,9 +43,11 @@ public:
   void Button3Click(Control Sender);
   // Insert into nanoCAD: writes "makeQRCode.lsp" beside the executable, has a running nanoCAD
   // load it, inserts the block at the user's scale and starts its placement. Raises when the
-  // text does not fit the version in the list or the file cannot be written.
+  // text does not fit the version in the list or the file cannot be written. A block name the
+  // CADs would refuse stops it before the file, with an error box.
   void Button4Click(Control Sender);
-  // Insert into BricsCAD through its object model. Raises when BricsCAD is not installed.
+  // Insert into BricsCAD through its object model. Raises when BricsCAD is not installed. A
+  // block name the CADs would refuse stops it before BricsCAD is called, with an error box.
   void Button2Click(Control Sender);
 
   // Dispatches the controls' events to the handlers; an error that leaves a handler goes to
@@ -54,8 +56,9 @@ public:
 
   // "N * N" for a version index: the side of that version's symbol with its quiet zone.
   static std::u16string SizeText(int VersionIndex);
-  // "QR_" and the text without line breaks and the characters ; \ / : * ? < > | , . cut to
-  // 255 UTF-16 code units, never between the halves of a surrogate pair.
+  // The block name derived from the text: "QR_" and the text without the characters a CAD
+  // refuses in a name and without ".", what the ANSI code page cannot hold as "_", cut to 255
+  // UTF-16 code units (cad::DeriveBlockName).
   static std::u16string BlockName(const std::u16string& Text);
   // The text of the BricsCAD prompt shown while the block is built.
   static const std::u16string BricsCADPrompt;
@@ -71,6 +74,8 @@ private:
   int VersionFromList() const;
   // The scale text as a decimal number, 1.0 when it is not one.
   double Scale() const;
+  // True when the CADs take the name; otherwise the error box names what is wrong with it.
+  bool BlockNameUsable(const std::u16string& Name);
   // Sets the progress bar up for the symbol's columns.
   void StartColumnProgress(int Columns);
   // Advances the progress bar and shows "column / columns" in Label5.
@@ -86,6 +91,10 @@ private:
   MemoTextFile FMemoFile;
   // The block name the preview derived last: a different name in Edit2 is the user's own.
   std::u16string FLastDerivedName;
+  // The memo text the window saw last. A name the user typed belongs to that text: once the
+  // text changes, the name is derived again, so that a new text never silently redefines the
+  // block of an earlier one.
+  std::u16string FTextSeen;
 };
 
 // The one window while it exists, else null.

@@ -33,19 +33,6 @@ SolidCorners ModuleSolid(int Row, int Column) {
   return {double(Column), -double(Row), double(Column + 1), -double(Row + 1)};
 }
 
-std::u16string DeriveBlockName(const std::u16string& Text) {
-  static constexpr std::u16string_view Removed = u"\r\n;\\/:*?<>|,.";
-  std::u16string Name = u"QR_";
-  for (char16_t C : Text)
-    if (Removed.find(C) == std::u16string_view::npos) Name.push_back(C);
-  if (Name.size() > 255) {
-    Name.resize(255);
-    // Half a character would go into a file and into the CAD.
-    if (Name.back() >= 0xD800 && Name.back() <= 0xDBFF) Name.pop_back();
-  }
-  return Name;
-}
-
 std::string FormatCoordinate(double Value) {
   char Buffer[64];
   const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value + 0.0, std::chars_format::fixed, 1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "block_name.h"
 #include "qrcode/qr_code_generator.h"
 
 namespace orvane::cad {
@@ -20,10 +21,6 @@ struct SolidCorners {
 };
 SolidCorners BackgroundSolid(int Columns, int Rows);
 SolidCorners ModuleSolid(int Row, int Column);
-
-// "QR_" and the text without line breaks and ; \ / : * ? < > | , . cut to 255 UTF-16 code
-// units, never between the halves of a surrogate pair.
-std::u16string DeriveBlockName(const std::u16string& Text);
 
 // A coordinate as "%.1f" with a full stop whatever the locale; zero never as "-0.0".
 std::string FormatCoordinate(double Value);

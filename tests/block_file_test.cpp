@@ -62,13 +62,20 @@ TEST(BlockFile, CoordinatesUseAFullStopAndNeverMinusZero) {
 }
 
 TEST(BlockFile, QuotesAndBackslashesInTheNameStayInsideTheString) {
-  BlockFileWriter Writer(u"QR_\"a\\b\"");
+  // The window never writes such a name; should one get through, the file still reads as
+  // intended and it is the CAD that refuses the name, not a broken string.
+  BlockFileWriter Writer(u"QR_\"a\\b\" (cons 2 \"X");
+  Writer.AddBackground(1, 1);
   Writer.Finish();
-  EXPECT_NE(Writer.Bytes().find("(cons 2 \"QR_\\\"a\\\\b\\\"\")"), std::string::npos);
+  EXPECT_NE(Writer.Bytes().find("(cons 2 \"QR_\\\"a\\\\b\\\" (cons 2 \\\"X\")"), std::string::npos);
+  std::u16string Text;
+  for (const std::u16string& Line : Writer.Lines()) Text += Line + u"\r\n";
   sim::Drawing Drawing;
-  ASSERT_FALSE(sim::LoadLispText(std::u16string(u"(setq bk 250)\r\n") + Writer.Lines()[2] + u"\r\n" + Writer.Lines()[3],
-                                 Drawing));
-  EXPECT_EQ(Drawing.Blocks.count(u"QR_\"a\\b\""), 1u);
+  const std::optional<sim::LoadError> Error = sim::LoadLispText(Text, Drawing);
+  ASSERT_TRUE(Error);
+  EXPECT_EQ(Error->Line, 3);
+  EXPECT_EQ(Error->Column, 3);
+  EXPECT_EQ(Error->Message, "entmake answers nil: the CAD refuses the block name");
 }
 
 TEST(BlockFile, AnEmptySymbolHasABackgroundOfZeroSize) {

@@ -243,7 +243,7 @@ TEST_F(Window, BlankMemoClearsTheImageAndKeepsTheRest) {
   // The button previews the blanks like any text.
   View.Click(Control::Button1);
   EXPECT_TRUE(View.Image());
-  EXPECT_EQ(BlockName(), u"QR_  \t ");
+  EXPECT_EQ(BlockName(), u"QR_   ");  // the tab is no character for a block name
 }
 
 TEST_F(Window, BlankMemoTextFileStillGetsThePreviewAtStartUp) {
@@ -256,14 +256,49 @@ TEST_F(Window, BlankMemoTextFileStillGetsThePreviewAtStartUp) {
 
 TEST_F(Window, BlockName) {
   EXPECT_EQ(TForm77::BlockName(u"a.b/c\r\nd?"), u"QR_abcd");
-  EXPECT_EQ(TForm77::BlockName(u";\\/:*?<>|,.\"\t x"), u"QR_\"\t x");
+  EXPECT_EQ(TForm77::BlockName(u";\\/:*?<>|,.\"=`\t x"), u"QR_ x");
+  EXPECT_EQ(TForm77::BlockName(u"https://example.com/?id=42"), u"QR_httpsexamplecomid42");
   const std::u16string Long(300, u'k');
   EXPECT_EQ(TForm77::BlockName(Long), u"QR_" + std::u16string(252, u'k'));
-  // The cut never leaves half of a surrogate pair.
+  // The cut never leaves half of a surrogate pair (where the ANSI code page holds the pair at
+  // all; elsewhere it becomes "_").
   std::u16string Emoji = std::u16string(251, u'k') + u"\U0001F600" + u"tail";
-  EXPECT_EQ(TForm77::BlockName(Emoji), u"QR_" + std::u16string(251, u'k'));
+  const bool PairsStay = platform::AnsiCodePage() == 65001;
+  EXPECT_EQ(TForm77::BlockName(Emoji), u"QR_" + std::u16string(251, u'k') + (PairsStay ? u"" : u"_"));
   Emoji = std::u16string(250, u'k') + u"\U0001F600" + u"tail";
   EXPECT_EQ(TForm77::BlockName(Emoji).size(), 255u);
+}
+
+TEST_F(Window, ATypedBlockNameLastsOnlyWhileItsTextDoes) {
+  WriteSettings("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n");
+  Start();
+  View.TypeIntoMemo(u"HELLO");
+  View.TypeIntoEdit(Control::Edit2, u"Door A7");
+  // The same text previewed again, at another version or level: the typed name stays.
+  View.Click(Control::Button1);
+  View.PickItem(Control::ComboBox2, 2);
+  View.PickItem(Control::ComboBox1, 4);
+  EXPECT_EQ(BlockName(), u"Door A7");
+
+  // Another text: the name is derived again.
+  View.TypeIntoMemo(u"HELLO2");
+  EXPECT_EQ(BlockName(), u"QR_HELLO2");
+
+  // Blanks in between: the name stays while there is nothing to preview, and the text that
+  // follows, even the same one as before, is another text.
+  View.TypeIntoEdit(Control::Edit2, u"Door B8");
+  View.TypeIntoMemo(u"  ");
+  EXPECT_EQ(BlockName(), u"Door B8");
+  View.TypeIntoMemo(u"HELLO2");
+  EXPECT_EQ(BlockName(), u"QR_HELLO2");
+
+  // A name typed for a text that fits no version gives way to the next text that fits.
+  View.TypeIntoMemo(std::u16string(3000, u'z'));
+  View.TypeIntoEdit(Control::Edit2, u"Door C9");
+  View.PickItem(Control::ComboBox1, 0);
+  EXPECT_EQ(BlockName(), u"Door C9");
+  View.TypeIntoMemo(u"HELLO3");
+  EXPECT_EQ(BlockName(), u"QR_HELLO3");
 }
 
 TEST_F(Window, HiddenButtonsAndButton3DoNothing) {

@@ -7,10 +7,20 @@
 #include "app/memory_form_view.h"
 #include "cad/block_file.h"
 #include "cad/sim/sim_host.h"
+#include "platform/text_encoding.h"
 #include "support/symbol_helpers.h"
 #include "support/temp_folder.h"
 
 namespace orvane {
+
+namespace cad::sim {
+void PrintTo(const BlockReference& R, std::ostream* Out) {
+  *Out << platform::TextToUtf8(R.Name) << " at " << R.InsertionPoint[0] << "," << R.InsertionPoint[1] << ","
+       << R.InsertionPoint[2] << " scale " << R.XScale << " " << R.YScale << " " << R.ZScale << " rotation "
+       << R.Rotation;
+}
+}  // namespace cad::sim
+
 namespace {
 
 using cad::sim::Rasterize;
@@ -33,12 +43,35 @@ protected:
   std::filesystem::path BlockFile() const { return Folder / "makeQRCode.lsp"; }
   std::u16string LoadCommand() const { return u"LSP\rL\r" + BlockFile().u16string() + u"\r"; }
 
-  // True when the CAD holds a block of that name that carries the text.
-  static bool BlockCarries(const cad::sim::Drawing& Drawing, const std::u16string& Name, const std::string& Text) {
+  // The symbol of the memo's text at the version in the list and the level selected, as the
+  // insertion makes it.
+  testing::ModuleGrid WindowSymbol() const {
+    const int Saved = QRForcedVersion;
+    QRForcedVersion = std::stoi(platform::TextToUtf8(View.ListText(Control::ComboBox1)));
+    TQRCodeGenerator Symbol;
+    Symbol.SetData(View.MemoText());
+    Symbol.SetErrorCorrectionOrdinal(static_cast<TErrorCorrectionOrdinal>(View.SelectedIndex(Control::ComboBox2)));
+    QRForcedVersion = Saved;
+    return testing::GridOf(Symbol);
+  }
+
+  // The CAD holds a block of that name that is the window's symbol module for module (zbar
+  // alone would also read a transposed or mirrored one) and that zbar reads as the text.
+  ::testing::AssertionResult BlockIsTheSymbol(const cad::sim::Drawing& Drawing, const std::u16string& Name,
+                                              const std::string& Text) const {
     const auto Found = Drawing.Blocks.find(Name);
-    return Found != Drawing.Blocks.end() && testing::GridCarries(Rasterize(Found->second), Text);
+    if (Found == Drawing.Blocks.end())
+      return ::testing::AssertionFailure() << "no block named " << platform::TextToUtf8(Name);
+    const testing::ModuleGrid Grid = Rasterize(Found->second);
+    if (Grid != WindowSymbol()) return ::testing::AssertionFailure() << "the block is not the symbol's grid";
+    if (!testing::GridCarries(Grid, Text)) return ::testing::AssertionFailure() << "the block does not read as the text";
+    return ::testing::AssertionSuccess();
   }
 };
+
+std::vector<cad::sim::BlockReference> PlacedAtTheOrigin(const std::u16string& Name, double Scale) {
+  return {{Name, {0, 0, 0}, Scale, Scale, Scale, 0}};
+}
 
 TEST_F(Insertion, NanoCADLoadsTheBlockAndTheUserPlacesIt) {
   const auto NanoCAD = Cad.StartNanoCAD();
@@ -47,13 +80,17 @@ TEST_F(Insertion, NanoCADLoadsTheBlockAndTheUserPlacesIt) {
   View.Click(Control::Button4);
 
   EXPECT_TRUE(View.Errors().empty());
+  // The file through nanoCAD's command input, the clipboard commands through the document's
+  // command line.
+  EXPECT_EQ(NanoCAD->CommandInputs, std::vector<std::u16string>{LoadCommand()});
+  EXPECT_EQ(NanoCAD->DocumentCommands,
+            (std::vector<std::u16string>{u"copybase L\r\r0,0\r", u"erase L\r\r", u"pasteclip\r"}));
   EXPECT_EQ(NanoCAD->Commands, (std::vector<std::u16string>{LoadCommand(), u"copybase L\r\r0,0\r", u"erase L\r\r",
                                                           u"pasteclip\r"}));
   EXPECT_TRUE(NanoCAD->LoadErrors.empty());
-  EXPECT_TRUE(BlockCarries(NanoCAD->Content, u"QR_DWG-42 revB", "DWG-42 rev.B"));
-  ASSERT_EQ(NanoCAD->Content.ModelSpace.size(), 1u);
-  EXPECT_EQ(NanoCAD->Content.ModelSpace[0].XScale, 2.5);
-  EXPECT_EQ(NanoCAD->Content.ModelSpace[0].ZScale, 2.5);
+  EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, u"QR_DWG-42 revB", "DWG-42 rev.B"));
+  // Inserted at the origin, the scale on all three axes, not turned.
+  EXPECT_EQ(NanoCAD->Content.ModelSpace, PlacedAtTheOrigin(u"QR_DWG-42 revB", 2.5));
 
   // nanoCAD was in front, so Escape cancelled its command first.
   EXPECT_EQ(Cad.Screen.Sleeps(), (std::vector<int>{500, 5, 200, 200}));
@@ -138,25 +175,76 @@ TEST_F(Insertion, VersionTextThatIsNotANumberForcesVersionTwo) {
   View.TypeIntoList(Control::ComboBox1, u"x");
   View.Click(Control::Button4);
   EXPECT_EQ(Rasterize(NanoCAD->Content.Blocks.at(u"QR_HELLO")).size(), 25u + 8);
+  QRForcedVersion = 2;
+  TQRCodeGenerator Symbol;
+  Symbol.SetData(u"HELLO");
+  Symbol.SetErrorCorrectionOrdinal(ecoM);
+  EXPECT_EQ(Rasterize(NanoCAD->Content.Blocks.at(u"QR_HELLO")), testing::GridOf(Symbol));
 }
 
-TEST_F(Insertion, TheUsersOwnBlockNameIsKeptEvenWithQuotesAndBackslashes) {
+TEST_F(Insertion, AUrlIsInsertedUnderANameBothCadsAccept) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  const auto BricsCAD = Cad.StartBricsCAD();
+  View.TypeIntoMemo(u"https://example.com/?id=42");
+  EXPECT_EQ(View.Text(Control::Edit2), u"QR_httpsexamplecomid42");
+  View.Click(Control::Button4);
+  Form->Button2Click(Control::Button2);
+  EXPECT_TRUE(View.Errors().empty());
+  EXPECT_TRUE(NanoCAD->LoadErrors.empty());
+  EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, u"QR_httpsexamplecomid42", "https://example.com/?id=42"));
+  EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_httpsexamplecomid42", "https://example.com/?id=42"));
+  EXPECT_EQ(NanoCAD->Content.ModelSpace, PlacedAtTheOrigin(u"QR_httpsexamplecomid42", 1));
+  EXPECT_EQ(BricsCAD->Content.ModelSpace, PlacedAtTheOrigin(u"QR_httpsexamplecomid42", 1));
+}
+
+TEST_F(Insertion, ATypedNameServesTheTextItWasTypedFor) {
   const auto NanoCAD = Cad.StartNanoCAD();
   View.TypeIntoMemo(u"HELLO");
-  EXPECT_EQ(View.Text(Control::Edit2), u"QR_HELLO");
-  View.TypeIntoEdit(Control::Edit2, u"Door \"A\\B\"");
-  View.TypeIntoMemo(u"HELLO AGAIN");  // the preview keeps the name the user typed
-  EXPECT_EQ(View.Text(Control::Edit2), u"Door \"A\\B\"");
+  View.TypeIntoEdit(Control::Edit2, u"Door A7");
+  View.PickItem(Control::ComboBox2, 3);  // the same text at another level keeps the name
   View.Click(Control::Button4);
-  EXPECT_TRUE(BlockCarries(NanoCAD->Content, u"Door \"A\\B\"", "HELLO AGAIN"));
-  EXPECT_EQ(NanoCAD->Content.ModelSpace.size(), 1u);
+  EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, u"Door A7", "HELLO"));
 
-  // A name the user leaves as derived follows the text.
-  View.TypeIntoEdit(Control::Edit2, u"");
-  View.TypeIntoMemo(u"NEXT");
-  EXPECT_EQ(View.Text(Control::Edit2), u"QR_NEXT");
-  View.TypeIntoMemo(u"LAST");
-  EXPECT_EQ(View.Text(Control::Edit2), u"QR_LAST");
+  // The next text gets its own block instead of redefining the last one.
+  View.TypeIntoMemo(u"HELLO AGAIN");
+  EXPECT_EQ(View.Text(Control::Edit2), u"QR_HELLO AGAIN");
+  View.Click(Control::Button4);
+  EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, u"QR_HELLO AGAIN", "HELLO AGAIN"));
+  EXPECT_TRUE(testing::GridCarries(Rasterize(NanoCAD->Content.Blocks.at(u"Door A7")), "HELLO"));
+  EXPECT_TRUE(View.Errors().empty());
+}
+
+TEST_F(Insertion, ATypedNameTheCadsRefuseStopsBothInsertionsBeforeAnythingHappens) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  const auto BricsCAD = Cad.StartBricsCAD();
+  View.TypeIntoMemo(u"HELLO");
+  Cad.Screen.ClearLog();
+  struct Case {
+    std::u16string Name;
+    std::u16string Named;  // how the error box names the characters
+  };
+  const Case Cases[] = {
+      {u"Door \"A\\B\"", u"使えません: 「\"」「\\」\n"},
+      {u"QR_httpsexamplecomid=42", u"使えません: 「=」\n"},
+      {u"tab\there", u"使えません: 「U+0009」\n"},
+      {u"a`b", u"使えません: 「`」\n"},
+      {u"x\xD800", u"文字コード（ANSI）で表せないため使えません: 「U+D800」"},
+  };
+  std::size_t Errors = 0;
+  for (const Case& C : Cases) {
+    View.TypeIntoEdit(Control::Edit2, C.Name);
+    View.Click(Control::Button4);
+    Form->OnEvent(Control::Button2, FormEvent::Clicked);  // the hidden button, as the window would
+    ASSERT_EQ(View.Errors().size(), Errors += 2);
+    for (std::size_t I = Errors - 2; I < Errors; ++I)
+      EXPECT_NE(View.Errors()[I].find(C.Named), std::u16string::npos) << platform::TextToUtf8(View.Errors()[I]);
+  }
+  // No file, and neither CAD contacted: no command, no call, no window brought to the front.
+  EXPECT_FALSE(std::filesystem::exists(BlockFile()));
+  EXPECT_TRUE(NanoCAD->Commands.empty());
+  EXPECT_TRUE(NanoCAD->WindowStatesWritten.empty());
+  EXPECT_TRUE(BricsCAD->Calls.empty());
+  EXPECT_TRUE(Cad.Screen.Log().empty());
 }
 
 TEST_F(Insertion, EmptyMemoAtLevelLWritesABackgroundOfZeroSize) {
@@ -173,26 +261,29 @@ TEST_F(Insertion, EmptyMemoAtLevelLWritesABackgroundOfZeroSize) {
 TEST_F(Insertion, BricsCADBuildsTheBlockThroughItsObjectModel) {
   const auto BricsCAD = Cad.StartBricsCAD();
   View.TypeIntoMemo(u"HELLO");
+  View.TypeIntoEdit(Control::Edit3, u"2.5");
   View.Click(Control::Button2);  // the button is hidden: the handler is called as the window would
   EXPECT_TRUE(BricsCAD->Calls.empty());
   Form->Button2Click(Control::Button2);
 
   EXPECT_TRUE(View.Errors().empty());
-  EXPECT_TRUE(BlockCarries(BricsCAD->Content, u"QR_HELLO", "HELLO"));
+  EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_HELLO", "HELLO"));
+  // Inserted at the origin, the scale on all three axes, not turned; then placed by the user.
+  EXPECT_EQ(BricsCAD->Content.ModelSpace, PlacedAtTheOrigin(u"QR_HELLO", 2.5));
   const std::vector<std::string>& Calls = BricsCAD->Calls;
   ASSERT_GT(Calls.size(), 20u);
   EXPECT_EQ(std::vector<std::string>(Calls.begin(), Calls.begin() + 13),
             (std::vector<std::string>{"HWND", "HWND", "HWND", "ActiveDocument", "Utility", "Prompt", "ModelSpace",
-                                      "Blocks", "Add QR_HELLO", "Block.Count",
-                                      "GetInterfaceObject BricscadDb.AcadAcCmColor",
+                                      "Blocks", "Add QR_HELLO", "GetInterfaceObject BricscadDb.AcadAcCmColor",
+                                      "Block.Count",
                                       "AddSolid 0.0,0.0,0.0 29.0,0.0,0.0 0.0,-29.0,0.0 29.0,-29.0,0.0",
                                       "SetRGB 255 255 255"}));
   EXPECT_EQ(Calls[13], "TrueColor");
   EXPECT_EQ(Calls[14], "AddSolid 4.0,-4.0,0.0 5.0,-4.0,0.0 4.0,-5.0,0.0 5.0,-5.0,0.0");
   EXPECT_EQ(Calls[15], "SetRGB 0 0 0");
   EXPECT_EQ(std::vector<std::string>(Calls.end() - 7, Calls.end()),
-            (std::vector<std::string>{"Count", "InsertBlock QR_HELLO 1.0", "Count", "SendCommand", "SendCommand",
-                                      "SendCommand", "HWND"}));
+            (std::vector<std::string>{"Count", "InsertBlock QR_HELLO 0,0,0 2.5 2.5 2.5 0", "Count", "SendCommand",
+                                      "SendCommand", "SendCommand", "HWND"}));
   EXPECT_EQ(BricsCAD->Commands,
             (std::vector<std::u16string>{u"copybase 0,0 last\r\r", u"erase last\r\r", u"pasteclip\r"}));
   EXPECT_EQ(BricsCAD->Prompts, std::vector<std::u16string>{TForm77::BricsCADPrompt});
@@ -202,7 +293,25 @@ TEST_F(Insertion, BricsCADBuildsTheBlockThroughItsObjectModel) {
   // A second insertion re-creates the block instead of drawing a second symbol over it.
   Form->Button2Click(Control::Button2);
   EXPECT_EQ(BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size(), Solids);
-  EXPECT_TRUE(BlockCarries(BricsCAD->Content, u"QR_HELLO", "HELLO"));
+  EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_HELLO", "HELLO"));
+}
+
+TEST_F(Insertion, BricsCADKeepsAnExistingBlockWhenTheNewSymbolCannotBeMade) {
+  const auto BricsCAD = Cad.StartBricsCAD();
+  View.TypeIntoMemo(u"HELLO");
+  Form->Button2Click(Control::Button2);
+  ASSERT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_HELLO", "HELLO"));
+  const testing::ModuleGrid Drawn = Rasterize(BricsCAD->Content.Blocks.at(u"QR_HELLO"));
+
+  // A text that fits no version: the preview fails and leaves the last name in Edit2.
+  View.TypeIntoMemo(std::u16string(3000, u'a'));
+  ASSERT_EQ(View.Text(Control::Edit2), u"QR_HELLO");
+  BricsCAD->Calls.clear();
+  Form->Button2Click(Control::Button2);
+  EXPECT_TRUE(BricsCAD->Calls.empty());
+  EXPECT_EQ(Rasterize(BricsCAD->Content.Blocks.at(u"QR_HELLO")), Drawn);
+  EXPECT_EQ(BricsCAD->Commands.size(), 3u);  // the first insertion's only
+  EXPECT_TRUE(View.Errors().empty());
 }
 
 TEST_F(Insertion, BricsCADAbsentOrFailing) {
@@ -218,12 +327,21 @@ TEST_F(Insertion, BricsCADAbsentOrFailing) {
   EXPECT_EQ(View.ImagesShown(), Shown);
   EXPECT_EQ(View.Errors().size(), 1u);
 
-  // A text too long for any version: an empty block and no commands, no message.
+  // A text too long for any version: no block, no call into BricsCAD, no message.
   const auto BricsCAD = Cad.StartBricsCAD();
   View.TypeIntoMemo(std::u16string(3000, u'a'));
   Form->OnEvent(Control::Button2, FormEvent::Clicked);
   EXPECT_EQ(View.Errors().size(), 1u);
-  EXPECT_TRUE(BricsCAD->Content.Blocks.at(View.Text(Control::Edit2)).Live().empty());
+  EXPECT_TRUE(BricsCAD->Content.Blocks.empty());
+  EXPECT_TRUE(BricsCAD->Calls.empty());
+
+  // BricsCAD refuses a SOLID half-way: the insertion ends quietly, no command is sent.
+  View.TypeIntoMemo(u"HELLO");
+  BricsCAD->FailAddSolidAt(3);
+  Form->OnEvent(Control::Button2, FormEvent::Clicked);
+  EXPECT_EQ(View.Errors().size(), 1u);
+  EXPECT_EQ(BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size(), 2u);
+  EXPECT_TRUE(BricsCAD->Content.ModelSpace.empty());
   EXPECT_TRUE(BricsCAD->Commands.empty());
 }
 

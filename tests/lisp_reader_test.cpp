@@ -45,6 +45,12 @@ TEST(LispReader, AnythingElseIsALoadErrorAtItsPlace) {
       {u"(entmake (list (cons 0 \"LINE\")))", 1, 1},
       {u"(setq a 1.0.0)", 1, 9},
       {u"(entmake (list (cons 0 \"BLOCK\") (cons 2 \"\\n\")))", 1, 42},  // unknown escape
+      // What the CAD answers with nil: a name it refuses, a SOLID whose corners run round.
+      {u"\r\n (entmake (list (cons 0 \"BLOCK\") (cons 2 \"QR_id=42\") (cons 10 (list 0.0 0.0 0.0))))", 2, 2},
+      {u"(entmake (list (cons 0 \"BLOCK\") (cons 2 \"\") (cons 10 (list 0.0 0.0 0.0))))", 1, 1},
+      {u"(entmake (list (cons 0 \"BLOCK\") (cons 2 \"B\") (cons 10 (list 0.0 0.0 0.0))))\r\n"
+       u"(entmake (list (cons 0 \"SOLID\") (cons 8 \"0\") (cons 10 (list 1.0 -1.0 0.0)) (cons 11 (list 2.0 -1.0 0.0)) "
+       u"(cons 12 (list 2.0 -2.0 0.0)) (cons 13 (list 1.0 -2.0 0.0))))", 2, 1},
   };
   for (const Case& C : Cases) {
     Drawing D;

@@ -189,9 +189,14 @@ TEST_F(OrvaneQr, WritesTheAutoLispBlockFile) {
   Symbol.SetErrorCorrectionOrdinal(ecoM);
   EXPECT_EQ(Derived.Out, cad::BlockFileBytes(Symbol, u"QR_HELLO"));
 
-  const ToolRun Named = Start({"-t", "lsp", "--block-name", "Door \"7\"", "-l", "M", "HELLO"});
-  EXPECT_EQ(Named.Out, cad::BlockFileBytes(Symbol, u"Door \"7\""));
+  const ToolRun Named = Start({"-t", "lsp", "--block-name", "Door 7 (図面)", "-l", "M", "HELLO"});
+  EXPECT_EQ(Named.Out, cad::BlockFileBytes(Symbol, u"Door 7 (図面)"));
   EXPECT_EQ(Start({"--block-name", "x", "HELLO"}).ExitCode, 2);
+
+  // The derived name of a URL holds nothing a CAD refuses.
+  const ToolRun Url = Start({"-t", "lsp", "https://example.com/?id=42"});
+  ASSERT_EQ(Url.ExitCode, 0) << Url.Err;
+  EXPECT_NE(Url.Out.find("(cons 2 \"QR_httpsexamplecomid42\")"), std::string::npos);
 }
 
 TEST_F(OrvaneQr, WritesTheOutputFile) {
@@ -280,6 +285,12 @@ TEST_F(OrvaneQr, BadArgumentsExitTwoWithAReasonAndTheUsage) {
       {{"a", "b"}, "", "more than one TEXT"},
       {{}, "ok\xE6\x97", "input is not valid UTF-8 at byte offset 2"},
       {{"abc\xFF"}, "", "input is not valid UTF-8 at byte offset 3"},
+      {{"-t", "lsp", "--block-name", "Door \"7\"", "x"}, "", "block name holds characters a CAD refuses: \""},
+      {{"-t", "lsp", "--block-name=id=42;a\\b", "x"}, "", "block name holds characters a CAD refuses: = ; \\"},
+      {{"-t", "lsp", "--block-name", "tab\there", "x"}, "", "block name holds characters a CAD refuses: U+0009"},
+      {{"-t", "lsp", "--block-name", "", "x"}, "", "block name is empty"},
+      {{"-t", "lsp", "--block-name", std::string(256, 'n'), "x"}, "", "block name is longer than 255"},
+      {{"-t", "lsp", "--block-name", "a\xFF", "x"}, "", "block name is not valid UTF-8"},
   };
   for (const Case& C : Cases) {
     const ToolRun R = Start(C.Arguments, C.Input);

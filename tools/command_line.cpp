@@ -19,7 +19,8 @@ const char* const Usage =
     "  -t, --type        utf8: half blocks for a terminal with a dark background (default);\n"
     "                    text: rows of 0 and 1; svg: an SVG document;\n"
     "                    lsp: an AutoLISP file that defines the symbol as a block of SOLIDs\n"
-    "      --block-name  the block's name for -t lsp (default: QR_ and the text)\n"
+    "      --block-name  the block's name for -t lsp (default: QR_ and the text); not empty, at most\n"
+    "                    255 characters, none of < > / \\ \" : ; ? * | , = ` or control characters\n"
     "  -o, --output      write to FILE instead of standard output\n";
 
 const char* EncodingName(int Encoding) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cad/block_file.h"
+#include "cad/block_name.h"
 #include "command_line.h"
 #include "platform/files.h"
 #include "platform/text_encoding.h"
@@ -107,6 +108,19 @@ int Run(int argc, char** argv) {
   const std::optional<std::u16string> Text = platform::DecodeUtf8(Input, &InvalidOffset);
   if (!Text) return BadArguments("input is not valid UTF-8 at byte offset " + std::to_string(InvalidOffset));
 
+  // The block's name before the encoding: a name the CADs would refuse is a bad argument.
+  std::u16string BlockName;
+  if (O.Type == tools::OutputType::Lisp) {
+    BlockName = cad::DeriveBlockName(*Text);
+    if (O.BlockName) {
+      const std::optional<std::u16string> Given = platform::DecodeUtf8(*O.BlockName);
+      if (!Given) return BadArguments("block name is not valid UTF-8");
+      if (const std::optional<cad::BlockNameFault> Fault = cad::CheckBlockName(*Given))
+        return BadArguments(cad::BlockNameReason(*Fault));
+      BlockName = *Given;
+    }
+  }
+
   TQRCodeGenerator Symbol;
   try {
     QRForcedVersion = O.Version;
@@ -132,16 +146,7 @@ int Run(int argc, char** argv) {
     case tools::OutputType::Utf8: Output = tools::RenderUtf8(Symbol); break;
     case tools::OutputType::Text: Output = tools::RenderText(Symbol); break;
     case tools::OutputType::Svg: Output = tools::RenderSvg(Symbol); break;
-    case tools::OutputType::Lisp: {
-      std::u16string Name = cad::DeriveBlockName(*Text);
-      if (O.BlockName) {
-        const std::optional<std::u16string> Given = platform::DecodeUtf8(*O.BlockName);
-        if (!Given) return BadArguments("block name is not valid UTF-8");
-        Name = *Given;
-      }
-      Output = cad::BlockFileBytes(Symbol, Name);
-      break;
-    }
+    case tools::OutputType::Lisp: Output = cad::BlockFileBytes(Symbol, BlockName); break;
   }
 
   if (O.OutputFile.empty()) {

@@ -212,6 +212,7 @@ private:
     if (Type == u"BLOCK") {
       if (FOpenBlock) Fail(Form.Line, Form.Column, "BLOCK inside a BLOCK");
       FName = Text(Groups, 2, Form);
+      if (!CadAcceptsBlockName(FName)) Fail(Form.Line, Form.Column, "entmake answers nil: the CAD refuses the block name");
       FBlock = BlockDefinition{Point(Groups, 10, Form), {}};
       FOpenBlock = true;
       FBlockLine = Form.Line;
@@ -220,6 +221,7 @@ private:
       if (!FOpenBlock) Fail(Form.Line, Form.Column, "SOLID outside a block definition");
       Solid S;
       for (int Corner = 0; Corner < 4; ++Corner) S.Corners[Corner] = Point(Groups, 10 + Corner, Form);
+      if (!CornersInZOrder(S.Corners)) Fail(Form.Line, Form.Column, "entmake answers nil: SOLID corners not in Z order");
       S.Layer = Text(Groups, 8, Form);
       // A colour index is 0..256 and a true colour 24 bits of red, green and blue.
       if (Groups.count(62)) S.ColorIndex = static_cast<int>(WholeNumberOf(Groups, 62, 0, 256, Form));

@@ -1,5 +1,7 @@
 #include "sim_bricscad.h"
 
+#include <charconv>
+
 #include "cad/block_file.h"
 #include "platform/text_encoding.h"
 
@@ -8,6 +10,13 @@ namespace orvane::cad::sim {
 namespace {
 
 std::string Narrow(const std::u16string& Text) { return platform::TextToUtf8(Text); }
+
+// A scale as the shortest text that reads back as the same double.
+std::string Number(double Value) {
+  char Buffer[64];
+  const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
+  return std::string(Buffer, Result.ptr);
+}
 
 std::string PointText(const Point3& P) {
   return FormatCoordinate(P[0]) + "," + FormatCoordinate(P[1]) + "," + FormatCoordinate(P[2]);
@@ -59,8 +68,10 @@ public:
                 PointText(Fourth));
     if (FOwner->FFailAddSolidAt > 0 && ++FOwner->FAddSolidCalls >= FOwner->FFailAddSolidAt)
       throw EAutomationError("AddSolid refused");
+    Solid Added{{First, Second, Third, Fourth}, u"0", std::nullopt, std::nullopt};
+    if (!CornersInZOrder(Added.Corners)) throw EAutomationError("Invalid input: SOLID corners not in Z order");
     std::vector<Solid>& Solids = FOwner->Content.Blocks.at(FName).Solids;
-    Solids.push_back(Solid{{First, Second, Third, Fourth}, u"0", std::nullopt, std::nullopt});
+    Solids.push_back(Added);
     return std::make_shared<SimBricsSolid>(FOwner, FName, Solids.size() - 1);
   }
   int Count() override {
@@ -91,6 +102,7 @@ public:
   explicit SimBricsBlocks(std::shared_ptr<SimBricsCAD> Owner) : FOwner(std::move(Owner)) {}
   std::shared_ptr<BricsCADBlock> Add(const Point3& InsertionPoint, const std::u16string& Name) override {
     FOwner->Calls.push_back("Add " + Narrow(Name));
+    if (!CadAcceptsBlockName(Name)) throw EAutomationError("Invalid input: the block name is refused");
     auto& Blocks = FOwner->Content.Blocks;
     if (!Blocks.count(Name)) Blocks[Name] = BlockDefinition{InsertionPoint, {}};
     return std::make_shared<SimBricsBlock>(FOwner, Name);
@@ -121,7 +133,9 @@ public:
   }
   void InsertBlock(const Point3& InsertionPoint, const std::u16string& Name, double XScale, double YScale,
                    double ZScale, int Rotation) override {
-    FOwner->Log("InsertBlock " + Narrow(Name) + " " + FormatCoordinate(XScale));
+    FOwner->Log("InsertBlock " + Narrow(Name) + " " + Number(InsertionPoint[0]) + "," + Number(InsertionPoint[1]) +
+                "," + Number(InsertionPoint[2]) + " " + Number(XScale) + " " +
+                Number(YScale) + " " + Number(ZScale) + " " + std::to_string(Rotation));
     FOwner->Content.Insert({Name, InsertionPoint, XScale, YScale, ZScale, double(Rotation)});
   }
 
@@ -147,6 +161,14 @@ public:
   void SendCommand(const std::u16string& Text) override {
     FOwner->Log("SendCommand");
     FOwner->Commands.push_back(Text);
+    std::vector<BlockReference>& ModelSpace = FOwner->Content.ModelSpace;
+    if (Text == u"copybase 0,0 last\r\r") {
+      if (!ModelSpace.empty()) FOwner->FClipboard = ModelSpace.back();
+    } else if (Text == u"erase last\r\r") {
+      if (!ModelSpace.empty()) ModelSpace.pop_back();
+    } else if (Text == u"pasteclip\r") {
+      if (FOwner->FClipboard) ModelSpace.push_back(*FOwner->FClipboard);
+    }
   }
 
 private:

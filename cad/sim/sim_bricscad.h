@@ -3,6 +3,7 @@
 // test reads the sequence the insertion made.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,11 @@ public:
   void FailAddSolidAt(int Call) { FFailAddSolidAt = Call; }
 
   Drawing Content;
-  // "HWND", "Prompt <text>", "Add <name>", "AddSolid x,y x,y x,y x,y", "SetRGB r g b", "TrueColor",
-  // "InsertBlock <name> <scale>", "SendCommand <text>", ...
+  // "HWND", "Prompt", "Add <name>", "AddSolid x,y,z x,y,z x,y,z x,y,z", "SetRGB r g b", "TrueColor",
+  // "InsertBlock <name> x,y,z <x scale> <y scale> <z scale> <rotation>", "SendCommand", ...
   std::vector<std::string> Calls;
+  // The texts run on the document's command line; the clipboard commands among them act on the
+  // last object of model space as BricsCAD's do, the user placing the pasted copy at the origin.
   std::vector<std::u16string> Commands;
   std::vector<std::u16string> Prompts;
 
@@ -41,6 +44,7 @@ private:
   bool FDrawingOpen = true;
   int FAddSolidCalls = 0;
   int FFailAddSolidAt = 0;
+  std::optional<BlockReference> FClipboard;
 };
 
 }  // namespace orvane::cad::sim

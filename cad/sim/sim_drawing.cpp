@@ -1,6 +1,8 @@
 #include "sim_drawing.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <cmath>
 
 namespace orvane::cad::sim {
@@ -17,6 +19,38 @@ void Drawing::Insert(const BlockReference& Reference) {
   ModelSpace.push_back(Reference);
 }
 
+bool CadAcceptsBlockName(const std::u16string& Name) {
+  if (Name.empty() || Name.size() > 255) return false;
+  for (char16_t C : Name)
+    if (C < 0x20 || std::u16string_view(u"<>/\\\":;?*|,=`").find(C) != std::u16string_view::npos) return false;
+  return true;
+}
+
+namespace {
+
+// The outline the CAD fills: corners 1, 2, 4, 3.
+std::array<Point3, 4> Outline(const Point3 (&Corners)[4]) { return {Corners[0], Corners[1], Corners[3], Corners[2]}; }
+
+// The z of (B - A) x (C - A): positive when C lies to the left of the way from A to B.
+double Turn(const Point3& A, const Point3& B, double X, double Y) {
+  return (B[0] - A[0]) * (Y - A[1]) - (B[1] - A[1]) * (X - A[0]);
+}
+
+}  // namespace
+
+bool CornersInZOrder(const Point3 (&Corners)[4]) {
+  const std::array<Point3, 4> P = Outline(Corners);
+  bool Left = false, Right = false;
+  for (int I = 0; I < 4; ++I) {
+    const Point3& Next = P[(I + 1) % 4];
+    const Point3& After = P[(I + 2) % 4];
+    const double T = Turn(P[I], Next, After[0], After[1]);
+    Left = Left || T > 0;
+    Right = Right || T < 0;
+  }
+  return !(Left && Right);
+}
+
 std::vector<std::vector<bool>> Rasterize(const BlockDefinition& Block) {
   const std::vector<const Solid*> Solids = Block.Live();
   double Right = 0, Bottom = 0;
@@ -29,17 +63,35 @@ std::vector<std::vector<bool>> Rasterize(const BlockDefinition& Block) {
   const int Rows = static_cast<int>(std::lround(-Bottom));
   std::vector<std::vector<bool>> Grid(Rows, std::vector<bool>(Columns, false));
   for (const Solid* S : Solids) {
-    double X0 = S->Corners[0][0], X1 = X0, Y0 = S->Corners[0][1], Y1 = Y0;
-    for (const Point3& P : S->Corners) {
-      X0 = std::min(X0, P[0]);
-      X1 = std::max(X1, P[0]);
-      Y0 = std::min(Y0, P[1]);
-      Y1 = std::max(Y1, P[1]);
+    const std::array<Point3, 4> P = Outline(S->Corners);
+    double X0 = P[0][0], X1 = X0, Y0 = P[0][1], Y1 = Y0;
+    double Area = 0;
+    for (int I = 0; I < 4; ++I) {
+      X0 = std::min(X0, P[I][0]);
+      X1 = std::max(X1, P[I][0]);
+      Y0 = std::min(Y0, P[I][1]);
+      Y1 = std::max(Y1, P[I][1]);
+      Area += P[I][0] * P[(I + 1) % 4][1] - P[(I + 1) % 4][0] * P[I][1];
     }
+    if (Area == 0) continue;
+    const double Side = Area > 0 ? 1 : -1;
     const bool Dark = S->TrueColor ? *S->TrueColor == 0 : S->ColorIndex == 250;
-    for (int Row = static_cast<int>(std::lround(-Y1)); Row < static_cast<int>(std::lround(-Y0)); ++Row)
-      for (int Column = static_cast<int>(std::lround(X0)); Column < static_cast<int>(std::lround(X1)); ++Column)
-        if (Row >= 0 && Row < Rows && Column >= 0 && Column < Columns) Grid[Row][Column] = Dark;
+    const int FirstRow = std::max(0, static_cast<int>(std::floor(-Y1)));
+    const int LastRow = std::min(Rows - 1, static_cast<int>(std::ceil(-Y0)));
+    const int FirstColumn = std::max(0, static_cast<int>(std::floor(X0)));
+    const int LastColumn = std::min(Columns - 1, static_cast<int>(std::ceil(X1)));
+    for (int Row = FirstRow; Row <= LastRow; ++Row)
+      for (int Column = FirstColumn; Column <= LastColumn; ++Column) {
+        const double X = Column + 0.5, Y = -(Row + 0.5);
+        bool Inside = true;
+        for (int I = 0; I < 4 && Inside; ++I) {
+          const Point3& From = P[I];
+          const Point3& To = P[(I + 1) % 4];
+          // Corners that coincide (a triangle) leave no edge between them.
+          if (From[0] != To[0] || From[1] != To[1]) Inside = Side * Turn(From, To, X, Y) > 0;
+        }
+        if (Inside) Grid[Row][Column] = Dark;
+      }
   }
   return Grid;
 }

@@ -44,6 +44,7 @@ void SimNanoCAD::SetWindowState(int State) {
 }
 
 void SimNanoCAD::CommandInput(const std::u16string& Text) {
+  CommandInputs.push_back(Text);
   Commands.push_back(Text);
   // "LSP", "L", the file, Enter: load the AutoLISP file.
   const std::u16string Load = u"LSP\rL\r";
@@ -69,6 +70,7 @@ std::shared_ptr<NanoCADDocument> SimNanoCAD::ActiveDocument() {
 }
 
 void SimNanoCAD::DocumentCommand(const std::u16string& Text) {
+  DocumentCommands.push_back(Text);
   Commands.push_back(Text);
   if (Text == u"copybase L\r\r0,0\r") {
     if (!Content.ModelSpace.empty()) FClipboard = Content.ModelSpace.back();

@@ -30,7 +30,11 @@ public:
   void RefuseLoads() { FRefuseLoads = true; }
 
   Drawing Content;
-  // Every text received, from the command input and from the document's command line, in order.
+  // The texts received through the application's command input (which loads AutoLISP files),
+  // through the document's command line (which runs the clipboard commands), and through both
+  // in the order they arrived.
+  std::vector<std::u16string> CommandInputs;
+  std::vector<std::u16string> DocumentCommands;
   std::vector<std::u16string> Commands;
   std::vector<int> WindowStatesWritten;
   std::vector<LoadError> LoadErrors;

@@ -1,0 +1,136 @@
+#include "block_name.h"
+
+#include <string_view>
+
+#include "platform/text_encoding.h"
+
+namespace orvane::cad {
+
+namespace {
+
+using platform::TextEncoding;
+
+bool IsRefused(char16_t C) {
+  static constexpr std::u16string_view Refused = u"<>/\\\":;?*|,=`";
+  return C < 32 || Refused.find(C) != std::u16string_view::npos;
+}
+
+// The code units of the character at At: two for a surrogate pair, else one.
+std::size_t CharacterLength(std::u16string_view Text, std::size_t At) {
+  const bool High = Text[At] >= 0xD800 && Text[At] <= 0xDBFF;
+  const bool LowFollows = At + 1 < Text.size() && Text[At + 1] >= 0xDC00 && Text[At + 1] <= 0xDFFF;
+  return High && LowFollows ? 2 : 1;
+}
+
+// Calls Visit with each character of the text, a surrogate pair as one.
+template <typename Visitor>
+void ForEachCharacter(std::u16string_view Text, Visitor Visit) {
+  for (std::size_t At = 0; At < Text.size();) {
+    const std::size_t Length = CharacterLength(Text, At);
+    if (!Visit(Text.substr(At, Length))) return;
+    At += Length;
+  }
+}
+
+// The code point of a character that ForEachCharacter gave.
+char32_t CodePoint(std::u16string_view Character) {
+  if (Character.size() == 1) return Character[0];
+  return 0x10000 + ((char32_t(Character[0]) - 0xD800) << 10) + (char32_t(Character[1]) - 0xDC00);
+}
+
+void AddOnce(std::u32string& Characters, std::u16string_view Character) {
+  const char32_t C = CodePoint(Character);
+  if (Characters.find(C) == std::u32string::npos) Characters.push_back(C);
+}
+
+// A character as a reader can see it: control characters and lone surrogates as U+XXXX.
+std::u16string Shown(char32_t C) {
+  if (C > 0xFFFF) return {char16_t(0xD800 + ((C - 0x10000) >> 10)), char16_t(0xDC00 + ((C - 0x10000) & 0x3FF))};
+  if (C >= 32 && (C < 0xD800 || C > 0xDFFF)) return std::u16string(1, char16_t(C));
+  static constexpr char16_t Digits[] = u"0123456789ABCDEF";
+  return std::u16string(u"U+") + Digits[C >> 12] + Digits[(C >> 8) & 15] + Digits[(C >> 4) & 15] + Digits[C & 15];
+}
+
+std::u16string ShownList(std::u32string_view Characters, std::u16string_view Open, std::u16string_view Close,
+                         std::u16string_view Between) {
+  std::u16string List;
+  for (char32_t C : Characters) {
+    if (!List.empty()) List.append(Between);
+    List.append(Open).append(Shown(C)).append(Close);
+  }
+  return List;
+}
+
+}  // namespace
+
+std::u16string DeriveBlockName(const std::u16string& Text) {
+  // Checking character by character costs a conversion each; most texts need none.
+  const bool AnsiHoldsAll = platform::CanEncodeExactly(Text, TextEncoding::Ansi);
+  std::u16string Name = u"QR_";
+  ForEachCharacter(Text, [&](std::u16string_view Character) {
+    if (Character.size() == 1 && (IsRefused(Character[0]) || Character[0] == u'.')) return true;
+    if (AnsiHoldsAll || platform::CanEncodeExactly(Character, TextEncoding::Ansi))
+      Name.append(Character);
+    else
+      Name.push_back(u'_');
+    return Name.size() <= MaxBlockNameLength;
+  });
+  if (Name.size() > MaxBlockNameLength) {
+    Name.resize(MaxBlockNameLength);
+    // Half a character would go into a file and into the CAD.
+    if (Name.back() >= 0xD800 && Name.back() <= 0xDBFF) Name.pop_back();
+  }
+  return Name;
+}
+
+std::optional<BlockNameFault> CheckBlockName(const std::u16string& Name) {
+  BlockNameFault Fault;
+  Fault.Empty = Name.empty();
+  Fault.TooLong = Name.size() > MaxBlockNameLength;
+  const bool AnsiHoldsAll = platform::CanEncodeExactly(Name, TextEncoding::Ansi);
+  ForEachCharacter(Name, [&](std::u16string_view Character) {
+    if (Character.size() == 1 && IsRefused(Character[0]))
+      AddOnce(Fault.Refused, Character);
+    else if (!AnsiHoldsAll && !platform::CanEncodeExactly(Character, TextEncoding::Ansi))
+      AddOnce(Fault.NotInCodePage, Character);
+    return true;
+  });
+  if (!Fault.Empty && !Fault.TooLong && Fault.Refused.empty() && Fault.NotInCodePage.empty()) return std::nullopt;
+  return Fault;
+}
+
+std::u16string BlockNameMessage(const BlockNameFault& Fault) {
+  std::u16string Message;
+  auto Line = [&Message](const std::u16string& Text) {
+    if (!Message.empty()) Message += u"\n";
+    Message += Text;
+  };
+  if (Fault.Empty) Line(u"ブロック名が空です。ブロック名を入力してください。");
+  if (Fault.TooLong) Line(u"ブロック名が長すぎます。255 文字までにしてください。");
+  if (!Fault.Refused.empty()) {
+    Line(u"ブロック名に次の文字は使えません: " + ShownList(Fault.Refused, u"「", u"」", u""));
+    Line(u"（< > / \\ \" : ; ? * | , = ` と制御文字は CAD のブロック名に使えません）");
+  }
+  if (!Fault.NotInCodePage.empty())
+    Line(u"ブロック名の次の文字はシステムの文字コード（ANSI）で表せないため使えません: " +
+         ShownList(Fault.NotInCodePage, u"「", u"」", u""));
+  return Message;
+}
+
+std::string BlockNameReason(const BlockNameFault& Fault) {
+  std::string Reason;
+  auto Part = [&Reason](const std::string& Text) {
+    if (!Reason.empty()) Reason += "; ";
+    Reason += Text;
+  };
+  if (Fault.Empty) Part("block name is empty");
+  if (Fault.TooLong) Part("block name is longer than 255 UTF-16 code units");
+  if (!Fault.Refused.empty())
+    Part("block name holds characters a CAD refuses: " + platform::TextToUtf8(ShownList(Fault.Refused, u"", u"", u" ")));
+  if (!Fault.NotInCodePage.empty())
+    Part("block name holds characters the ANSI code page cannot hold: " +
+         platform::TextToUtf8(ShownList(Fault.NotInCodePage, u"", u"", u" ")));
+  return Reason;
+}
+
+}  // namespace orvane::cad

@@ -1,0 +1,41 @@
+#pragma once
+// Block names that nanoCAD and BricsCAD accept. Both refuse a name that is empty, longer than
+// 255 characters, or that holds < > / \ " : ; ? * | , = ` or a control character: entmake of the
+// BLOCK answers nil, Blocks.Add raises, and the insertion then fails without a word. Besides, the
+// block file is written in the ANSI code page while the automation takes the name as UTF-16, so a
+// character that code page cannot hold exactly would give the file's block and the inserted one
+// two different names.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace orvane::cad {
+
+constexpr std::size_t MaxBlockNameLength = 255;  // UTF-16 code units
+
+// "QR_" and the text without the characters a CAD refuses and without ".", each character the
+// ANSI code page cannot hold exactly replaced by "_"; cut to 255 UTF-16 code units, never between
+// the halves of a surrogate pair. Always a name that CheckBlockName accepts.
+std::u16string DeriveBlockName(const std::u16string& Text);
+
+// What makes a name unusable.
+struct BlockNameFault {
+  bool Empty = false;
+  bool TooLong = false;
+  // Characters as code points (a lone half of a surrogate pair as itself), each once, in the
+  // order they first occur.
+  std::u32string Refused;        // the characters a CAD refuses
+  std::u32string NotInCodePage;  // the characters the ANSI code page cannot hold exactly
+};
+
+// Nothing when both CADs accept the name and the ANSI code page holds it exactly; else what is
+// wrong with it.
+std::optional<BlockNameFault> CheckBlockName(const std::u16string& Name);
+
+// The fault for the window's error box, in Japanese, naming the characters.
+std::u16string BlockNameMessage(const BlockNameFault& Fault);
+// The fault as one English line, naming the characters (control characters as U+XXXX).
+std::string BlockNameReason(const BlockNameFault& Fault);
+
+}  // namespace orvane::cad

@@ -1,0 +1,115 @@
+#include "cad/block_name.h"
+
+#include <gtest/gtest.h>
+
+#include "cad/sim/sim_drawing.h"
+#include "platform/text_encoding.h"
+
+namespace orvane::cad {
+namespace {
+
+TEST(BlockName, DerivedNameDropsWhatACadRefusesAndKeepsTheRest) {
+  struct Case {
+    std::u16string Text;
+    std::u16string Name;
+  };
+  const Case Cases[] = {
+      {u"https://example.com/?id=42", u"QR_httpsexamplecomid42"},
+      {u"a.b/c\r\nd?", u"QR_abcd"},
+      {u";\\/:*?<>|,.\"=`x", u"QR_x"},
+      {u"tab\there\x01\x1F!", u"QR_tabhere!"},
+      {u"Door \"A\" 'B' ~#&%@", u"QR_Door A 'B' ~#&%@"},
+      {u"A\xD800" u"B\xDC00", u"QR_A_B_"},  // halves of a pair alone no code page can write
+      {u"", u"QR_"},
+  };
+  for (const Case& C : Cases) {
+    EXPECT_EQ(DeriveBlockName(C.Text), C.Name) << std::string(C.Name.begin(), C.Name.end());
+    EXPECT_FALSE(CheckBlockName(DeriveBlockName(C.Text)));
+    EXPECT_TRUE(sim::CadAcceptsBlockName(DeriveBlockName(C.Text)));
+  }
+}
+
+TEST(BlockName, TheAnsiCodePageDecidesWhatStays) {
+  // The block file is written in the ANSI code page: UTF-8 here and on Windows set to it,
+  // Shift_JIS on a Japanese system, Windows-1252 on a Western one.
+  struct Case {
+    unsigned CodePage;
+    std::u16string Derived;
+    std::u32string NotInCodePage;
+  };
+  const std::u16string Text = u"図面 Café \U0001F600";
+  const Case Cases[] = {
+      {65001, u"QR_図面 Café \U0001F600", U""},
+      {932, u"QR_図面 Caf_ _", U"é\U0001F600"},
+      {1252, u"QR___ Café _", U"図面\U0001F600"},
+  };
+  for (const Case& C : Cases) {
+    if (C.CodePage != platform::AnsiCodePage()) continue;
+    EXPECT_EQ(DeriveBlockName(Text), C.Derived);
+    EXPECT_FALSE(CheckBlockName(C.Derived));
+    const std::optional<BlockNameFault> Fault = CheckBlockName(u"QR_" + Text);
+    EXPECT_EQ(Fault ? Fault->NotInCodePage : std::u32string(), C.NotInCodePage);
+    return;
+  }
+  GTEST_SKIP() << "no expectation for code page " << platform::AnsiCodePage();
+}
+
+TEST(BlockName, DerivedNameIsCutTo255UnitsNeverInsideAPair) {
+  EXPECT_EQ(DeriveBlockName(std::u16string(300, u'k')), u"QR_" + std::u16string(252, u'k'));
+  // Dropped characters do not count towards the limit.
+  EXPECT_EQ(DeriveBlockName(std::u16string(300, u'=') + std::u16string(300, u'k')), u"QR_" + std::u16string(252, u'k'));
+  const std::u16string Kept = DeriveBlockName(std::u16string(251, u'k') + u"\U0001F600" + u"tail");
+  const std::u16string Fits = DeriveBlockName(std::u16string(250, u'k') + u"\U0001F600" + u"tail");
+  if (platform::AnsiCodePage() == 65001) {
+    EXPECT_EQ(Kept, u"QR_" + std::u16string(251, u'k'));
+    EXPECT_EQ(Fits, u"QR_" + std::u16string(250, u'k') + u"\U0001F600");
+  } else {  // the code page lacks the character: one "_" in its place
+    EXPECT_EQ(Kept, u"QR_" + std::u16string(251, u'k') + u"_");
+    EXPECT_EQ(Fits, u"QR_" + std::u16string(250, u'k') + u"_t");
+  }
+}
+
+TEST(BlockName, CheckNamesEveryCharacterACadRefusesOnce) {
+  struct Case {
+    std::u16string Name;
+    bool Empty, TooLong;
+    std::u32string Refused, NotInCodePage;
+  };
+  const Case Cases[] = {
+      {u"Door \"A\\B\"", false, false, U"\"\\", U""},
+      {u"QR_httpsexamplecomid=42", false, false, U"=", U""},
+      {u"a<b>c/d:e;f?g*h|i,j`k", false, false, U"<>/:;?*|,`", U""},
+      {u"tab\tand\r\n", false, false, U"\t\r\n", U""},
+      {u"x\xD800y\xDC00\xD800", false, false, U"", U"\xD800\xDC00"},  // two halves, never one pair
+      {u"", true, false, U"", U""},
+      {std::u16string(256, u'n'), false, true, U"", U""},
+      {u"a=b\x7F" + std::u16string(300, u'='), false, true, U"=", U""},
+  };
+  for (const Case& C : Cases) {
+    const std::optional<BlockNameFault> Fault = CheckBlockName(C.Name);
+    ASSERT_TRUE(Fault);
+    EXPECT_EQ(Fault->Empty, C.Empty);
+    EXPECT_EQ(Fault->TooLong, C.TooLong);
+    EXPECT_EQ(Fault->Refused, C.Refused);
+    EXPECT_EQ(Fault->NotInCodePage, C.NotInCodePage);
+  }
+  for (const std::u16string Good : {u"Door A7", u"QR_v1.2 (final) #3 'x' ~!@$%^&()[]{}+-_", u"n"})
+    EXPECT_FALSE(CheckBlockName(Good));
+  EXPECT_FALSE(CheckBlockName(std::u16string(255, u'n')));
+}
+
+TEST(BlockName, MessagesNameTheCharacters) {
+  const BlockNameFault Fault = *CheckBlockName(u"id=\"42\"\t\xD800");
+  EXPECT_EQ(BlockNameMessage(Fault),
+            u"ブロック名に次の文字は使えません: 「=」「\"」「U+0009」\n"
+            u"（< > / \\ \" : ; ? * | , = ` と制御文字は CAD のブロック名に使えません）\n"
+            u"ブロック名の次の文字はシステムの文字コード（ANSI）で表せないため使えません: 「U+D800」");
+  EXPECT_EQ(BlockNameReason(Fault),
+            "block name holds characters a CAD refuses: = \" U+0009; "
+            "block name holds characters the ANSI code page cannot hold: U+D800");
+  EXPECT_EQ(BlockNameMessage(*CheckBlockName(u"")), u"ブロック名が空です。ブロック名を入力してください。");
+  EXPECT_EQ(BlockNameReason(*CheckBlockName(u"")), "block name is empty");
+}
+
+}  // namespace
+}  // namespace orvane::cad

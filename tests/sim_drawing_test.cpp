@@ -1,0 +1,73 @@
+// The simulated CAD is as strict as the real ones: it fills a SOLID as they do, and refuses the
+// names and corner orders they would refuse or draw wrongly.
+
+#include "cad/sim/sim_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include "cad/sim/sim_host.h"
+#include "support/symbol_helpers.h"
+
+namespace orvane::cad::sim {
+namespace {
+
+Solid SolidOf(std::initializer_list<std::pair<double, double>> Corners, long Color = 0) {
+  Solid S;
+  int I = 0;
+  for (const auto& [X, Y] : Corners) S.Corners[I++] = {X, Y, 0};
+  S.TrueColor = Color;
+  return S;
+}
+
+TEST(SimDrawing, ASolidFillsTheOutlineThroughCornersOneTwoFourThree) {
+  BlockDefinition Block;
+  Block.Solids.push_back(SolidOf({{0, 0}, {4, 0}, {0, -4}, {4, -4}}, 0xFFFFFF));
+  // Corners 1, 2 and 3 at the top-right, top-left and bottom-left corner, 4 on 3: the triangle
+  // above the diagonal from (4, 0) to (0, -4), which a bounding box would not tell apart.
+  Block.Solids.push_back(SolidOf({{4, 0}, {0, 0}, {0, -4}, {0, -4}}));
+  EXPECT_EQ(Rasterize(Block), testing::GridFromPicture({
+                                  "###.",
+                                  "##..",
+                                  "#...",
+                                  "....",
+                              }));
+}
+
+TEST(SimDrawing, CornersMustRunInZOrder) {
+  struct Case {
+    Solid S;
+    bool InZOrder;
+  };
+  const Case Cases[] = {
+      {SolidOf({{4, -4}, {5, -4}, {4, -5}, {5, -5}}), true},   // top-left, top-right, bottom-left, bottom-right
+      {SolidOf({{4, -4}, {4, -5}, {5, -4}, {5, -5}}), true},   // the same square, the Z mirrored
+      {SolidOf({{0, 0}, {0, 0}, {0, 0}, {0, 0}}), true},       // an empty symbol's background
+      {SolidOf({{4, -4}, {5, -4}, {5, -5}, {4, -5}}), false},  // round the outline: a bow tie
+      {SolidOf({{5, -4}, {4, -4}, {4, -5}, {5, -5}}), false},  // first two swapped
+      {SolidOf({{4, -4}, {5, -5}, {4, -5}, {5, -4}}), false},  // second and fourth swapped
+  };
+  for (const Case& C : Cases) EXPECT_EQ(CornersInZOrder(C.S.Corners), C.InZOrder);
+}
+
+TEST(SimDrawing, TheCadsRefuseTheNamesTheRealOnesRefuse) {
+  for (const std::u16string Refused : {u"", u"a<b", u"a>b", u"a/b", u"a\\b", u"a\"b", u"a:b", u"a;b", u"a?b", u"a*b",
+                                       u"a|b", u"a,b", u"a=b", u"a`b", u"a\tb", u"a\x1F"})
+    EXPECT_FALSE(CadAcceptsBlockName(Refused)) << std::string(Refused.begin(), Refused.end());
+  EXPECT_FALSE(CadAcceptsBlockName(std::u16string(256, u'n')));
+  for (const std::u16string Accepted : {u"QR_HELLO", u"v1.2 (final) #3 'x' ~", u"図面"})
+    EXPECT_TRUE(CadAcceptsBlockName(Accepted));
+  EXPECT_TRUE(CadAcceptsBlockName(std::u16string(255, u'n')));
+
+  // BricsCAD's object model raises where entmake would answer nil.
+  SimCad Cad;
+  const auto BricsCAD = Cad.StartBricsCAD();
+  const auto Blocks = BricsCAD->ActiveDocument()->Blocks();
+  EXPECT_THROW(Blocks->Add({0, 0, 0}, u"QR_id=42"), EAutomationError);
+  EXPECT_EQ(BricsCAD->Content.Blocks.count(u"QR_id=42"), 0u);
+  const auto Block = Blocks->Add({0, 0, 0}, u"QR_id42");
+  EXPECT_THROW(Block->AddSolid({4, -4, 0}, {5, -4, 0}, {5, -5, 0}, {4, -5, 0}), EAutomationError);
+  EXPECT_TRUE(BricsCAD->Content.Blocks.at(u"QR_id42").Solids.empty());
+}
+
+}  // namespace
+}  // namespace orvane::cad::sim
