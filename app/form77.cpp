@@ -158,7 +158,7 @@ void TForm77::OnEvent(Control Sender, FormEvent Event) {
   } catch (const std::exception& Error) {
     FView.ShowError(platform::Utf8ToText(Error.what()));
   } catch (...) {
-    FView.ShowError(u"Unknown error");
+    FView.ShowError(u"不明なエラーです。");
   }
 }
 

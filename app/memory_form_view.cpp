@@ -1,10 +1,13 @@
 #include "memory_form_view.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "window_rules.h"
 
 namespace orvane {
 
-MemoryFormView::MemoryFormView() {
+MemoryFormView::MemoryFormView() : FFocused(TabChain().front()) {
   for (const ControlDesign& Design : ControlTable()) {
     switch (Design.Kind) {
       case ControlKind::Memo: FMemoText = Design.Text; break;
@@ -66,6 +69,7 @@ void MemoryFormView::SetSelectedIndex(Control Id, int Index) {
   }
   L.Selected = Index;
   L.Text = L.Items[Index];
+  L.SelectionStart = 0;  // the whole text, as a native list selects it
 }
 
 std::u16string MemoryFormView::ListText(Control Id) const { return List(Id).Text; }
@@ -96,23 +100,29 @@ void MemoryFormView::PickItem(Control Id, int Index) {
 
 void MemoryFormView::TypeIntoList(Control Id, const std::u16string& Text) {
   ListState& L = List(Id);
-  // The field completes to the first item that begins with the typed text, whatever its case.
-  auto Fold = [](char16_t C) { return C >= u'a' && C <= u'z' ? static_cast<char16_t>(C - 32) : C; };
-  auto Begins = [&](const std::u16string& Item) {
-    if (Item.size() < Text.size()) return false;
-    for (std::size_t K = 0; K < Text.size(); ++K)
-      if (Fold(Item[K]) != Fold(Text[K])) return false;
-    return true;
-  };
-  L.Selected = -1;
-  L.Text = Text;
-  for (std::size_t I = 0; I < L.Items.size() && !Text.empty(); ++I)
-    if (Begins(L.Items[I])) {
-      L.Selected = static_cast<int>(I);
-      L.Text = L.Items[I];
-      break;
-    }
+  // The field completes to an item; the completed part stays selected for the next key.
+  L.Selected = CompletedItem(L.Items, Text);
+  L.Text = L.Selected >= 0 ? L.Items[L.Selected] : Text;
+  L.SelectionStart = Text.size();
   Raise(Id, FormEvent::SelectionChanged);
+}
+
+void MemoryFormView::TypeKeysIntoList(Control Id, const std::u16string& Keys) {
+  for (char16_t Key : Keys) {
+    const ListState& L = List(Id);
+    TypeIntoList(Id, L.Text.substr(0, std::min(L.SelectionStart, L.Text.size())) + Key);
+  }
+}
+
+void MemoryFormView::Press(Key Pressed) {
+  switch (Pressed) {
+    case Key::Tab:
+    case Key::ShiftTab: FFocused = NextInTabOrder(FFocused, Pressed == Key::ShiftTab); break;
+    case Key::Enter:
+      if (DesignOf(FFocused).Kind == ControlKind::Button) Click(FFocused);
+      break;
+    case Key::Escape: break;
+  }
 }
 
 void MemoryFormView::TypeIntoEdit(Control Id, const std::u16string& Text) {

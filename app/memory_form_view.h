@@ -38,9 +38,17 @@ public:
   void TypeIntoMemo(const std::u16string& Text);
   void PickItem(Control List, int Index);
   void TypeIntoList(Control List, const std::u16string& Text);
+  // Types keys into a list's field one after another: each replaces the field's selection.
+  void TypeKeysIntoList(Control List, const std::u16string& Keys);
   // Types into a text box, cut to its character limit.
   void TypeIntoEdit(Control Id, const std::u16string& Text);
   void Click(Control Button);
+  // The keys of a dialog: Tab (Shift+Tab when Backward) moves the focus along the tab order,
+  // Enter presses a focused button, Escape does nothing.
+  enum class Key { Tab, ShiftTab, Enter, Escape };
+  void Press(Key Pressed);
+  Control Focused() const { return FFocused; }
+  void SetFocus(Control Id) { FFocused = Id; }
 
   // What is shown.
   const std::optional<TBitmap>& Image() const { return FImage; }
@@ -59,6 +67,7 @@ private:
     std::vector<std::u16string> Items;
     int Selected = -1;
     std::u16string Text;
+    std::size_t SelectionStart = 0;  // the selected part of Text: [SelectionStart, end)
   };
   ListState& List(Control Id);
   const ListState& List(Control Id) const;
@@ -77,6 +86,7 @@ private:
   int FProgressPosition = 0;
   int FMessagesProcessed = 0;
   std::map<std::pair<Control, FormEvent>, int> FEvents;
+  Control FFocused;
 };
 
 }  // namespace orvane

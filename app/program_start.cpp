@@ -17,7 +17,7 @@ void Guarded(ApplicationView& Application, Step&& Run) {
   } catch (const std::exception& Error) {
     Application.ShowError(platform::Utf8ToText(Error.what()));
   } catch (...) {
-    Application.ShowError(u"Unknown error");
+    Application.ShowError(u"不明なエラーです。");
   }
 }
 

@@ -46,8 +46,13 @@ std::optional<std::string> ReadFileBytes(const fs::path& Path) {
 
 namespace {
 
+// The message in the user's language, UTF-8 like every message the program raises.
 [[noreturn]] void RaiseWriteError(const fs::path& Path, const std::string& Reason) {
-  throw EFileWriteError(std::string("Cannot write \"").append(Path.string()).append("\": ").append(Reason));
+  const std::u8string Name = Path.u8string();
+  throw EFileWriteError(std::string("\"")
+                            .append(reinterpret_cast<const char*>(Name.data()), Name.size())
+                            .append("\" に書き込めません: ")
+                            .append(Reason));
 }
 
 #ifndef _WIN32
@@ -71,29 +76,29 @@ void WriteFileAtomically(const fs::path& Path, const std::string& Bytes) {
   std::error_code Ignored;
   {
     std::ofstream File(Temporary, std::ios::binary | std::ios::trunc);
-    if (!File) RaiseWriteError(Path, "the folder cannot be written to");
+    if (!File) RaiseWriteError(Path, "フォルダーに書き込めません");
     File.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
     File.close();
     if (!File) {
       fs::remove(Temporary, Ignored);
-      RaiseWriteError(Path, "writing failed");
+      RaiseWriteError(Path, "書き込みに失敗しました");
     }
   }
 #ifdef _WIN32
   if (!MoveFileExW(Temporary.c_str(), Path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     fs::remove(Temporary, Ignored);
-    RaiseWriteError(Path, "the file cannot be replaced");
+    RaiseWriteError(Path, "ファイルを置き換えられません");
   }
 #else
   if (!SyncFile(Temporary)) {
     fs::remove(Temporary, Ignored);
-    RaiseWriteError(Path, "writing failed");
+    RaiseWriteError(Path, "書き込みに失敗しました");
   }
   std::error_code Error;
   fs::rename(Temporary, Path, Error);
   if (Error) {
     fs::remove(Temporary, Ignored);
-    RaiseWriteError(Path, Error.message());
+    RaiseWriteError(Path, "書き込みに失敗しました（" + Error.message() + "）");
   }
 #endif
 }

@@ -11,7 +11,7 @@ packages=(
   g++ make cmake pkg-config
   libgtest-dev libbenchmark-dev
   libzbar-dev libqrencode-dev libqrcodegencpp-dev
-  qt6-base-dev
+  qt6-base-dev qt6-translations-l10n
 )
 for option in "$@"; do
   case "$option" in

@@ -1,8 +1,14 @@
 #include "qt_application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
 #include <QStyleFactory>
+#include <QTranslator>
 
 #include <exception>
+
+#include "app/window_rules.h"
 
 namespace orvane {
 
@@ -11,8 +17,10 @@ DarkStyle::DarkStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusio
 }
 
 QPalette DarkStyle::standardPalette() const {
-  const QColor Window(0x20, 0x20, 0x20), Base(0x2B, 0x2B, 0x2B), Button(0x33, 0x33, 0x33);
-  const QColor Text(0xF0, 0xF0, 0xF0), Disabled(0x80, 0x80, 0x80), Accent(0x00, 0x78, 0xD7);
+  const WindowPalette& Colours = DarkPalette();
+  const QColor Window = QColor::fromRgb(Colours.Window), Base = QColor::fromRgb(Colours.Field),
+               Button = QColor::fromRgb(Colours.Button), Text = QColor::fromRgb(Colours.Text),
+               Disabled = QColor::fromRgb(Colours.DisabledText), Accent = QColor::fromRgb(Colours.Accent);
   QPalette Palette;
   Palette.setColor(QPalette::Window, Window);
   Palette.setColor(QPalette::WindowText, Text);
@@ -26,7 +34,7 @@ QPalette DarkStyle::standardPalette() const {
   Palette.setColor(QPalette::ButtonText, Text);
   Palette.setColor(QPalette::BrightText, Qt::white);
   Palette.setColor(QPalette::Highlight, Accent);
-  Palette.setColor(QPalette::HighlightedText, Qt::white);
+  Palette.setColor(QPalette::HighlightedText, QColor::fromRgb(Colours.HighlightedText));
   Palette.setColor(QPalette::Link, Accent);
   for (QPalette::ColorRole Role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
     Palette.setColor(QPalette::Disabled, Role, Disabled);
@@ -35,6 +43,7 @@ QPalette DarkStyle::standardPalette() const {
 
 OrvaneApplication::OrvaneApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {
   setApplicationName(QStringLiteral("Orvane"));
+  setWindowIcon(ProgramIcon());
 }
 
 bool OrvaneApplication::notify(QObject* Receiver, QEvent* Event) {
@@ -43,7 +52,7 @@ bool OrvaneApplication::notify(QObject* Receiver, QEvent* Event) {
   } catch (const std::exception& Error) {
     ShowErrorBox(activeWindow(), QString::fromUtf8(Error.what()));
   } catch (...) {
-    ShowErrorBox(activeWindow(), QStringLiteral("Unknown error"));
+    ShowErrorBox(activeWindow(), QStringLiteral("不明なエラーです。"));
   }
   return false;
 }
@@ -55,11 +64,20 @@ QtApplication::~QtApplication() {
 
 void QtApplication::Initialize() {
   if (QApplication::instance() == nullptr) FApplication = std::make_unique<OrvaneApplication>(FArgc, FArgv);
+  // The user interface is Japanese: Qt's own texts (context menus, the error box's button) too,
+  // from the translations Qt ships.
+  static QPointer<QTranslator> Translations;
+  if (Translations) return;
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  Translations = new QTranslator(QCoreApplication::instance());
+  if (Translations->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(Translations);
 }
 
 bool QtApplication::ApplyStyle(const std::u16string& Name, std::u16string& Error) {
   if (Name != VisualStyleName || !QStyleFactory::keys().contains(QStringLiteral("Fusion"))) {
-    Error = u"Style '" + Name + u"' not found";
+    Error = u"スタイル '" + Name + u"' が見つかりません。";
     return false;
   }
   auto* Style = new DarkStyle();

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "app/control_layout.h"
+#include "app/window_rules.h"
 
 namespace orvane {
 
@@ -31,15 +32,16 @@ QString FontFamily() {
   return QFont().defaultFamily();
 }
 
-// A font whose character cell is CellHeight pixels at 96 dpi: the em square is about four
-// fifths of the cell, which is the size the control table's label widths were measured with.
+// A font whose character cell is CellHeight design pixels.
 QFont FontOfHeight(int CellHeight) {
   QFont Font(FontFamily());
-  Font.setPointSizeF(CellHeight * 0.8 * 72.0 / 96.0);
+  Font.setPointSizeF(FontPointSize(CellHeight));
   return Font;
 }
 
 }  // namespace
+
+QIcon ProgramIcon() { return QIcon(QStringLiteral(":/orvane/orvane.png")); }
 
 void ShowErrorBox(QWidget* Parent, const QString& Message) {
   QMessageBox Box(QMessageBox::Critical, QApplication::applicationName(), Message, QMessageBox::Ok, Parent);
@@ -71,12 +73,16 @@ QtFormView::QtFormView() : QWidget(nullptr) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
   setFont(FontOfHeight(Form.FontHeight));
+  setWindowIcon(ProgramIcon());
+  // Qt's sizes are design pixels already; it scales them with the screen.
+  const ClientSize Minimum = MinimumClientSize(DesignDpi);
+  setMinimumSize(Minimum.Width, Minimum.Height);
   resize(Form.ClientWidth, Form.ClientHeight);
   Build();
 }
 
 void QtFormView::Build() {
-  std::vector<std::pair<int, QWidget*>> TabChain;
+  std::vector<std::pair<int, QWidget*>> Designed;
   for (const ControlDesign& Design : ControlTable()) {
     QWidget* Widget = nullptr;
     switch (Design.Kind) {
@@ -84,6 +90,8 @@ void QtFormView::Build() {
       case ControlKind::Memo: {
         FMemo = new QPlainTextEdit(this);
         FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // Tab moves on to the next control, as in a form's memo; it never becomes text.
+        FMemo->setTabChangesFocus(true);
         FMemo->setPlainText(ToQt(Design.Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         connect(FMemo, &QPlainTextEdit::textChanged, this, [this] {
           if (!FSettingMemo) Raise(Control::Memo1, FormEvent::TextChanged);
@@ -107,6 +115,7 @@ void QtFormView::Build() {
       }
       case ControlKind::Button: {
         auto* Button = new QPushButton(ToQt(Design.Text), this);
+        Button->setAutoDefault(true);  // Enter presses the button that has the focus
         const Control Id = Design.Id;
         connect(Button, &QPushButton::clicked, this, [this, Id] { Raise(Id, FormEvent::Clicked); });
         Widget = Button;
@@ -136,13 +145,14 @@ void QtFormView::Build() {
     Widget->setFont(FontOfHeight(Design.FontHeight));
     Widget->setGeometry(Design.Left, Design.Top, Design.Width, Design.Height);
     Widget->setVisible(Design.Visible);
-    if (Design.TabOrder >= 0 && Widget->focusPolicy() != Qt::NoFocus) TabChain.emplace_back(Design.TabOrder, Widget);
+    if (Design.TabOrder >= 0 && Widget->focusPolicy() != Qt::NoFocus) Designed.emplace_back(Design.TabOrder, Widget);
     else if (Design.TabOrder < 0) Widget->setFocusPolicy(Qt::NoFocus);
     FWidgets[Design.Id] = Widget;
   }
-  std::sort(TabChain.begin(), TabChain.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
-  for (std::size_t I = 1; I < TabChain.size(); ++I) setTabOrder(TabChain[I - 1].second, TabChain[I].second);
-  if (!TabChain.empty()) TabChain.front().second->setFocus();
+  // The whole designed order; Qt passes over the hidden buttons as TabChain does.
+  std::sort(Designed.begin(), Designed.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+  for (std::size_t I = 1; I < Designed.size(); ++I) setTabOrder(Designed[I - 1].second, Designed[I].second);
+  FWidgets.at(TabChain().front())->setFocus();
   LayOut();
 }
 
@@ -155,14 +165,7 @@ void QtFormView::LayOut() {
   for (const ControlDesign& Design : ControlTable()) {
     ControlRect Place = PlaceControl(Design, width(), height());
     QWidget* Widget = FWidgets.at(Design.Id);
-    // Labels size themselves to their text, growing away from the edge they follow.
-    if (Design.Kind == ControlKind::Label) {
-      const int Needed = Widget->sizeHint().width();
-      if (Needed > Place.Width) {
-        if ((Design.Anchors & AnchorRight) && !(Design.Anchors & AnchorLeft)) Place.Left -= Needed - Place.Width;
-        Place.Width = Needed;
-      }
-    }
+    if (Design.Kind == ControlKind::Label) Place = GrowLabelToText(Design, Place, Widget->sizeHint().width());
     Widget->setGeometry(Place.Left, Place.Top, Place.Width, Place.Height);
   }
 }
@@ -215,6 +218,8 @@ void QtFormView::SetSelectedIndex(Control Id, int Index) {
   QComboBox* Combo = List(Id);
   const QSignalBlocker Blocker(Combo);
   Combo->setCurrentIndex(Index >= 0 && Index < Combo->count() ? Index : -1);
+  // As a native list does: the whole text selected, so the next key replaces it.
+  if (Combo->lineEdit()) Combo->lineEdit()->selectAll();
 }
 
 std::u16string QtFormView::ListText(Control Id) const { return FromQt(List(Id)->currentText()); }
@@ -223,12 +228,9 @@ void QtFormView::ListEdited(Control Id, const QString& Typed) {
   QComboBox* Combo = List(Id);
   {
     const QSignalBlocker Blocker(Combo);
-    int Match = -1;
-    for (int I = 0; I < Combo->count() && !Typed.isEmpty(); ++I)
-      if (Combo->itemText(I).startsWith(Typed, Qt::CaseInsensitive)) {
-        Match = I;
-        break;
-      }
+    std::vector<std::u16string> Items;
+    for (int I = 0; I < Combo->count(); ++I) Items.push_back(FromQt(Combo->itemText(I)));
+    const int Match = CompletedItem(Items, FromQt(Typed));
     Combo->setCurrentIndex(Match);
     if (Match >= 0) {
       // The completed part stays selected, so the next key replaces it.

@@ -1,6 +1,7 @@
 #pragma once
 // QtFormView: the main window built with Qt Widgets from the control table, as a FormView.
 
+#include <QIcon>
 #include <QImage>
 #include <QWidget>
 
@@ -85,6 +86,9 @@ private:
   int FProgressStep = 10;
   bool FSettingMemo = false;
 };
+
+// The program's icon.
+QIcon ProgramIcon();
 
 // The toolkit's standard error box.
 void ShowErrorBox(QWidget* Parent, const QString& Message);

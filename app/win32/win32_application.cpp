@@ -5,6 +5,13 @@
 
 namespace orvane {
 
+namespace {
+
+// DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, which older headers lack.
+const HANDLE PerMonitorAwareV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
+
+}  // namespace
+
 void Win32Application::Initialize() {
   INITCOMMONCONTROLSEX Controls{};
   Controls.dwSize = sizeof Controls;
@@ -14,30 +21,20 @@ void Win32Application::Initialize() {
   using SetContextFunction = BOOL(WINAPI*)(HANDLE);
   const auto SetContext = reinterpret_cast<SetContextFunction>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")));
-  if (SetContext) SetContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));  // PER_MONITOR_AWARE_V2
-}
-
-bool Win32Application::SystemUsesDarkMode() {
-  DWORD Light = 1, Size = sizeof Light;
-  const LSTATUS Status = RegGetValueW(HKEY_CURRENT_USER,
-                                      L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                                      L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &Light, &Size);
-  return Status == ERROR_SUCCESS && Light == 0;
+  if (SetContext) SetContext(PerMonitorAwareV2);
 }
 
 bool Win32Application::ApplyStyle(const std::u16string& Name, std::u16string& Error) {
   if (Name != VisualStyleName) {
-    Error = u"Style '" + Name + u"' not found";
+    Error = u"スタイル '" + Name + u"' が見つかりません。";
     return false;
   }
-  // Dark where the system offers a dark mode, else the default look.
-  FDark = SystemUsesDarkMode();
+  // The window draws itself dark, whatever the system's mode.
   return true;
 }
 
 FormView& Win32Application::CreateMainForm() {
   FMainForm = std::make_unique<Win32FormView>();
-  FMainForm->UseDarkColours(FDark);
   return *FMainForm;
 }
 
@@ -45,10 +42,7 @@ void Win32Application::Run() {
   FMainForm->ShowCentred();
   MSG Message;
   while (GetMessageW(&Message, nullptr, 0, 0) > 0) {
-    if (!IsDialogMessageW(FMainForm->Window(), &Message)) {
-      TranslateMessage(&Message);
-      DispatchMessageW(&Message);
-    }
+    FMainForm->Dispatch(Message);
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The Win32 application: common controls, the dark colours of the system's dark mode as the
-// visual style "Windows10 Dark", the standard error box and the message loop.
+// The Win32 application: common controls, the visual style "Windows10 Dark" (the window's own
+// dark drawing), the standard error box and the message loop.
 
 #include <memory>
 
@@ -20,12 +20,8 @@ public:
 
   Win32FormView* MainForm() const { return FMainForm.get(); }
 
-  // True when the user chose the dark mode for applications.
-  static bool SystemUsesDarkMode();
-
 private:
   std::unique_ptr<Win32FormView> FMainForm;
-  bool FDark = false;
 };
 
 }  // namespace orvane

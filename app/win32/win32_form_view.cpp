@@ -6,21 +6,44 @@
 #include <uxtheme.h>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "app/control_layout.h"
+#include "app/window_rules.h"
+#include "platform/text_encoding.h"
 
 namespace orvane {
+
+// Holds the view's writes quiet for its lifetime: the program's own changes raise no events.
+class QuietWrites {
+public:
+  explicit QuietWrites(Win32FormView& View) : FView(View) { ++FView.FQuiet; }
+  ~QuietWrites() { --FView.FQuiet; }
+  QuietWrites(const QuietWrites&) = delete;
+  QuietWrites& operator=(const QuietWrites&) = delete;
+
+private:
+  Win32FormView& FView;
+};
 
 namespace {
 
 constexpr const wchar_t* FormClass = L"OrvaneForm";
 constexpr const wchar_t* ImageClass = L"OrvaneImage";
 constexpr int FirstControlId = 100;
+constexpr int ProgramIconId = 1;  // the icon in orvane.rc
+constexpr WORD ArrowCursorId = 32512;  // IDC_ARROW, whose macro is a narrow string in this build
+// A drop-down list's height with its list open, at 96 dpi: about twelve items.
 constexpr int ComboDropDownHeight = 220;
+constexpr UINT_PTR FieldSubclassId = 1;
+// Newer than the headers of some toolkits: named here so the numbers appear once.
+constexpr UINT MessageDpiChanged = 0x02E0;                 // WM_DPICHANGED
+constexpr DWORD DwmUseImmersiveDarkMode = 20;              // DWMWA_USE_IMMERSIVE_DARK_MODE
+const wchar_t* const DarkThemeName = L"DarkMode_Explorer";  // the system's dark control theme
 
 const wchar_t* Wide(const std::u16string& Text) { return reinterpret_cast<const wchar_t*>(Text.c_str()); }
+
+COLORREF ColourRef(unsigned Rgb) { return RGB((Rgb >> 16) & 0xFF, (Rgb >> 8) & 0xFF, Rgb & 0xFF); }
 
 std::u16string WindowText(HWND Window) {
   const int Length = GetWindowTextLengthW(Window);
@@ -47,9 +70,9 @@ void RegisterClasses() {
     Form.cbSize = sizeof Form;
     Form.lpfnWndProc = DefWindowProcW;  // replaced per window below
     Form.hInstance = GetModuleHandleW(nullptr);
-    Form.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    Form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    Form.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    Form.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(ArrowCursorId));
+    Form.hbrBackground = nullptr;  // the window paints its own background
+    Form.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ProgramIconId));
     Form.lpszClassName = FormClass;
     WNDCLASSEXW Image = Form;
     Image.hIcon = nullptr;
@@ -59,22 +82,25 @@ void RegisterClasses() {
   (void)Done;
 }
 
+constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
+constexpr DWORD FormExStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
+
+bool KeyDown(int Key) { return GetKeyState(Key) < 0; }
+
 }  // namespace
 
 Win32FormView::Win32FormView() {
   RegisterClasses();
   const FormDesign& Form = MainFormDesign();
-  const DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
-  FWindow = CreateWindowExW(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, FormClass, Wide(Form.Caption), Style, CW_USEDEFAULT,
-                            CW_USEDEFAULT, Form.ClientWidth, Form.ClientHeight, nullptr, nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
+  FWindow = CreateWindowExW(FormExStyle, FormClass, Wide(Form.Caption), FormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                            Form.ClientWidth, Form.ClientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(FWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(FWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProcedure));
   FDpi = WindowDpi(FWindow);
-  RECT Frame{0, 0, Scale(Form.ClientWidth), Scale(Form.ClientHeight)};
-  AdjustWindowRectEx(&Frame, Style, FALSE, WS_EX_TOPMOST | WS_EX_CONTROLPARENT);
-  SetWindowPos(FWindow, nullptr, 0, 0, Frame.right - Frame.left, Frame.bottom - Frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const ClientSize Client = MinimumClientSize(static_cast<int>(FDpi));
+  const SIZE Frame = FrameSizeFor({Client.Width, Client.Height});
+  SetWindowPos(FWindow, nullptr, 0, 0, Frame.cx, Frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  UseDarkColours();
   Build();
 }
 
@@ -84,23 +110,32 @@ Win32FormView::~Win32FormView() {
     DestroyWindow(FWindow);
   }
   for (auto& [Height, Font] : FFonts) DeleteObject(Font);
-  if (FDarkBackground) DeleteObject(FDarkBackground);
-  if (FDarkField) DeleteObject(FDarkField);
+  for (HBRUSH Brush : {FWindowBrush, FFieldBrush, FBorderBrush, FButtonBrush, FButtonPressedBrush})
+    if (Brush) DeleteObject(Brush);
+}
+
+int Win32FormView::Scale(int Pixels) const { return ScaleToDpi(Pixels, static_cast<int>(FDpi)); }
+
+SIZE Win32FormView::FrameSizeFor(SIZE Client) const {
+  // The frame as the window has it now: exact whatever the system's metrics at this dpi are.
+  RECT Outer{}, Inner{};
+  if (GetWindowRect(FWindow, &Outer) && GetClientRect(FWindow, &Inner) && Inner.right > 0 && Inner.bottom > 0)
+    return {Client.cx + (Outer.right - Outer.left) - Inner.right, Client.cy + (Outer.bottom - Outer.top) - Inner.bottom};
+  RECT Frame{0, 0, Client.cx, Client.cy};
+  AdjustWindowRectEx(&Frame, FormStyle, FALSE, FormExStyle);
+  return {Frame.right - Frame.left, Frame.bottom - Frame.top};
 }
 
 void Win32FormView::Build() {
-  std::vector<std::pair<int, HWND>> TabChain;
   int Id = FirstControlId;
   for (const ControlDesign& Design : ControlTable()) {
     const wchar_t* Class = L"STATIC";
     DWORD Style = WS_CHILD | (Design.Visible ? WS_VISIBLE : 0);
-    DWORD ExStyle = 0;
     switch (Design.Kind) {
       case ControlKind::Label: Style |= SS_LEFT | SS_NOPREFIX; break;
       case ControlKind::Memo:
         Class = L"EDIT";
-        Style |= WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
-        ExStyle = WS_EX_CLIENTEDGE;
+        Style |= WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
         break;
       case ControlKind::ComboBox:
         Class = L"COMBOBOX";
@@ -108,36 +143,46 @@ void Win32FormView::Build() {
         break;
       case ControlKind::Button:
         Class = L"BUTTON";
-        Style |= WS_TABSTOP | BS_PUSHBUTTON;
+        // Drawn here: the system has no dark push button.
+        Style |= WS_TABSTOP | BS_OWNERDRAW;
         break;
       case ControlKind::Edit:
         Class = L"EDIT";
-        Style |= WS_TABSTOP | ES_AUTOHSCROLL | (Design.CentredText ? ES_CENTER : 0);
-        ExStyle = WS_EX_CLIENTEDGE;
+        Style |= WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | (Design.CentredText ? ES_CENTER : 0);
         break;
       case ControlKind::Image: Class = ImageClass; break;
       case ControlKind::ProgressBar: Class = PROGRESS_CLASSW; break;
     }
-    std::u16string Text = Design.Kind == ControlKind::ComboBox || Design.Kind == ControlKind::Image ? u"" : Design.Text;
-    HWND Child = CreateWindowExW(ExStyle, Class, Wide(Text), Style, 0, 0, 0, 0, FWindow,
+    const std::u16string Text =
+        Design.Kind == ControlKind::ComboBox || Design.Kind == ControlKind::Image ? u"" : Design.Text;
+    HWND Child = CreateWindowExW(0, Class, Wide(Text), Style, 0, 0, 0, 0, FWindow,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id++)), GetModuleHandleW(nullptr), nullptr);
     FControls[Design.Id] = Child;
-    if (Design.Kind == ControlKind::Image) {
-      SetWindowLongPtrW(Child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-      SetWindowLongPtrW(Child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ImageProcedure));
-    }
-    if (Design.Kind == ControlKind::ComboBox) {
-      for (const std::u16string& Item : Design.Items) SendMessageW(Child, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(Item)));
-      SetWindowTextW(Child, Wide(Design.Text));
+    SetWindowTheme(Child, DarkThemeName, nullptr);
+    switch (Design.Kind) {
+      case ControlKind::Image:
+        SetWindowLongPtrW(Child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetWindowLongPtrW(Child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ImageProcedure));
+        break;
+      case ControlKind::ComboBox:
+        for (const std::u16string& Item : Design.Items)
+          SendMessageW(Child, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(Item)));
+        SetWindowTextW(Child, Wide(Design.Text));
+        SetWindowSubclass(Child, &FieldProcedure, FieldSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        break;
+      case ControlKind::Memo:
+      case ControlKind::Edit:
+        SetWindowSubclass(Child, &FieldProcedure, FieldSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        break;
+      case ControlKind::ProgressBar:
+        SendMessageW(Child, PBM_SETBKCOLOR, 0, ColourRef(DarkPalette().Field));
+        SendMessageW(Child, PBM_SETBARCOLOR, 0, ColourRef(DarkPalette().Accent));
+        break;
+      default: break;
     }
     if (Design.MaxLength > 0) SendMessageW(Child, EM_LIMITTEXT, Design.MaxLength, 0);
     if (Design.InputMethodOff) ImmAssociateContextEx(Child, nullptr, 0);
-    if (Design.TabOrder >= 0 && (Style & WS_TABSTOP)) TabChain.emplace_back(Design.TabOrder, Child);
   }
-  // Dialog navigation follows the z-order: put the focusable controls in their tab order.
-  std::sort(TabChain.begin(), TabChain.end());
-  for (const auto& [Order, Child] : TabChain)
-    SetWindowPos(Child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ApplyFonts();
   LayOut();
 }
@@ -147,12 +192,10 @@ void Win32FormView::ApplyFonts() {
   FFonts.clear();
   auto FontOf = [this](int CellHeight) {
     HFONT& Font = FFonts[CellHeight];
-    if (!Font) {
-      // The em square is about four fifths of the character cell.
-      const int Em = static_cast<int>(std::lround(CellHeight * 0.8 * FDpi / 96.0));
-      Font = CreateFontW(-Em, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                         CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
-    }
+    if (!Font)
+      Font = CreateFontW(-FontEmPixels(CellHeight, static_cast<int>(FDpi)), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                         DEFAULT_PITCH | FF_SWISS, L"Tahoma");
     return Font;
   };
   SendMessageW(FWindow, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(MainFormDesign().FontHeight)), FALSE);
@@ -164,15 +207,20 @@ void Win32FormView::LayOut() {
   if (FControls.size() != ControlTable().size()) return;  // still being built
   RECT Client{};
   GetClientRect(FWindow, &Client);
-  const int Width = MulDiv(Client.right, 96, FDpi);
-  const int Height = MulDiv(Client.bottom, 96, FDpi);
+  const int Width = MulDiv(Client.right, DesignDpi, static_cast<int>(FDpi));
+  const int Height = MulDiv(Client.bottom, DesignDpi, static_cast<int>(FDpi));
+  struct Move {
+    HWND Child;
+    RECT From;   // where it stands now
+    RECT Place;  // where it goes
+    int Height;  // a list's height with its drop-down open
+  };
+  std::vector<Move> Moves;
   for (const ControlDesign& Design : ControlTable()) {
     HWND Child = FControls.at(Design.Id);
     ControlRect Place = PlaceControl(Design, Width, Height);
-    int PixelWidth = Scale(Place.Width);
-    int PixelLeft = Scale(Place.Left);
+    Place = {Scale(Place.Left), Scale(Place.Top), Scale(Place.Width), Scale(Place.Height)};
     if (Design.Kind == ControlKind::Label) {
-      // Labels size themselves to their text, growing away from the edge they follow.
       const HDC Device = GetDC(Child);
       const HGDIOBJ Old = SelectObject(Device, reinterpret_cast<HGDIOBJ>(SendMessageW(Child, WM_GETFONT, 0, 0)));
       const std::u16string Text = WindowText(Child);
@@ -180,16 +228,36 @@ void Win32FormView::LayOut() {
       GetTextExtentPoint32W(Device, Wide(Text), static_cast<int>(Text.size()), &Extent);
       SelectObject(Device, Old);
       ReleaseDC(Child, Device);
-      if (Extent.cx > PixelWidth) {
-        if ((Design.Anchors & AnchorRight) && !(Design.Anchors & AnchorLeft)) PixelLeft -= Extent.cx - PixelWidth;
-        PixelWidth = Extent.cx;
-      }
+      Place = GrowLabelToText(Design, Place, Extent.cx);
     }
-    const int PixelHeight = Design.Kind == ControlKind::ComboBox ? Scale(ComboDropDownHeight) : Scale(Place.Height);
-    SetWindowPos(Child, nullptr, PixelLeft, Scale(Place.Top), PixelWidth, PixelHeight,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT Now{};
+    GetWindowRect(Child, &Now);
+    MapWindowPoints(nullptr, FWindow, reinterpret_cast<POINT*>(&Now), 2);
+    const bool IsList = Design.Kind == ControlKind::ComboBox;
+    // A closed list reports its field's height only, so only its other sides tell a move.
+    const bool Moved = Now.left != Place.Left || Now.top != Place.Top || Now.right - Now.left != Place.Width ||
+                       (!IsList && Now.bottom - Now.top != Place.Height);
+    if (Moved)
+      Moves.push_back({Child, Now, {Place.Left, Place.Top, Place.Left + Place.Width, Place.Top + Place.Height},
+                       IsList ? Scale(ComboDropDownHeight) : Place.Height});
   }
-  InvalidateRect(FWindow, nullptr, TRUE);
+  if (Moves.empty()) return;
+  // One batch, then a repaint of every moved control and of the places they left: the window
+  // clips its children, so nothing else would draw them.
+  HDWP Batch = BeginDeferWindowPos(static_cast<int>(Moves.size()));
+  for (const Move& M : Moves)
+    if (Batch)
+      Batch = DeferWindowPos(Batch, M.Child, nullptr, M.Place.left, M.Place.top, M.Place.right - M.Place.left, M.Height,
+                             SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+  if (Batch) EndDeferWindowPos(Batch);
+  else
+    for (const Move& M : Moves)
+      SetWindowPos(M.Child, nullptr, M.Place.left, M.Place.top, M.Place.right - M.Place.left, M.Height,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+  for (const Move& M : Moves) {
+    InvalidateRect(FWindow, &M.From, TRUE);
+    RedrawWindow(M.Child, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  }
 }
 
 void Win32FormView::ShowCentred() {
@@ -203,29 +271,100 @@ void Win32FormView::ShowCentred() {
   SetWindowPos(FWindow, HWND_TOPMOST, Work.left + (Work.right - Work.left - Width) / 2,
                Work.top + (Work.bottom - Work.top - Height) / 2, 0, 0, SWP_NOSIZE);
   ShowWindow(FWindow, SW_SHOW);
+  FocusControl(TabChain().front());
   UpdateWindow(FWindow);
 }
 
-void Win32FormView::UseDarkColours(bool Dark) {
-  FDark = Dark;
-  if (!Dark) return;
-  FDarkBackground = CreateSolidBrush(RGB(0x20, 0x20, 0x20));
-  FDarkField = CreateSolidBrush(RGB(0x2B, 0x2B, 0x2B));
-  // The title bar follows the system's dark mode (DWMWA_USE_IMMERSIVE_DARK_MODE).
+void Win32FormView::UseDarkColours() {
+  const WindowPalette& Palette = DarkPalette();
+  FWindowBrush = CreateSolidBrush(ColourRef(Palette.Window));
+  FFieldBrush = CreateSolidBrush(ColourRef(Palette.Field));
+  FBorderBrush = CreateSolidBrush(ColourRef(Palette.Border));
+  FButtonBrush = CreateSolidBrush(ColourRef(Palette.Button));
+  FButtonPressedBrush = CreateSolidBrush(ColourRef(Palette.ButtonPressed));
   const BOOL On = TRUE;
-  DwmSetWindowAttribute(FWindow, 20, &On, sizeof On);
-  for (const auto& [Id, Child] : FControls) SetWindowTheme(Child, L"DarkMode_Explorer", nullptr);
-  InvalidateRect(FWindow, nullptr, TRUE);
+  DwmSetWindowAttribute(FWindow, DwmUseImmersiveDarkMode, &On, sizeof On);
 }
 
-Control Win32FormView::ControlOf(HWND Child) const {
-  for (const auto& [Id, Handle] : FControls)
-    if (Handle == Child) return Id;
+void Win32FormView::DrawButton(const DRAWITEMSTRUCT& Item) {
+  const WindowPalette& Palette = DarkPalette();
+  const HDC Device = Item.hDC;
+  RECT Box = Item.rcItem;
+  const bool Focused = Item.itemState & ODS_FOCUS;
+  FillRect(Device, &Box, Item.itemState & ODS_SELECTED ? FButtonPressedBrush : FButtonBrush);
+  const HBRUSH Frame = CreateSolidBrush(ColourRef(Focused ? Palette.Accent : Palette.Border));
+  FrameRect(Device, &Box, Frame);
+  DeleteObject(Frame);
+  const std::u16string Caption = WindowText(Item.hwndItem);
+  const HGDIOBJ Old = SelectObject(Device, reinterpret_cast<HGDIOBJ>(SendMessageW(Item.hwndItem, WM_GETFONT, 0, 0)));
+  SetBkMode(Device, TRANSPARENT);
+  SetTextColor(Device, ColourRef(Item.itemState & ODS_DISABLED ? Palette.DisabledText : Palette.Text));
+  DrawTextW(Device, Wide(Caption), static_cast<int>(Caption.size()), &Box,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(Device, Old);
+  if (Focused && !(Item.itemState & ODS_NOFOCUSRECT)) {
+    InflateRect(&Box, -3, -3);
+    DrawFocusRect(Device, &Box);
+  }
+}
+
+Control Win32FormView::ControlOf(HWND Window) const {
+  // A list's field and drop-down are children of the list: the list stands for them.
+  for (HWND At = Window; At && At != FWindow; At = GetParent(At))
+    for (const auto& [Id, Handle] : FControls)
+      if (Handle == At) return Id;
   return Control::Form77;
 }
 
+Control Win32FormView::Focused() const { return ControlOf(GetFocus()); }
+
+void Win32FormView::FocusControl(Control Id) {
+  HWND Target = FControls.at(Id);
+  // Entering a field by keyboard selects its text, so typing replaces it.
+  switch (DesignOf(Id).Kind) {
+    case ControlKind::Memo:
+    case ControlKind::Edit: SendMessageW(Target, EM_SETSEL, 0, -1); break;
+    case ControlKind::ComboBox: SendMessageW(Target, CB_SETEDITSEL, 0, MAKELPARAM(0, -1)); break;
+    default: break;
+  }
+  SetFocus(Target);
+}
+
+bool Win32FormView::HandleDialogKey(const MSG& Message) {
+  if (Message.message != WM_KEYDOWN || !(Message.hwnd == FWindow || IsChild(FWindow, Message.hwnd))) return false;
+  const Control At = ControlOf(Message.hwnd);
+  const ControlKind Kind = At == Control::Form77 ? ControlKind::Label : DesignOf(At).Kind;
+  const bool DroppedDown =
+      Kind == ControlKind::ComboBox && SendMessageW(FControls.at(At), CB_GETDROPPEDSTATE, 0, 0) != FALSE;
+  switch (Message.wParam) {
+    case VK_TAB:
+      if (KeyDown(VK_CONTROL) || KeyDown(VK_MENU)) return true;  // no tab characters anywhere
+      if (DroppedDown) SendMessageW(FControls.at(At), CB_SHOWDROPDOWN, FALSE, 0);
+      FocusControl(NextInTabOrder(At, KeyDown(VK_SHIFT)));
+      return true;
+    case VK_ESCAPE:
+      // Only an open drop-down closes; the window never does.
+      return !DroppedDown;
+    case VK_RETURN:
+      if (Kind == ControlKind::Button) {
+        SendMessageW(FControls.at(At), BM_CLICK, 0, 0);
+        return true;
+      }
+      // The memo takes Enter as a line break and an open drop-down as a pick; elsewhere Enter
+      // does nothing rather than beep.
+      return !(Kind == ControlKind::Memo || DroppedDown);
+    default: return false;
+  }
+}
+
+void Win32FormView::Dispatch(MSG& Message) {
+  if (HandleDialogKey(Message)) return;
+  TranslateMessage(&Message);
+  DispatchMessageW(&Message);
+}
+
 void Win32FormView::Raise(Control Sender, FormEvent Event) {
-  if (FSink && !FQuiet) FSink->OnEvent(Sender, Event);
+  if (FSink && FQuiet == 0) FSink->OnEvent(Sender, Event);
 }
 
 LRESULT CALLBACK Win32FormView::WindowProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
@@ -234,14 +373,32 @@ LRESULT CALLBACK Win32FormView::WindowProcedure(HWND Window, UINT Message, WPARA
   try {
     return View->Handle(Message, WParam, LParam);
   } catch (const std::exception& Error) {
-    MessageBoxA(Window, Error.what(), "Orvane", MB_OK | MB_ICONERROR);
+    View->ShowError(platform::Utf8ToText(Error.what()));
   } catch (...) {
-    MessageBoxW(Window, L"Unknown error", L"Orvane", MB_OK | MB_ICONERROR);
+    View->ShowError(u"不明なエラーです。");
   }
   return 0;
 }
 
+LRESULT CALLBACK Win32FormView::FieldProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR,
+                                               DWORD_PTR Data) {
+  const LRESULT Result = DefSubclassProc(Window, Message, WParam, LParam);
+  auto* View = reinterpret_cast<Win32FormView*>(Data);
+  const bool IsList = DesignOf(View->ControlOf(Window)).Kind == ControlKind::ComboBox;
+  if (Message == (IsList ? WM_PAINT : WM_NCPAINT)) {
+    // The frame in the palette's border colour instead of the system's light one.
+    const HDC Device = GetWindowDC(Window);
+    RECT Box{};
+    GetWindowRect(Window, &Box);
+    OffsetRect(&Box, -Box.left, -Box.top);
+    FrameRect(Device, &Box, View->FBorderBrush);
+    ReleaseDC(Window, Device);
+  }
+  return Result;
+}
+
 LRESULT Win32FormView::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
+  const WindowPalette& Palette = DarkPalette();
   switch (Message) {
     case WM_COMMAND: {
       const Control Sender = ControlOf(reinterpret_cast<HWND>(LParam));
@@ -250,17 +407,24 @@ LRESULT Win32FormView::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
       else if (Code == CBN_SELCHANGE && (Sender == Control::ComboBox1 || Sender == Control::ComboBox2)) {
         // The list's text follows the picked item only after this notification.
         const int Index = static_cast<int>(SendMessageW(FControls.at(Sender), CB_GETCURSEL, 0, 0));
-        const bool WasQuiet = FQuiet;
-        FQuiet = true;
-        SendMessageW(FControls.at(Sender), CB_SETCURSEL, Index, 0);
-        FQuiet = WasQuiet;
+        {
+          const QuietWrites Quiet(*this);
+          SendMessageW(FControls.at(Sender), CB_SETCURSEL, Index, 0);
+        }
         Raise(Sender, FormEvent::SelectionChanged);
       } else if (Code == CBN_EDITCHANGE) ListEdited(Sender);
       else if (Code == BN_CLICKED && Sender != Control::Form77) Raise(Sender, FormEvent::Clicked);
       return 0;
     }
     case WM_SIZE: LayOut(); return 0;
-    case 0x02E0: {  // WM_DPICHANGED
+    case WM_GETMINMAXINFO: {
+      const ClientSize Minimum = MinimumClientSize(static_cast<int>(FDpi));
+      const SIZE Frame = FrameSizeFor({Minimum.Width, Minimum.Height});
+      auto* Limits = reinterpret_cast<MINMAXINFO*>(LParam);
+      Limits->ptMinTrackSize = {Frame.cx, Frame.cy};
+      return 0;
+    }
+    case MessageDpiChanged: {
       FDpi = HIWORD(WParam);
       const RECT* Suggested = reinterpret_cast<const RECT*>(LParam);
       SetWindowPos(FWindow, nullptr, Suggested->left, Suggested->top, Suggested->right - Suggested->left,
@@ -269,26 +433,34 @@ LRESULT Win32FormView::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
       LayOut();
       return 0;
     }
+    case WM_ACTIVATE:
+      // Without the dialog manager the window keeps its own focus across deactivation.
+      if (LOWORD(WParam) == WA_INACTIVE) {
+        const HWND Focus = GetFocus();
+        if (Focus && IsChild(FWindow, Focus)) FLastFocus = Focus;
+      } else if (!IsIconic(FWindow)) {
+        if (FLastFocus && IsWindow(FLastFocus)) SetFocus(FLastFocus);
+        else FocusControl(TabChain().front());
+      }
+      return 0;
+    case WM_DRAWITEM: DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(LParam)); return TRUE;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:
-      if (FDark) {
-        const HDC Device = reinterpret_cast<HDC>(WParam);
-        const bool Field = Message != WM_CTLCOLORSTATIC && Message != WM_CTLCOLORBTN;
-        SetTextColor(Device, RGB(0xF0, 0xF0, 0xF0));
-        SetBkColor(Device, Field ? RGB(0x2B, 0x2B, 0x2B) : RGB(0x20, 0x20, 0x20));
-        return reinterpret_cast<LRESULT>(Field ? FDarkField : FDarkBackground);
-      }
-      break;
-    case WM_ERASEBKGND:
-      if (FDark) {
-        RECT Client{};
-        GetClientRect(FWindow, &Client);
-        FillRect(reinterpret_cast<HDC>(WParam), &Client, FDarkBackground);
-        return 1;
-      }
-      break;
+    case WM_CTLCOLORSCROLLBAR: {
+      const HDC Device = reinterpret_cast<HDC>(WParam);
+      const bool Field = Message == WM_CTLCOLOREDIT || Message == WM_CTLCOLORLISTBOX;
+      SetTextColor(Device, ColourRef(Palette.Text));
+      SetBkColor(Device, ColourRef(Field ? Palette.Field : Palette.Window));
+      return reinterpret_cast<LRESULT>(Field ? FFieldBrush : FWindowBrush);
+    }
+    case WM_ERASEBKGND: {
+      RECT Client{};
+      GetClientRect(FWindow, &Client);
+      FillRect(reinterpret_cast<HDC>(WParam), &Client, FWindowBrush);
+      return 1;
+    }
     case WM_CLOSE:
       // The controls outlive the event loop: shut-down still reads them.
       ShowWindow(FWindow, SW_HIDE);
@@ -306,7 +478,7 @@ LRESULT CALLBACK Win32FormView::ImageProcedure(HWND Window, UINT Message, WPARAM
   const HDC Device = BeginPaint(Window, &Paint);
   RECT Box{};
   GetClientRect(Window, &Box);
-  FillRect(Device, &Box, View->FDark ? View->FDarkBackground : reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  FillRect(Device, &Box, View->FWindowBrush);
   const TBitmap* Picture = View->Picture();
   if (Picture && Picture->Width() > 0 && Picture->Height() > 0) {
     BITMAPINFO Info{};
@@ -329,9 +501,10 @@ std::u16string Win32FormView::MemoText() const { return WindowText(FControls.at(
 
 void Win32FormView::SetMemoText(const std::u16string& Text) {
   if (Text == MemoText()) return;
-  FQuiet = true;
-  SetWindowTextW(FControls.at(Control::Memo1), Wide(Text));
-  FQuiet = false;
+  {
+    const QuietWrites Quiet(*this);
+    SetWindowTextW(FControls.at(Control::Memo1), Wide(Text));
+  }
   Raise(Control::Memo1, FormEvent::TextChanged);
 }
 
@@ -350,9 +523,8 @@ int Win32FormView::SelectedIndex(Control List) const {
 }
 
 void Win32FormView::SetSelectedIndex(Control List, int Index) {
-  FQuiet = true;
+  const QuietWrites Quiet(*this);
   SendMessageW(FControls.at(List), CB_SETCURSEL, Index >= 0 && Index < ItemCount(List) ? Index : -1, 0);
-  FQuiet = false;
 }
 
 std::u16string Win32FormView::ListText(Control List) const { return WindowText(FControls.at(List)); }
@@ -360,29 +532,36 @@ std::u16string Win32FormView::ListText(Control List) const { return WindowText(F
 void Win32FormView::ListEdited(Control Id) {
   HWND Combo = FControls.at(Id);
   const std::u16string Typed = WindowText(Combo);
-  const int Match = Typed.empty() ? CB_ERR
-                                  : static_cast<int>(SendMessageW(Combo, CB_FINDSTRING, static_cast<WPARAM>(-1),
-                                                                  reinterpret_cast<LPARAM>(Wide(Typed))));
-  FQuiet = true;
-  if (Match != CB_ERR) {
-    // The field completes to the item; the completed part stays selected for the next key.
-    SendMessageW(Combo, CB_SETCURSEL, Match, 0);
-    SendMessageW(Combo, CB_SETEDITSEL, 0, MAKELPARAM(Typed.size(), -1));
-  } else {
-    SendMessageW(Combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    SetWindowTextW(Combo, Wide(Typed));
-    SendMessageW(Combo, CB_SETEDITSEL, 0, MAKELPARAM(Typed.size(), Typed.size()));
+  std::vector<std::u16string> Items(static_cast<std::size_t>(std::max(ItemCount(Id), 0)));
+  for (std::size_t I = 0; I < Items.size(); ++I) {
+    const LRESULT Length = SendMessageW(Combo, CB_GETLBTEXTLEN, I, 0);
+    Items[I].resize(static_cast<std::size_t>(std::max<LRESULT>(Length, 0)) + 1);
+    SendMessageW(Combo, CB_GETLBTEXT, I, reinterpret_cast<LPARAM>(Items[I].data()));
+    Items[I].resize(static_cast<std::size_t>(std::max<LRESULT>(Length, 0)));
   }
-  FQuiet = false;
+  const int Match = CompletedItem(Items, Typed);
+  {
+    const QuietWrites Quiet(*this);
+    if (Match >= 0) {
+      // The field completes to the item; the completed part stays selected for the next key.
+      SendMessageW(Combo, CB_SETCURSEL, Match, 0);
+      SendMessageW(Combo, CB_SETEDITSEL, 0, MAKELPARAM(Typed.size(), -1));
+    } else {
+      SendMessageW(Combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+      SetWindowTextW(Combo, Wide(Typed));
+      SendMessageW(Combo, CB_SETEDITSEL, 0, MAKELPARAM(Typed.size(), Typed.size()));
+    }
+  }
   Raise(Id, FormEvent::SelectionChanged);
 }
 
 std::u16string Win32FormView::Text(Control Id) const { return WindowText(FControls.at(Id)); }
 
 void Win32FormView::SetText(Control Id, const std::u16string& Text) {
-  FQuiet = true;
-  SetWindowTextW(FControls.at(Id), Wide(Text));
-  FQuiet = false;
+  {
+    const QuietWrites Quiet(*this);
+    SetWindowTextW(FControls.at(Id), Wide(Text));
+  }
   if (DesignOf(Id).Kind == ControlKind::Label) LayOut();
 }
 
@@ -419,10 +598,7 @@ void Win32FormView::ProcessMessages() {
       PostQuitMessage(static_cast<int>(Message.wParam));
       return;
     }
-    if (!IsDialogMessageW(FWindow, &Message)) {
-      TranslateMessage(&Message);
-      DispatchMessageW(&Message);
-    }
+    Dispatch(Message);
   }
 }
 

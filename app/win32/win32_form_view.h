@@ -39,37 +39,55 @@ public:
 
   HWND Window() const { return FWindow; }
   HWND Handle(Control Id) const { return FControls.at(Id); }
+  // The control that holds the keyboard focus (a list's field counts as the list), or Form77.
+  Control Focused() const;
   // The picture the image box shows, or nothing.
   const TBitmap* Picture() const { return FHasPicture ? &FPicture : nullptr; }
-  // Shows the window centred on its monitor.
+  // Shows the window centred on its monitor, the focus on the first control of the tab order.
   void ShowCentred();
-  // Uses dark colours; the title bar too where the system offers it.
-  void UseDarkColours(bool Dark);
+  // The keys of a dialog: Tab and Shift+Tab move along the tab order, Enter presses a focused
+  // button, Escape does nothing (it closes only an open drop-down). True when the message was
+  // handled here and must not be dispatched.
+  bool HandleDialogKey(const MSG& Message);
+  // Dispatches one message of the loop, after HandleDialogKey.
+  void Dispatch(MSG& Message);
 
 private:
   static LRESULT CALLBACK WindowProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
   static LRESULT CALLBACK ImageProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+  static LRESULT CALLBACK FieldProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR,
+                                         DWORD_PTR Data);
   LRESULT Handle(UINT Message, WPARAM WParam, LPARAM LParam);
   void Build();
   void LayOut();
   void ApplyFonts();
+  void UseDarkColours();
+  void DrawButton(const DRAWITEMSTRUCT& Item);
   void Raise(Control Sender, FormEvent Event);
   void ListEdited(Control Id);
-  int Scale(int Pixels) const { return MulDiv(Pixels, FDpi, 96); }
-  Control ControlOf(HWND Child) const;
+  int Scale(int Pixels) const;
+  Control ControlOf(HWND Window) const;
+  void FocusControl(Control Id);
+  // The frame size whose client area is the design size (or Client) at the current dpi.
+  SIZE FrameSizeFor(SIZE Client) const;
 
   HWND FWindow = nullptr;
   std::map<Control, HWND> FControls;
   std::map<int, HFONT> FFonts;  // by character height at the current dpi
   UINT FDpi = 96;
   FormEventSink* FSink = nullptr;
-  bool FQuiet = false;  // the program's own writes raise nothing
+  int FQuiet = 0;  // above 0 while the program's own writes raise nothing
   TBitmap FPicture;
   bool FHasPicture = false;
   int FProgressStep = 10;
-  bool FDark = false;
-  HBRUSH FDarkBackground = nullptr;
-  HBRUSH FDarkField = nullptr;
+  HWND FLastFocus = nullptr;  // restored when the window is activated again
+  HBRUSH FWindowBrush = nullptr;
+  HBRUSH FFieldBrush = nullptr;
+  HBRUSH FBorderBrush = nullptr;
+  HBRUSH FButtonBrush = nullptr;
+  HBRUSH FButtonPressedBrush = nullptr;
+
+  friend class QuietWrites;
 };
 
 }  // namespace orvane

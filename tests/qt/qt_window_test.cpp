@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -15,7 +16,6 @@
 #include "app/form77.h"
 #include "app/qt/qt_application.h"
 #include "app/qt/qt_form_view.h"
-#include "support/counting_sink.h"
 #include "support/temp_folder.h"
 
 using namespace orvane;
@@ -39,14 +39,6 @@ class QtWindowTest : public QObject {
   }
 
   QPlainTextEdit* Memo() const { return static_cast<QPlainTextEdit*>(View->Widget(Control::Memo1)); }
-  QString LabelText(Control Id) const { return QString::fromStdU16String(View->Text(Id)); }
-
-  void ReplaceMemoByTyping(const QString& Text) {
-    Memo()->setFocus();
-    QTest::keyClick(Memo(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(Memo(), Qt::Key_Delete);
-    TypeText(Memo(), Text);
-  }
 
 private slots:
   void cleanup() {
@@ -54,65 +46,6 @@ private slots:
     View.reset();
     Folder.reset();
     QRForcedVersion = 0;
-  }
-
-  void typingIntoTheMemoShowsThePreviewSizeAndBlockName() {
-    Start("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n", "A");
-    ReplaceMemoByTyping(QStringLiteral("HELLO"));
-    QCOMPARE(LabelText(Control::Label8), QStringLiteral("29 x 29"));
-    QCOMPARE(LabelText(Control::Edit2), QStringLiteral("QR_HELLO"));
-    QCOMPARE(View->Image()->Image().size(), QSize(29, 29));
-    QCOMPARE(View->List(Control::ComboBox1)->currentText(), QStringLiteral("1"));
-
-    // Blanks only: the image goes, the label and the name stay.
-    ReplaceMemoByTyping(QStringLiteral("   "));
-    QVERIFY(!View->Image()->HasImage());
-    QCOMPARE(LabelText(Control::Edit2), QStringLiteral("QR_HELLO"));
-  }
-
-  void aLongTextMovesTheVersionUp() {
-    Start("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n", "A");
-    ReplaceMemoByTyping(QString(80, u'x'));
-    QCOMPARE(View->List(Control::ComboBox1)->currentText(), QStringLiteral("5"));
-    QCOMPARE(LabelText(Control::Label8), QStringLiteral("45 x 45"));
-  }
-
-  void pickingAVersionRunsThePreview() {
-    Start("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n", "HELLO");
-    QComboBox* Versions = View->List(Control::ComboBox1);
-    Versions->showPopup();
-    QAbstractItemView* Popup = Versions->view();
-    QVERIFY(QTest::qWaitForWindowExposed(Popup->window()));
-    const QModelIndex Ten = Versions->model()->index(9, 0);
-    Popup->scrollTo(Ten);
-    QTest::mouseClick(Popup->viewport(), Qt::LeftButton, {}, Popup->visualRect(Ten).center());
-    QTRY_COMPARE(Versions->currentText(), QStringLiteral("10"));
-    QCOMPARE(LabelText(Control::Label8), QStringLiteral("65 x 65"));
-  }
-
-  void typingALevelThatBeginsNoItemLeavesNoSelection() {
-    Start("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n", "HELLO");
-    QComboBox* Levels = View->List(Control::ComboBox2);
-    Levels->lineEdit()->selectAll();
-    QTest::keyClicks(Levels->lineEdit(), QStringLiteral("x"));
-    QCOMPARE(Levels->currentIndex(), -1);
-    QCOMPARE(Levels->currentText(), QStringLiteral("x"));
-    Levels->lineEdit()->selectAll();
-    QTest::keyClicks(Levels->lineEdit(), QStringLiteral("h"));
-    QCOMPARE(Levels->currentIndex(), 3);
-  }
-
-  void theProgramsOwnWritesRaiseNoChange() {
-    Start("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n", "A");
-    testing::CountingSink Counter(*Form);
-    View->SetEventSink(&Counter);
-    ReplaceMemoByTyping(QString(200, u'y'));
-    QVERIFY(View->List(Control::ComboBox1)->currentIndex() > 0);
-    const int ListChanges = Counter.Count(Control::ComboBox1, FormEvent::SelectionChanged);
-    const int MemoChanges = Counter.Count(Control::Memo1, FormEvent::TextChanged);
-    QCOMPARE(ListChanges, 0);
-    QVERIFY(MemoChanges > 0);
-    View->SetEventSink(Form.get());
   }
 
   void thePreviewStaysSharp() {
@@ -153,18 +86,6 @@ private slots:
     for (int I = 0; I < Expected.size(); ++I) QCOMPARE(Chain[I], View->Widget(Expected[I]));
   }
 
-  void anchorsKeepTheirDistancesOnResize() {
-    Start("", "A");
-    View->resize(370, 606);
-    QTRY_COMPARE(View->Widget(Control::Memo1)->geometry(), QRect(3, 24, 365, 179));
-    QCOMPARE(View->Widget(Control::ComboBox1)->geometry(), QRect(284, 205, 83, 24));
-    QCOMPARE(View->Widget(Control::Edit2)->geometry(), QRect(4, 306, 363, 24));
-    QCOMPARE(View->Widget(Control::Button4)->geometry(), QRect(80, 232, 187, 25));
-    QCOMPARE(View->Widget(Control::Image1)->geometry(), QRect(39, 392, 200, 200));
-    QCOMPARE(View->Widget(Control::ProgressBar1)->geometry(), QRect(0, 602, 370, 4));
-    QCOMPARE(View->Widget(Control::Label1)->geometry().topLeft(), QPoint(4, 4));
-  }
-
   void closingTheWindowWritesBothFilesBesideTheExecutable() {
     testing::TempFolder Here;
     int Argc = 0;
@@ -203,7 +124,26 @@ private slots:
 
     std::u16string Error;
     QVERIFY(!Application.ApplyStyle(u"Windows7 Light", Error));
-    QCOMPARE(QString::fromStdU16String(Error), QStringLiteral("Style 'Windows7 Light' not found"));
+    QCOMPARE(QString::fromStdU16String(Error), QStringLiteral("スタイル 'Windows7 Light' が見つかりません。"));
+  }
+
+  void qtsOwnTextsAreJapanese() {
+    int Argc = 0;
+    QtApplication Application(Argc, nullptr);
+    Application.Initialize();
+    QPlainTextEdit Memo;
+    std::unique_ptr<QMenu> Menu(Memo.createStandardContextMenu());
+    QStringList Texts;
+    for (QAction* Action : Menu->actions())
+      if (!Action->isSeparator()) Texts.append(Action->text());
+    QVERIFY2(Texts.size() >= 4, qPrintable(Texts.join(u'|')));
+    for (const QString& Text : Texts) {
+      const bool Japanese = std::any_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() >= 0x3000; });
+      QVERIFY2(Japanese, qPrintable(Text));
+    }
+    QMessageBox Box(QMessageBox::Critical, QStringLiteral("Orvane"), QStringLiteral("x"), QMessageBox::Ok);
+    Box.show();
+    QVERIFY2(Box.button(QMessageBox::Ok)->text().contains(QStringLiteral("OK")), qPrintable(Box.button(QMessageBox::Ok)->text()));
   }
 
 public:

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "app/form77.h"
 #include "app/win32/win32_application.h"
 #include "app/win32/win32_form_view.h"
+#include "app/window_rules.h"
 #include "cad/sim/sim_host.h"
 #include "support/symbol_helpers.h"
-#include "support/counting_sink.h"
 #include "support/temp_folder.h"
 
 namespace orvane {
@@ -39,22 +42,82 @@ protected:
 
   std::u16string TextOf(Control Id) const { return View->Text(Id); }
 
+  // What the screen shows of the window's client area now, 0xRRGGBB row by row, after the
+  // window has handled everything waiting (the X server draws a little later).
+  struct Screen {
+    int Width = 0, Height = 0;
+    std::vector<unsigned> Pixels;
+    unsigned At(int X, int Y) const { return Pixels[static_cast<std::size_t>(Y) * Width + X]; }
+  };
+  Screen Capture() {
+    for (int Round = 0; Round < 10; ++Round) {
+      View->ProcessMessages();
+      Sleep(30);
+    }
+    RECT Client{};
+    GetClientRect(View->Window(), &Client);
+    POINT Origin{0, 0};
+    ClientToScreen(View->Window(), &Origin);
+    Screen Shot;
+    Shot.Width = Client.right;
+    Shot.Height = Client.bottom;
+    const HDC Desktop = GetDC(nullptr);
+    const HDC Memory = CreateCompatibleDC(Desktop);
+    BITMAPINFO Info{};
+    Info.bmiHeader = {sizeof(BITMAPINFOHEADER), Shot.Width, -Shot.Height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* Bits = nullptr;
+    const HBITMAP Picture = CreateDIBSection(Desktop, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+    const HGDIOBJ Old = SelectObject(Memory, Picture);
+    BitBlt(Memory, 0, 0, Shot.Width, Shot.Height, Desktop, Origin.x, Origin.y, SRCCOPY);
+    GdiFlush();
+    const auto* Words = static_cast<const unsigned*>(Bits);
+    Shot.Pixels.assign(Words, Words + static_cast<std::size_t>(Shot.Width) * Shot.Height);
+    for (unsigned& Pixel : Shot.Pixels) Pixel &= 0xFFFFFF;
+    SelectObject(Memory, Old);
+    DeleteObject(Picture);
+    DeleteDC(Memory);
+    ReleaseDC(nullptr, Desktop);
+    return Shot;
+  }
+  RECT PlaceOf(Control Id) const {
+    RECT R{};
+    GetWindowRect(View->Handle(Id), &R);
+    MapWindowPoints(nullptr, View->Window(), reinterpret_cast<POINT*>(&R), 2);
+    return R;
+  }
+  // The caption of a control as the screen shows it: its background (the colour most of its
+  // pixels have) and the contrast of the pixel that stands out most against it.
+  struct Caption {
+    unsigned Background = 0;
+    double Contrast = 1;
+  };
+  static Caption CaptionIn(const Screen& Shot, RECT Box) {
+    Box.left = std::max<LONG>(Box.left, 0);
+    Box.top = std::max<LONG>(Box.top, 0);
+    Box.right = std::min<LONG>(Box.right, Shot.Width);
+    Box.bottom = std::min<LONG>(Box.bottom, Shot.Height);
+    std::map<unsigned, int> Counts;
+    for (int Y = Box.top; Y < Box.bottom; ++Y)
+      for (int X = Box.left; X < Box.right; ++X) ++Counts[Shot.At(X, Y)];
+    Caption Result;
+    int Most = 0;
+    for (const auto& [Colour, Count] : Counts)
+      if (Count > Most) Most = Count, Result.Background = Colour;
+    for (const auto& [Colour, Count] : Counts)
+      Result.Contrast = std::max(Result.Contrast, ContrastRatio(Colour, Result.Background));
+    return Result;
+  }
+
   // Types into an edit control: the selection is replaced, as keys replace it.
   static void Type(HWND Edit, const std::u16string& Text, bool ReplaceAll = true) {
     SetFocus(Edit);
     if (ReplaceAll) SendMessageW(Edit, EM_SETSEL, 0, -1);
     for (char16_t C : Text) SendMessageW(Edit, WM_CHAR, C, 1);
   }
-  HWND ListField(Control List) const {
-    COMBOBOXINFO Info{};
-    Info.cbSize = sizeof Info;
-    GetComboBoxInfo(View->Handle(List), &Info);
-    return Info.hwndItem;
-  }
 };
 
 
-TEST_F(Win32Window, TypingShowsThePreviewSizeAndBlockName) {
+TEST_F(Win32Window, ThePreviewShowsTheSymbolOfTheText) {
   Type(View->Handle(Control::Memo1), u"HELLO");
   EXPECT_EQ(TextOf(Control::Label8), u"29 x 29");
   EXPECT_EQ(TextOf(Control::Edit2), u"QR_HELLO");
@@ -67,40 +130,6 @@ TEST_F(Win32Window, TypingShowsThePreviewSizeAndBlockName) {
         return Grid;
       }(),
       "HELLO"));
-
-  // Blanks only: the image goes, the size and the name stay.
-  Type(View->Handle(Control::Memo1), u"   ");
-  EXPECT_EQ(View->Picture(), nullptr);
-  EXPECT_EQ(TextOf(Control::Edit2), u"QR_HELLO");
-}
-
-TEST_F(Win32Window, TheVersionMovesUpWithoutAChangeEventOfItsOwn) {
-  testing::CountingSink Counter(*Form);
-  View->SetEventSink(&Counter);
-  Type(View->Handle(Control::Memo1), std::u16string(80, u'x'));
-  EXPECT_EQ(View->ListText(Control::ComboBox1), u"5");
-  EXPECT_EQ(TextOf(Control::Label8), u"45 x 45");
-  const int ListChanges = Counter.Count(Control::ComboBox1, FormEvent::SelectionChanged);
-  EXPECT_EQ(ListChanges, 0);
-
-  // The user picks version 10 from the list.
-  HWND Versions = View->Handle(Control::ComboBox1);
-  SendMessageW(Versions, CB_SETCURSEL, 9, 0);
-  SendMessageW(View->Window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Versions), CBN_SELCHANGE),
-               reinterpret_cast<LPARAM>(Versions));
-  EXPECT_EQ(TextOf(Control::Label8), u"65 x 65");
-  const int Picks = Counter.Count(Control::ComboBox1, FormEvent::SelectionChanged);
-  EXPECT_EQ(Picks, 1);
-  View->SetEventSink(Form.get());
-}
-
-TEST_F(Win32Window, TypingALevelThatBeginsNoItemLeavesNoSelection) {
-  HWND Field = ListField(Control::ComboBox2);
-  Type(Field, u"x");
-  EXPECT_EQ(View->SelectedIndex(Control::ComboBox2), -1);
-  EXPECT_EQ(View->ListText(Control::ComboBox2), u"x");
-  Type(Field, u"h");
-  EXPECT_EQ(View->SelectedIndex(Control::ComboBox2), 3);
 }
 
 TEST_F(Win32Window, TheWindowIsBuiltAsTheControlTableSays) {
@@ -121,26 +150,60 @@ TEST_F(Win32Window, TheWindowIsBuiltAsTheControlTableSays) {
   EXPECT_FALSE(IsWindowVisible(View->Handle(Control::Button2)));
   EXPECT_FALSE(IsWindowVisible(View->Handle(Control::Button3)));
   EXPECT_EQ(TextOf(Control::Button4), u"nanoCAD へ挿入");
+}
 
-  // Anchors: resized by 100 x 100, the memo stretches, the version list follows the bottom
-  // right corner, Button4 stays.
+// Every caption stands out from its background, and every background is dark: the labels, the
+// memo, the text boxes, the lists and the buttons, at the designed size and after the window
+// was enlarged (which must repaint every control it moved).
+TEST_F(Win32Window, EveryCaptionIsReadableOnItsDarkBackground) {
+  Type(View->Handle(Control::Memo1), u"DWG-42 REV-B");
+  const Control Captioned[] = {Control::Label1, Control::Memo1, Control::Label8, Control::Label6, Control::ComboBox1,
+                               Control::Label7, Control::ComboBox2, Control::Button1, Control::Label3, Control::Edit3,
+                               Control::Label2, Control::Edit2, Control::Label5, Control::Button4, Control::Label4};
+  for (const SIZE Client : {SIZE{270, 506}, SIZE{420, 700}}) {
+    RECT Frame{}, Inner{};
+    GetWindowRect(View->Window(), &Frame);
+    GetClientRect(View->Window(), &Inner);
+    SetWindowPos(View->Window(), nullptr, 0, 0, Client.cx + (Frame.right - Frame.left) - Inner.right,
+                 Client.cy + (Frame.bottom - Frame.top) - Inner.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    const Screen Shot = Capture();
+    ASSERT_EQ(Shot.Width, Client.cx);
+    for (Control Id : Captioned) {
+      // Button4 keeps its place at the top left, so the memo grows over it: as designed.
+      if (Id == Control::Button4 && Client.cy > 506) continue;
+      const Caption Seen = CaptionIn(Shot, PlaceOf(Id));
+      const char* Name = DesignOf(Id).Name;
+      EXPECT_GE(Seen.Contrast, 4.5) << Name << " at " << Client.cx << " x " << Client.cy;
+      EXPECT_LT(ContrastRatio(Seen.Background, 0), 2.0) << Name << " background " << std::hex << Seen.Background;
+    }
+  }
+}
+
+// After the window grew, the preview on the screen is the picture, module for module: no band
+// of an old background runs through it.
+TEST_F(Win32Window, TheMovedPreviewIsRepaintedWhole) {
+  Type(View->Handle(Control::Memo1), u"HELLO");
+  Capture();
   RECT Frame{};
   GetWindowRect(View->Window(), &Frame);
-  SetWindowPos(View->Window(), nullptr, 0, 0, Frame.right - Frame.left + 100, Frame.bottom - Frame.top + 100,
+  SetWindowPos(View->Window(), nullptr, 0, 0, Frame.right - Frame.left + 150, Frame.bottom - Frame.top + 194,
                SWP_NOMOVE | SWP_NOZORDER);
-  auto Place = [&](Control Id) {
-    RECT R{};
-    GetWindowRect(View->Handle(Id), &R);
-    MapWindowPoints(nullptr, View->Window(), reinterpret_cast<POINT*>(&R), 2);
-    return R;
-  };
-  EXPECT_EQ(Place(Control::Memo1).right - Place(Control::Memo1).left, 365);
-  EXPECT_EQ(Place(Control::Memo1).bottom - Place(Control::Memo1).top, 179);
-  EXPECT_EQ(Place(Control::ComboBox1).left, 284);
-  EXPECT_EQ(Place(Control::Button4).left, 80);
-  EXPECT_EQ(Place(Control::Button4).top, 232);
-  EXPECT_EQ(Place(Control::ProgressBar1).top, 602);
-  EXPECT_EQ(Place(Control::ProgressBar1).right, 370);
+  const Screen Shot = Capture();
+  ASSERT_NE(View->Picture(), nullptr);
+  const TBitmap& Picture = *View->Picture();
+  const RECT Box = PlaceOf(Control::Image1);
+  ASSERT_EQ(Box.top, 292 + 194);
+  // The centre of every module's square on the screen: free of the rounding at module edges.
+  const int Side = Box.right - Box.left;
+  int Wrong = 0;
+  for (int Row = 0; Row < Picture.Height(); ++Row)
+    for (int Column = 0; Column < Picture.Width(); ++Column) {
+      const unsigned Seen = Shot.At(Box.left + (2 * Column + 1) * Side / (2 * Picture.Width()),
+                                    Box.top + (2 * Row + 1) * Side / (2 * Picture.Height()));
+      const bool Dark = ContrastRatio(Seen, 0) < ContrastRatio(Seen, 0xFFFFFF);
+      Wrong += Dark != (Picture.Pixel(Column, Row) == TBitmap::Black);
+    }
+  EXPECT_EQ(Wrong, 0);
 }
 
 TEST(Win32Program, ClosingTheWindowWritesBothFilesBesideTheExecutable) {

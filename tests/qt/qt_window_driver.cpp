@@ -1,0 +1,115 @@
+// The contract suite's view in the Qt window on Qt's offscreen platform, driven with key and
+// mouse events.
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+#include <gtest/gtest.h>
+
+#include "app/qt/qt_form_view.h"
+#include "support/window_driver.h"
+
+namespace orvane::testing {
+namespace {
+
+// Types ASCII with the keyboard and commits everything else as an input method does.
+void TypeText(QWidget* Target, const QString& Text) {
+  for (const QChar C : Text) {
+    if (C.unicode() < 128) {
+      QTest::keyClicks(Target, QString(C));
+    } else {
+      QInputMethodEvent Commit;
+      Commit.setCommitString(QString(C));
+      QApplication::sendEvent(Target, &Commit);
+    }
+  }
+}
+
+class QtWindowDriver : public WindowDriver {
+public:
+  FormView& View() override { return FView; }
+  void Show() override {
+    FView.show();
+    FView.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&FView));
+  }
+  void TypeIntoMemo(const std::u16string& Text) override {
+    QWidget* Memo = FView.Widget(Control::Memo1);
+    Memo->setFocus();
+    QTest::keyClick(Memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Memo, Qt::Key_Delete);
+    TypeText(Memo, QString::fromStdU16String(Text));
+  }
+  void TypeIntoList(Control List, const std::u16string& Keys) override {
+    FView.List(List)->setFocus();
+    FView.List(List)->lineEdit()->selectAll();
+    TypeMoreIntoList(List, Keys);
+  }
+  void TypeMoreIntoList(Control List, const std::u16string& Keys) override {
+    TypeText(FView.List(List)->lineEdit(), QString::fromStdU16String(Keys));
+  }
+  void PickItem(Control List, int Index) override {
+    QComboBox* Combo = FView.List(List);
+    Combo->showPopup();
+    QAbstractItemView* Popup = Combo->view();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Popup->window()));
+    const QModelIndex Item = Combo->model()->index(Index, 0);
+    Popup->scrollTo(Item);
+    QTest::mouseClick(Popup->viewport(), Qt::LeftButton, {}, Popup->visualRect(Item).center());
+    QTRY_VERIFY(!Popup->isVisible());
+  }
+  void Press(DialogKey Key) override {
+    QWidget* Target = QApplication::focusWidget() ? QApplication::focusWidget() : &FView;
+    switch (Key) {
+      case DialogKey::Tab: QTest::keyClick(Target, Qt::Key_Tab); break;
+      case DialogKey::ShiftTab: QTest::keyClick(Target, Qt::Key_Backtab, Qt::ShiftModifier); break;
+      case DialogKey::Enter: QTest::keyClick(Target, Qt::Key_Return); break;
+      case DialogKey::Escape: QTest::keyClick(Target, Qt::Key_Escape); break;
+    }
+    QCoreApplication::processEvents();
+  }
+  void Focus(Control Id) override {
+    FView.Widget(Id)->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+  }
+  Control Focused() override {
+    for (QWidget* At = QApplication::focusWidget(); At; At = At->parentWidget())
+      for (const ControlDesign& Design : ControlTable())
+        if (FView.Widget(Design.Id) == At) return Design.Id;
+    return Control::Form77;
+  }
+  bool IsOpen() override {
+    QCoreApplication::processEvents();
+    return FView.isVisible();
+  }
+  bool HasImage() override { return FView.Image()->HasImage(); }
+  std::optional<ControlRect> Place(Control Id) override {
+    const QRect R = FView.Widget(Id)->geometry();
+    return ControlRect{R.x(), R.y(), R.width(), R.height()};
+  }
+  std::optional<ControlRect> ResizeClient(int Width, int Height) override {
+    FView.resize(Width, Height);
+    QCoreApplication::processEvents();
+    return ControlRect{0, 0, FView.width(), FView.height()};
+  }
+
+private:
+  QtFormView FView;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowDriver> MakeWindowDriver() { return std::make_unique<QtWindowDriver>(); }
+
+}  // namespace orvane::testing
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication Application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,45 @@
+// The contract suite's view in the in-memory window.
+
+#include "app/memory_form_view.h"
+#include "support/window_driver.h"
+
+namespace orvane::testing {
+namespace {
+
+class MemoryWindowDriver : public WindowDriver {
+public:
+  FormView& View() override { return FView; }
+  void Show() override {}
+  void TypeIntoMemo(const std::u16string& Text) override { FView.TypeIntoMemo(Text); }
+  void TypeIntoList(Control List, const std::u16string& Keys) override {
+    if (Keys.empty()) return;
+    FView.TypeIntoList(List, Keys.substr(0, 1));  // the first key replaces the whole text
+    FView.TypeKeysIntoList(List, Keys.substr(1));
+  }
+  void TypeMoreIntoList(Control List, const std::u16string& Keys) override { FView.TypeKeysIntoList(List, Keys); }
+  void PickItem(Control List, int Index) override { FView.PickItem(List, Index); }
+  void Press(DialogKey Key) override {
+    using enum MemoryFormView::Key;
+    switch (Key) {
+      case DialogKey::Tab: FView.Press(Tab); break;
+      case DialogKey::ShiftTab: FView.Press(ShiftTab); break;
+      case DialogKey::Enter: FView.Press(Enter); break;
+      case DialogKey::Escape: FView.Press(Escape); break;
+    }
+  }
+  void Focus(Control Id) override { FView.SetFocus(Id); }
+  Control Focused() override { return FView.Focused(); }
+  bool IsOpen() override { return true; }
+  bool HasImage() override { return FView.Image().has_value(); }
+  std::optional<ControlRect> Place(Control) override { return std::nullopt; }
+  std::optional<ControlRect> ResizeClient(int, int) override { return std::nullopt; }
+
+private:
+  MemoryFormView FView;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowDriver> MakeWindowDriver() { return std::make_unique<MemoryWindowDriver>(); }
+
+}  // namespace orvane::testing

@@ -1,0 +1,204 @@
+// The one contract every view of the main window keeps, run against each of them: the in-memory
+// window, the Qt window and the native Windows window.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/form77.h"
+#include "app/window_rules.h"
+#include "qrcode/version.h"
+#include "support/counting_sink.h"
+#include "support/temp_folder.h"
+#include "support/window_driver.h"
+
+namespace orvane {
+namespace {
+
+using testing::DialogKey;
+
+class WindowContract : public ::testing::Test {
+protected:
+  testing::TempFolder Folder;
+  std::unique_ptr<testing::WindowDriver> Driver;
+  std::unique_ptr<TForm77> Form;
+  std::unique_ptr<testing::CountingSink> Events;
+
+  void Start(const std::string& Memo, const std::string& Ini = "[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n") {
+    Folder.Write("orvane.ini", Ini);
+    Folder.Write("QRCodeTextTemp.txt", Memo);
+    Driver = testing::MakeWindowDriver();
+    Form = std::make_unique<TForm77>(Driver->View(), Folder / "orvane");
+    Events = std::make_unique<testing::CountingSink>(*Form);
+    Driver->View().SetEventSink(Events.get());
+    Form->FormCreate();
+    Driver->Show();
+  }
+  void TearDown() override {
+    Form.reset();
+    Driver.reset();
+    QRForcedVersion = 0;
+  }
+  FormView& View() { return Driver->View(); }
+  int Count(Control Sender, FormEvent Event) const { return Events->Count(Sender, Event); }
+};
+
+TEST_F(WindowContract, TypingShowsThePreviewItsSizeAndTheBlockName) {
+  Start("A");
+  Driver->TypeIntoMemo(u"HELLO");
+  EXPECT_EQ(View().Text(Control::Label8), u"29 x 29");
+  EXPECT_EQ(View().Text(Control::Edit2), u"QR_HELLO");
+  EXPECT_TRUE(Driver->HasImage());
+
+  // Blanks only: the image goes, the size and the name stay.
+  Driver->TypeIntoMemo(u"   ");
+  EXPECT_FALSE(Driver->HasImage());
+  EXPECT_EQ(View().Text(Control::Label8), u"29 x 29");
+  EXPECT_EQ(View().Text(Control::Edit2), u"QR_HELLO");
+}
+
+TEST_F(WindowContract, TheVersionMovesUpWithoutAChangeEventOfItsOwn) {
+  Start("A");
+  Driver->TypeIntoMemo(std::u16string(80, u'x'));
+  EXPECT_EQ(View().ListText(Control::ComboBox1), u"5");
+  EXPECT_EQ(View().Text(Control::Label8), u"45 x 45");
+  EXPECT_EQ(Count(Control::ComboBox1, FormEvent::SelectionChanged), 0);
+  EXPECT_GT(Count(Control::Memo1, FormEvent::TextChanged), 0);
+}
+
+TEST_F(WindowContract, PickingAVersionRunsThePreviewOnce) {
+  Start("HELLO");
+  Driver->PickItem(Control::ComboBox1, 9);
+  EXPECT_EQ(View().ListText(Control::ComboBox1), u"10");
+  EXPECT_EQ(View().Text(Control::Label8), u"65 x 65");
+  EXPECT_EQ(Count(Control::ComboBox1, FormEvent::SelectionChanged), 1);
+}
+
+TEST_F(WindowContract, TypedListTextCompletesToTheFirstItemItBegins) {
+  struct Case {
+    Control List;
+    std::u16string Keys;
+    int Index;
+    std::u16string Text;
+  };
+  const Case Cases[] = {
+      {Control::ComboBox2, u"h", 3, u"H ~30%"},    // letters without regard to case
+      {Control::ComboBox2, u"M", 1, u"M ~15%"},
+      {Control::ComboBox2, u"x", -1, u"x"},        // begins no item: no selection, the text stays
+      {Control::ComboBox2, u"q ~2", 2, u"Q ~25%"}, // every key completes anew
+      {Control::ComboBox1, u"3", 2, u"3"},
+      // "4" runs the preview, which selects the list's whole text again: "1" replaces it.
+      {Control::ComboBox1, u"41", 0, u"1"},
+  };
+  Start("HELLO");
+  for (const Case& C : Cases) {
+    Driver->TypeIntoList(C.List, C.Keys);
+    EXPECT_EQ(View().SelectedIndex(C.List), C.Index) << std::string(C.Keys.begin(), C.Keys.end());
+    EXPECT_EQ(View().ListText(C.List), C.Text) << std::string(C.Keys.begin(), C.Keys.end());
+  }
+}
+
+TEST_F(WindowContract, KeysTypedIntoTheVersionListReplaceTheVersionThePreviewChose) {
+  // 50 bytes need version 4 at level M: after "1" the preview selects "4", and the next key
+  // must replace it rather than make "42", which is no version.
+  Start(std::string(50, 'x'));
+  Driver->TypeIntoList(Control::ComboBox1, u"1");
+  EXPECT_EQ(View().ListText(Control::ComboBox1), u"4");
+  Driver->TypeMoreIntoList(Control::ComboBox1, u"2");
+  EXPECT_EQ(View().SelectedIndex(Control::ComboBox1), 3);
+  EXPECT_EQ(View().ListText(Control::ComboBox1), u"4");
+}
+
+TEST_F(WindowContract, TabMovesAlongTheTabOrderBothWays) {
+  Start("HELLO");
+  const std::vector<Control> Expected = {Control::Button1,   Control::Edit2,     Control::Edit3, Control::Memo1,
+                                         Control::ComboBox2, Control::ComboBox1, Control::Button4};
+  EXPECT_EQ(TabChain(), Expected);
+  EXPECT_EQ(Driver->Focused(), Control::Button1);  // the first of the tab order from the start
+  for (std::size_t I = 1; I <= Expected.size(); ++I) {
+    Driver->Press(DialogKey::Tab);
+    EXPECT_EQ(Driver->Focused(), Expected[I % Expected.size()]) << "Tab " << I;
+  }
+  for (std::size_t I = Expected.size(); I-- > 0;) {
+    Driver->Press(DialogKey::ShiftTab);
+    EXPECT_EQ(Driver->Focused(), Expected[I]) << "Shift+Tab to " << I;
+  }
+}
+
+TEST_F(WindowContract, TabLeavesTheMemoWithoutTypingATab) {
+  Start("HELLO");
+  Driver->Focus(Control::Memo1);
+  Driver->Press(DialogKey::Tab);
+  EXPECT_EQ(Driver->Focused(), Control::ComboBox2);
+  Driver->Press(DialogKey::ShiftTab);
+  EXPECT_EQ(Driver->Focused(), Control::Memo1);
+  EXPECT_EQ(View().MemoText(), u"HELLO");
+  EXPECT_EQ(View().Text(Control::Edit2), u"QR_HELLO");
+}
+
+TEST_F(WindowContract, EnterPressesTheFocusedButtonOnly) {
+  Start("HELLO");
+  Driver->Focus(Control::Button1);
+  Driver->Press(DialogKey::Enter);
+  EXPECT_EQ(Count(Control::Button1, FormEvent::Clicked), 1);
+  Driver->Focus(Control::Edit3);
+  Driver->Press(DialogKey::Enter);
+  EXPECT_EQ(Count(Control::Button1, FormEvent::Clicked), 1);
+  EXPECT_EQ(Count(Control::Button4, FormEvent::Clicked), 0);
+}
+
+TEST_F(WindowContract, EscapeNeverClosesTheWindow) {
+  Start("HELLO");
+  for (Control Id : TabChain()) {
+    Driver->Focus(Id);
+    Driver->Press(DialogKey::Escape);
+    Driver->Press(DialogKey::Escape);
+    EXPECT_TRUE(Driver->IsOpen()) << DesignOf(Id).Name;
+  }
+  EXPECT_EQ(View().MemoText(), u"HELLO");
+}
+
+TEST_F(WindowContract, AnchorsKeepTheirDistancesOnResize) {
+  Start("HELLO");
+  if (!Driver->ResizeClient(370, 606)) GTEST_SKIP() << "the in-memory window has no geometry";
+  struct Case {
+    Control Id;
+    ControlRect Expected;
+  };
+  const Case Cases[] = {
+      {Control::Memo1, {3, 24, 365, 179}},     {Control::Edit2, {4, 306, 363, 24}},
+      {Control::Button4, {80, 232, 187, 25}},  {Control::Image1, {39, 392, 200, 200}},
+      {Control::ProgressBar1, {0, 602, 370, 4}},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(Driver->Place(C.Id), C.Expected) << DesignOf(C.Id).Name;
+  const ControlRect Versions = *Driver->Place(Control::ComboBox1);
+  EXPECT_EQ(Versions.Left, 284);
+  EXPECT_EQ(Versions.Top, 205);
+  EXPECT_EQ(Versions.Width, 83);
+}
+
+TEST_F(WindowContract, TheWindowIsNeverSmallerThanItsDesign) {
+  Start("HELLO");
+  const std::optional<ControlRect> Client = Driver->ResizeClient(240, 420);
+  if (!Client) GTEST_SKIP() << "the in-memory window has no geometry";
+  EXPECT_EQ(Client->Width, 270);
+  EXPECT_EQ(Client->Height, 506);
+  EXPECT_EQ(Driver->Place(Control::Memo1), (ControlRect{3, 24, 265, 79}));
+}
+
+TEST_F(WindowContract, LabelsGrowAwayFromTheEdgeTheyFollow) {
+  Start("HELLO");
+  if (!Driver->Place(Control::Label8)) GTEST_SKIP() << "the in-memory window has no geometry";
+  // Label8 follows the left edge, Label6 the right one; both get a text far wider than designed.
+  const std::u16string Long = u"185 x 185 185 x 185 185 x 185";
+  View().SetText(Control::Label8, Long);
+  View().SetText(Control::Label6, Long);
+  const ControlRect Left = *Driver->Place(Control::Label8), Right = *Driver->Place(Control::Label6);
+  EXPECT_EQ(Left.Left, 8);
+  EXPECT_GT(Left.Width, 100);
+  EXPECT_EQ(Right.Left + Right.Width, 133 + 45);
+  EXPECT_GT(Right.Width, 100);
+}
+
+}  // namespace
+}  // namespace orvane

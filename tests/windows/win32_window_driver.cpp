@@ -1,0 +1,95 @@
+// The contract suite's view in the native window under Wine, driven with the messages a user's
+// keyboard and mouse send, through the program's own message loop.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "app/win32/win32_form_view.h"
+#include "support/window_driver.h"
+
+namespace orvane::testing {
+namespace {
+
+class Win32WindowDriver : public WindowDriver {
+public:
+  FormView& View() override { return FView; }
+  void Show() override {
+    FView.ShowCentred();
+    FView.ProcessMessages();
+  }
+  void TypeIntoMemo(const std::u16string& Text) override { Type(FView.Handle(Control::Memo1), Text, true); }
+  void TypeIntoList(Control List, const std::u16string& Keys) override { Type(Field(List), Keys, true); }
+  void TypeMoreIntoList(Control List, const std::u16string& Keys) override { Type(Field(List), Keys, false); }
+  void PickItem(Control List, int Index) override {
+    HWND Combo = FView.Handle(List);
+    SendMessageW(Combo, CB_SETCURSEL, Index, 0);
+    SendMessageW(FView.Window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Combo), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(Combo));
+  }
+  void Press(DialogKey Key) override {
+    const bool Shift = Key == DialogKey::ShiftTab;
+    const WPARAM Virtual = Key == DialogKey::Enter ? VK_RETURN : Key == DialogKey::Escape ? VK_ESCAPE : VK_TAB;
+    BYTE Keys[256];
+    GetKeyboardState(Keys);
+    const BYTE ShiftWas = Keys[VK_SHIFT];
+    if (Shift) Keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(Keys);
+    HWND Target = GetFocus() ? GetFocus() : FView.Window();
+    PostMessageW(Target, WM_KEYDOWN, Virtual, 1);
+    PostMessageW(Target, WM_KEYUP, Virtual, 0xC0000001);
+    FView.ProcessMessages();
+    Keys[VK_SHIFT] = ShiftWas;
+    SetKeyboardState(Keys);
+  }
+  void Focus(Control Id) override {
+    SetFocus(FView.Handle(Id));
+    FView.ProcessMessages();
+  }
+  Control Focused() override { return FView.Focused(); }
+  bool IsOpen() override {
+    FView.ProcessMessages();
+    MSG Quit;
+    const bool Quitting = PeekMessageW(&Quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE);
+    return IsWindowVisible(FView.Window()) && !Quitting;
+  }
+  bool HasImage() override { return FView.Picture() != nullptr; }
+  std::optional<ControlRect> Place(Control Id) override {
+    RECT R{};
+    GetWindowRect(FView.Handle(Id), &R);
+    MapWindowPoints(nullptr, FView.Window(), reinterpret_cast<POINT*>(&R), 2);
+    return ControlRect{R.left, R.top, R.right - R.left, R.bottom - R.top};
+  }
+  std::optional<ControlRect> ResizeClient(int Width, int Height) override {
+    RECT Frame{}, Client{};
+    GetWindowRect(FView.Window(), &Frame);
+    GetClientRect(FView.Window(), &Client);
+    SetWindowPos(FView.Window(), nullptr, 0, 0, Width + (Frame.right - Frame.left) - Client.right,
+                 Height + (Frame.bottom - Frame.top) - Client.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    FView.ProcessMessages();
+    GetClientRect(FView.Window(), &Client);
+    return ControlRect{0, 0, Client.right, Client.bottom};
+  }
+
+private:
+  HWND Field(Control List) const {
+    COMBOBOXINFO Info{};
+    Info.cbSize = sizeof Info;
+    GetComboBoxInfo(FView.Handle(List), &Info);
+    return Info.hwndItem;
+  }
+  // Characters as the keyboard sends them; the first replaces the whole text when asked.
+  void Type(HWND Edit, const std::u16string& Text, bool ReplaceAll) {
+    SetFocus(Edit);
+    if (ReplaceAll) SendMessageW(Edit, EM_SETSEL, 0, -1);
+    for (char16_t C : Text) SendMessageW(Edit, WM_CHAR, C, 1);
+    FView.ProcessMessages();
+  }
+
+  Win32FormView FView;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowDriver> MakeWindowDriver() { return std::make_unique<Win32WindowDriver>(); }
+
+}  // namespace orvane::testing
