@@ -36,6 +36,7 @@ constexpr WORD ArrowCursorId = 32512;  // IDC_ARROW, whose macro is a narrow str
 // A drop-down list's height with its list open, at 96 dpi: about twelve items.
 constexpr int ComboDropDownHeight = 220;
 constexpr UINT_PTR FieldSubclassId = 1;
+constexpr UINT_PTR ScrollBarSubclassId = 2;
 // Newer than the headers of some toolkits: named here so the numbers appear once.
 constexpr UINT MessageDpiChanged = 0x02E0;                 // WM_DPICHANGED
 constexpr DWORD DwmUseImmersiveDarkMode = 20;              // DWMWA_USE_IMMERSIVE_DARK_MODE
@@ -86,6 +87,101 @@ constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZ
 constexpr DWORD FormExStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
 
 bool KeyDown(int Key) { return GetKeyState(Key) < 0; }
+
+// A triangle pointing up or down, centred in Box.
+void DrawArrow(HDC Device, const RECT& Box, bool Up, COLORREF Colour) {
+  const int Half = std::max<int>(2, std::min(Box.right - Box.left, Box.bottom - Box.top) / 4);
+  const int X = (Box.left + Box.right) / 2, Y = (Box.top + Box.bottom) / 2;
+  const int Base = Up ? Y + Half / 2 : Y - Half / 2, Tip = Up ? Y - Half / 2 - 1 : Y + Half / 2 + 1;
+  const POINT Points[3] = {{X - Half, Base}, {X + Half, Base}, {X, Tip}};
+  const HBRUSH Fill = CreateSolidBrush(Colour);
+  const HPEN Outline = CreatePen(PS_SOLID, 1, Colour);
+  const HGDIOBJ OldBrush = SelectObject(Device, Fill), OldPen = SelectObject(Device, Outline);
+  Polygon(Device, Points, 3);
+  SelectObject(Device, OldBrush);
+  SelectObject(Device, OldPen);
+  DeleteObject(Fill);
+  DeleteObject(Outline);
+}
+
+void FillColour(HDC Device, const RECT& Box, unsigned Rgb) {
+  const HBRUSH Brush = CreateSolidBrush(ColourRef(Rgb));
+  FillRect(Device, &Box, Brush);
+  DeleteObject(Brush);
+}
+
+// Draws a window's vertical scroll bar over the system's light one: dark track, arrows and a
+// thumb in the palette's colours. The system draws it again whenever the bar changes, so this
+// runs after every message that may have drawn it.
+void PaintDarkScrollBar(HWND Window) {
+  if (!(GetWindowLongPtrW(Window, GWL_STYLE) & WS_VSCROLL)) return;
+  SCROLLBARINFO Info{};
+  Info.cbSize = sizeof Info;
+  if (!GetScrollBarInfo(Window, OBJID_VSCROLL, &Info) || (Info.rgstate[0] & STATE_SYSTEM_INVISIBLE)) return;
+  RECT Frame{};
+  GetWindowRect(Window, &Frame);
+  RECT Bar = Info.rcScrollBar;
+  OffsetRect(&Bar, -Frame.left, -Frame.top);
+  if (Bar.bottom <= Bar.top) return;
+  const WindowPalette& Palette = DarkPalette();
+  const HDC Device = GetWindowDC(Window);
+  FillColour(Device, Bar, Palette.Window);
+  const int Button = std::min<int>(Info.dxyLineButton, (Bar.bottom - Bar.top) / 2);
+  const RECT Up{Bar.left, Bar.top, Bar.right, Bar.top + Button}, Down{Bar.left, Bar.bottom - Button, Bar.right, Bar.bottom};
+  FillColour(Device, Up, Palette.Button);
+  FillColour(Device, Down, Palette.Button);
+  DrawArrow(Device, Up, true, ColourRef(Palette.Text));
+  DrawArrow(Device, Down, false, ColourRef(Palette.Text));
+  if (Info.xyThumbBottom > Info.xyThumbTop && !(Info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE)) {
+    RECT Thumb{Bar.left + 2, Bar.top + Info.xyThumbTop, Bar.right - 2, Bar.top + Info.xyThumbBottom};
+    FillColour(Device, Thumb, Palette.Border);
+  }
+  ReleaseDC(Window, Device);
+}
+
+// Messages after which the system may have drawn a scroll bar or a list's button in its own
+// colours.
+bool MayDrawScrollBar(UINT Message) {
+  switch (Message) {
+    case WM_DESTROY:
+    case WM_NCDESTROY:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case WM_GETFONT:
+    case WM_GETDLGCODE:
+    case WM_NCHITTEST:
+    case WM_SETCURSOR: return false;
+    default: return true;
+  }
+}
+
+// The progress bar in the palette's colours: the system's own ignores the colours it is given
+// where no visual style draws it.
+LRESULT CALLBACK ProgressProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR, DWORD_PTR) {
+  if (Message != WM_PAINT) return DefSubclassProc(Window, Message, WParam, LParam);
+  PAINTSTRUCT Paint;
+  const HDC Device = BeginPaint(Window, &Paint);
+  RECT Box{};
+  GetClientRect(Window, &Box);
+  const WindowPalette& Palette = DarkPalette();
+  FillColour(Device, Box, Palette.Field);
+  const int Low = static_cast<int>(SendMessageW(Window, PBM_GETRANGE, TRUE, 0));
+  const int High = static_cast<int>(SendMessageW(Window, PBM_GETRANGE, FALSE, 0));
+  const int Position = static_cast<int>(SendMessageW(Window, PBM_GETPOS, 0, 0));
+  if (High > Low && Position > Low) {
+    RECT Done = Box;
+    Done.right = Box.left + MulDiv(Box.right - Box.left, std::min(Position, High) - Low, High - Low);
+    FillColour(Device, Done, Palette.Accent);
+  }
+  EndPaint(Window, &Paint);
+  return 0;
+}
+
+LRESULT CALLBACK ScrollBarProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR, DWORD_PTR) {
+  const LRESULT Result = DefSubclassProc(Window, Message, WParam, LParam);
+  if (MayDrawScrollBar(Message)) PaintDarkScrollBar(Window);
+  return Result;
+}
 
 }  // namespace
 
@@ -164,19 +260,27 @@ void Win32FormView::Build() {
         SetWindowLongPtrW(Child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         SetWindowLongPtrW(Child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ImageProcedure));
         break;
-      case ControlKind::ComboBox:
+      case ControlKind::ComboBox: {
         for (const std::u16string& Item : Design.Items)
           SendMessageW(Child, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(Item)));
         SetWindowTextW(Child, Wide(Design.Text));
         SetWindowSubclass(Child, &FieldProcedure, FieldSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        COMBOBOXINFO Parts{};
+        Parts.cbSize = sizeof Parts;
+        if (GetComboBoxInfo(Child, &Parts) && Parts.hwndList) {
+          SetWindowTheme(Parts.hwndList, DarkThemeName, nullptr);
+          SetWindowSubclass(Parts.hwndList, &ScrollBarProcedure, ScrollBarSubclassId, 0);
+        }
         break;
+      }
       case ControlKind::Memo:
+        SetWindowSubclass(Child, &ScrollBarProcedure, ScrollBarSubclassId, 0);
+        [[fallthrough]];
       case ControlKind::Edit:
         SetWindowSubclass(Child, &FieldProcedure, FieldSubclassId, reinterpret_cast<DWORD_PTR>(this));
         break;
       case ControlKind::ProgressBar:
-        SendMessageW(Child, PBM_SETBKCOLOR, 0, ColourRef(DarkPalette().Field));
-        SendMessageW(Child, PBM_SETBARCOLOR, 0, ColourRef(DarkPalette().Accent));
+        SetWindowSubclass(Child, &ProgressProcedure, FieldSubclassId, 0);
         break;
       default: break;
     }
@@ -385,13 +489,22 @@ LRESULT CALLBACK Win32FormView::FieldProcedure(HWND Window, UINT Message, WPARAM
   const LRESULT Result = DefSubclassProc(Window, Message, WParam, LParam);
   auto* View = reinterpret_cast<Win32FormView*>(Data);
   const bool IsList = DesignOf(View->ControlOf(Window)).Kind == ControlKind::ComboBox;
-  if (Message == (IsList ? WM_PAINT : WM_NCPAINT)) {
+  if (IsList ? MayDrawScrollBar(Message) : Message == WM_NCPAINT) {
     // The frame in the palette's border colour instead of the system's light one.
     const HDC Device = GetWindowDC(Window);
     RECT Box{};
     GetWindowRect(Window, &Box);
     OffsetRect(&Box, -Box.left, -Box.top);
     FrameRect(Device, &Box, View->FBorderBrush);
+    COMBOBOXINFO Parts{};
+    Parts.cbSize = sizeof Parts;
+    if (IsList && GetComboBoxInfo(Window, &Parts)) {
+      // The drop-down button, which the system draws light.
+      const WindowPalette& Palette = DarkPalette();
+      RECT Button = Parts.rcButton;
+      FillRect(Device, &Button, Parts.stateButton & STATE_SYSTEM_PRESSED ? View->FButtonPressedBrush : View->FButtonBrush);
+      DrawArrow(Device, Button, false, ColourRef(Palette.Text));
+    }
     ReleaseDC(Window, Device);
   }
   return Result;
