@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "app/form77.h"
@@ -204,6 +205,33 @@ TEST_F(Win32Window, TheMovedPreviewIsRepaintedWhole) {
       Wrong += Dark != (Picture.Pixel(Column, Row) == TBitmap::Black);
     }
   EXPECT_EQ(Wrong, 0);
+}
+
+// At the resolution the test is started with (144 dpi under Wine): the client area is the
+// design scaled, and the controls stand where the design puts them, scaled.
+TEST(Win32Dpi, TheClientAreaIsTheDesignScaled) {
+  const char* Expected = std::getenv("ORVANE_EXPECT_DPI");
+  if (!Expected) GTEST_SKIP() << "started without ORVANE_EXPECT_DPI";
+  const int Dpi = std::atoi(Expected);
+  Win32FormView View;
+  View.ShowCentred();
+  View.ProcessMessages();
+  RECT Client{};
+  GetClientRect(View.Window(), &Client);
+  EXPECT_EQ(Client.right, ScaleToDpi(270, Dpi));
+  EXPECT_EQ(Client.bottom, ScaleToDpi(506, Dpi));
+  RECT Label{}, Button{};
+  GetWindowRect(View.Handle(Control::Label4), &Label);
+  GetWindowRect(View.Handle(Control::Button4), &Button);
+  EXPECT_GE(Label.top - Button.bottom, ScaleToDpi(268 - 257, Dpi) - 1);
+
+  // Dragged smaller, it keeps its designed size.
+  RECT Frame{};
+  GetWindowRect(View.Window(), &Frame);
+  SetWindowPos(View.Window(), nullptr, 0, 0, 200, 300, SWP_NOMOVE | SWP_NOZORDER);
+  GetClientRect(View.Window(), &Client);
+  EXPECT_EQ(Client.right, ScaleToDpi(270, Dpi));
+  EXPECT_EQ(Client.bottom, ScaleToDpi(506, Dpi));
 }
 
 TEST(Win32Program, ClosingTheWindowWritesBothFilesBesideTheExecutable) {
