@@ -66,6 +66,8 @@ void TForm77::FormCreate() {
   FView.SetSelectedIndex(Control::ComboBox1, Stored.Version);
   FView.SetSelectedIndex(Control::ComboBox2, Stored.ErrorLevel);
   FView.SetText(Control::Edit3, Stored.Scale);
+  FBlockStyle = Stored.Block;
+  FEncoding = Stored.Encoding;
   if (FView.SelectedIndex(Control::ComboBox1) == -1) FView.SetSelectedIndex(Control::ComboBox1, 3);
   FView.SetText(Control::Label8, SizeText(FView.SelectedIndex(Control::ComboBox1)));
 
@@ -77,8 +79,13 @@ void TForm77::FormCreate() {
 }
 
 void TForm77::FormDestroy() {
-  WriteSettings(FSettingsPath, {FView.SelectedIndex(Control::ComboBox1), FView.SelectedIndex(Control::ComboBox2),
-                                FView.Text(Control::Edit3)});
+  Settings Current;
+  Current.Version = FView.SelectedIndex(Control::ComboBox1);
+  Current.ErrorLevel = FView.SelectedIndex(Control::ComboBox2);
+  Current.Scale = FView.Text(Control::Edit3);
+  Current.Block = FBlockStyle;
+  Current.Encoding = FEncoding;
+  WriteSettings(FSettingsPath, Current);
   FMemoFile.Write(FView.MemoText());
 }
 
@@ -115,6 +122,8 @@ void TForm77::Button1Click(Control) {
     FView.SetSelectedIndex(Control::ComboBox1, Index);
     TQRCodeGenerator Generator;
     try {
+      // The encoding first: with the default 0 it changes nothing and encodes nothing.
+      Generator.SetEncoding(FEncoding);
       Generator.SetData(Text);
       Generator.SetErrorCorrectionOrdinal(Level);
       Bitmap.SetSize(Generator.Columns(), Generator.Rows());
@@ -215,6 +224,7 @@ void TForm77::Button4Click(Control Sender) {
   {
     QRForcedVersion = VersionFromList();
     TQRCodeGenerator Symbol;
+    Symbol.SetEncoding(FEncoding);
     Symbol.SetData(FView.MemoText());
     Symbol.SetErrorCorrectionOrdinal(SelectedLevel());
     if (!BlockNameUsable(Name)) return;
@@ -222,11 +232,12 @@ void TForm77::Button4Click(Control Sender) {
     StartColumnProgress(Columns);
 
     cad::BlockFileWriter Writer(Name);
-    Writer.AddBackground(Columns, Rows);
+    if (FBlockStyle.Background) Writer.AddBackground(Columns, Rows);
+    const std::vector<cad::ModuleRectangle> Dark = cad::DarkRectangles(Symbol, FBlockStyle.Geometry);
+    std::size_t Next = 0;
     for (int Column = 0; Column < Columns; ++Column) {
       ShowColumnProgress(Column, Columns);
-      for (int Row = 0; Row < Rows; ++Row)
-        if (Symbol.IsBlack(Row, Column)) Writer.AddModule(Row, Column);
+      for (; Next < Dark.size() && Dark[Next].Column == Column; ++Next) Writer.AddDark(cad::RectangleSolid(Dark[Next]));
     }
     Writer.Finish();
     platform::WriteFileAtomically(FilePath, Writer.Bytes());
@@ -269,6 +280,7 @@ void TForm77::Button2Click(Control Sender) {
   QRForcedVersion = VersionFromList();
   TQRCodeGenerator Symbol;
   try {
+    Symbol.SetEncoding(FEncoding);
     Symbol.SetData(FView.MemoText());
     Symbol.SetErrorCorrectionOrdinal(SelectedLevel());
   } catch (const EQRMatrixTooLarge&) {
@@ -298,11 +310,12 @@ void TForm77::Button2Click(Control Sender) {
       Color->SetRGB(Grey, Grey, Grey);
       Solid->SetTrueColor(*Color);
     };
-    AddSolid(cad::BackgroundSolid(Columns, Rows), 255);
+    if (FBlockStyle.Background) AddSolid(cad::BackgroundSolid(Columns, Rows), 255);
+    const std::vector<cad::ModuleRectangle> Dark = cad::DarkRectangles(Symbol, FBlockStyle.Geometry);
+    std::size_t Next = 0;
     for (int Column = 0; Column < Columns; ++Column) {
       ShowColumnProgress(Column, Columns);
-      for (int Row = 0; Row < Rows; ++Row)
-        if (Symbol.IsBlack(Row, Column)) AddSolid(cad::ModuleSolid(Row, Column), 0);
+      for (; Next < Dark.size() && Dark[Next].Column == Column; ++Next) AddSolid(cad::RectangleSolid(Dark[Next]), 0);
     }
     FView.SetProgressPosition(0);
     const int Before = ModelSpace->Count();

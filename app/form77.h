@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cad/automation.h"
+#include "cad/block_geometry.h"
 #include "form_view.h"
 #include "memo_text_file.h"
 #include "qrcode/version.h"
@@ -66,6 +67,10 @@ public:
   FormView& View() { return FView; }
   const std::filesystem::path& SettingsPath() const { return FSettingsPath; }
   const MemoTextFile& MemoFile() const { return FMemoFile; }
+  // How both insertions draw the block, from the settings file.
+  const cad::BlockStyle& BlockStyle() const { return FBlockStyle; }
+  // The encoding value of every symbol the window makes, from the settings file.
+  int Encoding() const { return FEncoding; }
 
 private:
   // The selected level; M when the level list has no selection.
@@ -89,6 +94,8 @@ private:
   std::filesystem::path FExecutablePath;
   std::filesystem::path FSettingsPath;
   MemoTextFile FMemoFile;
+  cad::BlockStyle FBlockStyle;
+  int FEncoding = 0;
   // The block name the preview derived last: a different name in Edit2 is the user's own.
   std::u16string FLastDerivedName;
   // The memo text the window saw last. A name the user typed belongs to that text: once the

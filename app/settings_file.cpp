@@ -1,6 +1,7 @@
 #include "settings_file.h"
 
 #include "platform/ini_file.h"
+#include "qrcode/encoder.h"
 
 namespace orvane {
 
@@ -19,6 +20,11 @@ Settings ReadSettings(const std::filesystem::path& Path) {
   Values.Version = File.ReadInteger(Section, u"Version", Values.Version);
   Values.ErrorLevel = File.ReadInteger(Section, u"ErrorLevel", Values.ErrorLevel);
   Values.Scale = File.ReadString(Section, u"Scale").value_or(Values.Scale);
+  if (const std::optional<std::u16string> Geometry = File.ReadString(Section, u"Geometry"))
+    Values.Block.Geometry = cad::ParseBlockGeometry(*Geometry).value_or(Values.Block.Geometry);
+  Values.Block.Background = File.ReadInteger(Section, u"Background", 1) != 0;
+  const int Encoding = File.ReadInteger(Section, u"Encoding", Values.Encoding);
+  if (Encoding >= EncodingAuto && Encoding <= EncodingSegmented) Values.Encoding = Encoding;
   return Values;
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // The settings file beside the executable: section "QRCODE" with "Version" (the version
-// list's index), "ErrorLevel" (the level list's index) and "Scale" (the scale text).
+// list's index), "ErrorLevel" (the level list's index) and "Scale" (the scale text), and the
+// keys the window has no control for, which only the file sets: "Geometry" ("modules" or
+// "merged") and "Background" (1 or 0) for the CAD block, and "Encoding" (0-6) for the symbol.
 
 #include <filesystem>
 #include <string>
+
+#include "cad/block_geometry.h"
 
 namespace orvane {
 
@@ -11,15 +15,20 @@ struct Settings {
   int Version = 3;
   int ErrorLevel = 1;
   std::u16string Scale = u"1.0";
+  cad::BlockStyle Block;
+  int Encoding = 0;
 };
 
 // The executable's path with the extension ".ini".
 std::filesystem::path SettingsFilePath(const std::filesystem::path& ExecutablePath);
 
-// The three settings; a missing file, key or non-integer value gives the default.
+// The settings; a missing file, key or non-integer value gives the default, and so does a
+// "Geometry" other than "modules" or "merged" and an "Encoding" outside 0-6; any "Background"
+// but 0 draws the background.
 Settings ReadSettings(const std::filesystem::path& Path);
 
-// Writes the three keys, keeping the rest of the file; raises platform::EFileWriteError when
+// Writes the three keys of the window's controls, keeping the rest of the file, so the keys
+// only the file sets stay as they are; raises platform::EFileWriteError when
 // the file cannot be written, and the previous file then stays whole.
 void WriteSettings(const std::filesystem::path& Path, const Settings& Values);
 

@@ -2,13 +2,13 @@
 
 #include <charconv>
 
+#include "block_geometry.h"
 #include "platform/text_encoding.h"
 
 namespace orvane::cad {
 
 namespace {
 
-std::u16string Widen(const std::string& Ascii) { return std::u16string(Ascii.begin(), Ascii.end()); }
 
 // The name as the inside of an AutoLISP string.
 std::u16string EscapeLispString(const std::u16string& Name) {
@@ -20,9 +20,14 @@ std::u16string EscapeLispString(const std::u16string& Name) {
   return Escaped;
 }
 
-std::u16string Corner(const std::u16string& Open, double X, double Y, const char16_t* Close) {
-  return Open + Widen(FormatCoordinate(X)) + u" " + Widen(FormatCoordinate(Y)) + u" " + Widen(FormatCoordinate(0)) +
-         Close;
+// Appends Open, x, " ", y, " ", z and Close, the coordinates as FormatCoordinate writes them.
+void AppendCorner(std::string& Bytes, std::string_view Open, double X, double Y, std::string_view Close) {
+  Bytes += Open;
+  Bytes += FormatCoordinate(X);
+  Bytes += ' ';
+  Bytes += FormatCoordinate(Y);
+  Bytes += " 0.0";
+  Bytes += Close;
 }
 
 }  // namespace
@@ -42,44 +47,54 @@ std::string FormatCoordinate(double Value) {
 }
 
 BlockFileWriter::BlockFileWriter(const std::u16string& BlockName) {
-  FLines.push_back(u";;(defun makeQRblock(  / bk wh black white elast elast2)");
-  FLines.push_back(u"  (setq bk 250 black 0 wh 255 white  16777215)");
-  FLines.push_back(u"  (entmake (list (cons 0 \"BLOCK\") (cons 2 \"" + EscapeLispString(BlockName) +
-                   u"\") (cons 8 \"0\") (cons 10 (list 0.0 0.0 0.0)) (cons 70 0)))");
+  // Every ANSI code page keeps ASCII as it is, so only the name needs converting.
+  FBytes += ";;(defun makeQRblock(  / bk wh black white elast elast2)\r\n";
+  FBytes += "  (setq bk 250 black 0 wh 255 white  16777215)\r\n";
+  FBytes += platform::EncodeText(u"  (entmake (list (cons 0 \"BLOCK\") (cons 2 \"" + EscapeLispString(BlockName) +
+                                     u"\") (cons 8 \"0\") (cons 10 (list 0.0 0.0 0.0)) (cons 70 0)))\r\n",
+                                 platform::TextEncoding::Ansi);
 }
 
-void BlockFileWriter::AddSolid(const std::u16string& Head, const std::u16string& FirstCornerOpen,
-                               const SolidCorners& C) {
-  FLines.push_back(Head + Corner(FirstCornerOpen, C.X0, C.Y0, u"))") + Corner(u" (cons 11 (list ", C.X1, C.Y0, u"))") +
-                   Corner(u" (cons 12 (list ", C.X0, C.Y1, u"))") + Corner(u" (cons 13 (list ", C.X1, C.Y1, u"))))"));
+void BlockFileWriter::AddSolid(std::string_view Head, std::string_view FirstCornerOpen, const SolidCorners& C) {
+  FBytes += Head;
+  AppendCorner(FBytes, FirstCornerOpen, C.X0, C.Y0, "))");
+  AppendCorner(FBytes, " (cons 11 (list ", C.X1, C.Y0, "))");
+  AppendCorner(FBytes, " (cons 12 (list ", C.X0, C.Y1, "))");
+  AppendCorner(FBytes, " (cons 13 (list ", C.X1, C.Y1, "))))\r\n");
 }
 
 void BlockFileWriter::AddBackground(int Columns, int Rows) {
-  AddSolid(u"  (entmake (list (cons 0 \"SOLID\") (cons 8 \"0\") (cons 62 wh)(cons 420 white)", u"(cons 10 (list ",
+  AddSolid("  (entmake (list (cons 0 \"SOLID\") (cons 8 \"0\") (cons 62 wh)(cons 420 white)", "(cons 10 (list ",
            BackgroundSolid(Columns, Rows));
 }
 
-void BlockFileWriter::AddModule(int Row, int Column) {
-  AddSolid(u"  (entmake (list (cons 0 \"SOLID\") (cons 8 \"0\") (cons 62 bk) (cons 420 black)", u" (cons 10 (list ",
-           ModuleSolid(Row, Column));
+void BlockFileWriter::AddModule(int Row, int Column) { AddDark(ModuleSolid(Row, Column)); }
+
+void BlockFileWriter::AddDark(const SolidCorners& Corners) {
+  AddSolid("  (entmake (list (cons 0 \"SOLID\") (cons 8 \"0\") (cons 62 bk) (cons 420 black)", " (cons 10 (list ",
+           Corners);
 }
 
-void BlockFileWriter::Finish() { FLines.push_back(u"  (entmake (list (cons 0 \"ENDBLK\")))"); }
+void BlockFileWriter::Finish() { FBytes += "  (entmake (list (cons 0 \"ENDBLK\")))\r\n"; }
 
-std::string BlockFileWriter::Bytes() const {
-  std::u16string Text;
-  for (const std::u16string& Line : FLines) Text += Line + u"\r\n";
-  return platform::EncodeText(Text, platform::TextEncoding::Ansi);
+std::vector<std::u16string> BlockFileWriter::Lines() const {
+  std::vector<std::u16string> Result;
+  std::size_t Start = 0;
+  for (std::size_t End; (End = FBytes.find("\r\n", Start)) != std::string::npos; Start = End + 2)
+    Result.push_back(platform::AnsiToText(std::string_view(FBytes).substr(Start, End - Start)));
+  return Result;
 }
 
 std::string BlockFileBytes(const TQRCodeGenerator& Symbol, const std::u16string& BlockName) {
+  return BlockFileBytes(Symbol, BlockName, BlockStyle{});
+}
+
+std::string BlockFileBytes(const TQRCodeGenerator& Symbol, const std::u16string& BlockName, const BlockStyle& Style) {
   BlockFileWriter Writer(BlockName);
-  Writer.AddBackground(Symbol.Columns(), Symbol.Rows());
-  for (int Column = 0; Column < Symbol.Columns(); ++Column)
-    for (int Row = 0; Row < Symbol.Rows(); ++Row)
-      if (Symbol.IsBlack(Row, Column)) Writer.AddModule(Row, Column);
+  if (Style.Background) Writer.AddBackground(Symbol.Columns(), Symbol.Rows());
+  for (const ModuleRectangle& Rectangle : DarkRectangles(Symbol, Style.Geometry)) Writer.AddDark(RectangleSolid(Rectangle));
   Writer.Finish();
-  return Writer.Bytes();
+  return Writer.TakeBytes();
 }
 
 }  // namespace orvane::cad

@@ -13,6 +13,8 @@
 
 namespace orvane::cad {
 
+struct BlockStyle;
+
 constexpr const char* BlockFileName = "makeQRCode.lsp";
 
 // The four corners of a SOLID in the order top-left, top-right, bottom-left, bottom-right.
@@ -31,18 +33,27 @@ public:
   explicit BlockFileWriter(const std::u16string& BlockName);
   void AddBackground(int Columns, int Rows);
   void AddModule(int Row, int Column);
+  // A black SOLID over any rectangle of dark modules.
+  void AddDark(const SolidCorners& Corners);
   // The ENDBLK line closes the file.
   void Finish();
-  const std::vector<std::u16string>& Lines() const { return FLines; }
+  // The lines so far, without their line ends.
+  std::vector<std::u16string> Lines() const;
   // The lines in the ANSI code page, each ended by CR LF.
-  std::string Bytes() const;
+  const std::string& Bytes() const { return FBytes; }
+  // The bytes, moved out of the writer.
+  std::string TakeBytes() { return std::move(FBytes); }
 
 private:
-  void AddSolid(const std::u16string& Head, const std::u16string& FirstCornerOpen, const SolidCorners& Corners);
-  std::vector<std::u16string> FLines;
+  void AddSolid(std::string_view Head, std::string_view FirstCornerOpen, const SolidCorners& Corners);
+  // The file is kept as its bytes: a version 40 symbol has some 16,000 lines, which are
+  // appended with no allocation of their own.
+  std::string FBytes;
 };
 
 // The whole file for a generated symbol.
 std::string BlockFileBytes(const TQRCodeGenerator& Symbol, const std::u16string& BlockName);
+// The same with the geometry and background of Style (block_geometry.h).
+std::string BlockFileBytes(const TQRCodeGenerator& Symbol, const std::u16string& BlockName, const BlockStyle& Style);
 
 }  // namespace orvane::cad

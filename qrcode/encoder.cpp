@@ -9,6 +9,7 @@
 #include "fast/error_correction.h"
 #include "fast/symbol_layout.h"
 #include "qr_standard.h"
+#include "segmentation.h"
 #include "utf8.h"
 
 namespace orvane {
@@ -37,6 +38,7 @@ int SelectMaskPattern(const fast::SymbolLayout& Layout, const fast::BitSymbol& U
 
 std::u16string TEncoder::Encode(const std::u16string& Content, int EncodeOptions,
                                 const TErrorCorrectionLevel& ECLevel, TQRCode& QRCode) {
+  if (EncodeOptions == EncodingSegmented) return EncodeSegmented(Content, ECLevel, QRCode);
   int Options = EncodeOptions;
   const TMode Mode = SelectMode(Content, Options);
 
@@ -60,6 +62,13 @@ std::u16string TEncoder::Encode(const std::u16string& Content, int EncodeOptions
   AppendCharacterCount(NumLetters, Version->VersionNumber(), Mode, HeaderAndDataBits);
   HeaderAndDataBits.AppendBitArray(DataBits);
 
+  FinishSymbol(HeaderAndDataBits, Mode, Version->VersionNumber(), ECLevel, QRCode);
+  return Filtered;
+}
+
+void TEncoder::FinishSymbol(TBitArray& HeaderAndDataBits, TMode Mode, int VersionNumber,
+                            const TErrorCorrectionLevel& ECLevel, TQRCode& QRCode) {
+  const std::unique_ptr<TVersion> Version = TVersion::GetVersionForNumber(VersionNumber);
   const TECBlocks& Blocks = Version->GetECBlocksForLevel(ECLevel);
   const int NumDataBytes = Version->GetTotalCodewords() - Blocks.GetTotalECCodewords();
   AppendTerminatorAndPadding(NumDataBytes, HeaderAndDataBits);
@@ -80,7 +89,6 @@ std::u16string TEncoder::Encode(const std::u16string& Content, int EncodeOptions
   Layout.ApplyMask(Unmasked, QRCode.MaskPattern(), *QRCode.ECLevel(), Masked);
   fast::SymbolLayout::CopyToMatrix(Masked, *Matrix);
   QRCode.SetMatrix(std::move(Matrix));
-  return Filtered;
 }
 
 int TEncoder::ChooseVersionFor(long long HeaderAndDataBits, TMode Mode, const TErrorCorrectionLevel& ECLevel) {
@@ -114,6 +122,29 @@ TMode TEncoder::SelectMode(const std::u16string& Content, int& EncodeOptions) {
   }
   EncodeOptions = EncodingUtf8;
   return qmByte;
+}
+
+std::u16string TEncoder::EncodeSegmented(const std::u16string& Content, const TErrorCorrectionLevel& ECLevel,
+                                         TQRCode& QRCode) {
+  // No symbol holds more characters than version 40-L holds digits; a longer text is turned
+  // away before the search takes memory in proportion to it.
+  constexpr std::size_t MostCharacters = 7089;
+  std::size_t CodePoints = 0;
+  for (char16_t C : Content) CodePoints += !(C >= 0xDC00 && C <= 0xDFFF);
+  if (CodePoints > MostCharacters) throw EQRMatrixTooLarge();
+  // The count widths change between the three version groups, and with them the best
+  // segmentation: the first group whose best segments fit one of its own versions gives the
+  // smallest version. With a forced version only its own group can.
+  for (int Group = 0; Group < 3; ++Group) {
+    const std::vector<TSegment> Segments = BestSegments(Content, Group);
+    const int VersionNumber = version_table::ChooseVersionNumber(SegmentBitCount(Content, Segments, Group), ECLevel.Ordinal());
+    if (VersionNumber == 0 || VersionGroup(VersionNumber) != Group) continue;
+    TBitArray Bits;
+    AppendSegments(Content, Segments, VersionNumber, Bits);
+    FinishSymbol(Bits, Segments.empty() ? qmByte : Segments.front().Mode, VersionNumber, ECLevel, QRCode);
+    return Content;
+  }
+  throw EQRMatrixTooLarge();
 }
 
 std::u16string TEncoder::FilterForMode(const std::u16string& Content, TMode Mode, int EncodeOptions) {

@@ -19,6 +19,8 @@ constexpr int EncodingAlphanumeric = 2;
 constexpr int EncodingLatin1 = 3;
 constexpr int EncodingUtf8 = 4;
 constexpr int EncodingUtf8Bom = 5;
+// The shortest mix of numeric, alphanumeric, byte (UTF-8) and Kanji segments (segmentation.h).
+constexpr int EncodingSegmented = 6;
 
 class TEncoder {
 public:
@@ -68,6 +70,14 @@ private:
   // The version number for header and data bits at the level: the smallest that holds them,
   // or the forced one. Raises EQRMatrixTooLarge when none does.
   int ChooseVersionFor(long long HeaderAndDataBits, TMode Mode, const TErrorCorrectionLevel& ECLevel);
+  // Encoding value 6: the whole text in the segments with the fewest bits, at the smallest
+  // version they fit (or the forced one). Raises EQRMatrixTooLarge when none does.
+  std::u16string EncodeSegmented(const std::u16string& Content, const TErrorCorrectionLevel& ECLevel,
+                                 TQRCode& QRCode);
+  // Pads the header and data bits, adds the error correction, picks the mask and gives QRCode
+  // the level, the mode, the version, the mask and the matrix.
+  void FinishSymbol(TBitArray& HeaderAndDataBits, TMode Mode, int VersionNumber, const TErrorCorrectionLevel& ECLevel,
+                    TQRCode& QRCode);
 
   bool FEncoderError = false;
 };

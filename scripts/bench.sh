@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs the encoding benchmark; the table at the end gives each time relative to
+# Builds and runs the encoding benchmark and the block file benchmark; the table at the end gives each time relative to
 # libqrencode's. Extra arguments go to Google Benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -7,3 +7,4 @@ bash scripts/install-deps.sh
 cmake --preset bench
 cmake --build --preset bench -j"$(nproc)"
 ./build-bench/bench/orvane_bench --benchmark_min_time=0.5 "$@"
+./build-bench/bench/orvane_block_bench --benchmark_min_time=0.5 "$@"

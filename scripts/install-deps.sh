@@ -10,8 +10,9 @@ set -euo pipefail
 packages=(
   g++ make cmake pkg-config
   libgtest-dev libbenchmark-dev
-  libzbar-dev libqrencode-dev libqrcodegencpp-dev
+  libzbar-dev libqrencode-dev libqrcodegencpp-dev libpng-dev
   qt6-base-dev qt6-translations-l10n
+  python3-ezdxf librecad poppler-utils
 )
 for option in "$@"; do
   case "$option" in

@@ -121,6 +121,56 @@ TEST_F(Window, SettingsFileKeepsWhatItDoesNotOwn) {
             "; Orvane\r\n[Window]\r\nLeft=10\r\n\r\n[qrcode]\r\nversion=9\r\nScale=\r\nErrorLevel=2\r\nExtra=yes\r\n\r\n[Tail]\r\nz=1\r\n");
 }
 
+TEST_F(Window, BlockStyleKeysAreReadAtStartUpAndKeptAsWritten) {
+  const struct {
+    const char* Keys;
+    cad::BlockGeometry Geometry;
+    bool Background;
+  } Cases[] = {
+      {"", cad::BlockGeometry::Modules, true},
+      {"Geometry=merged\r\nBackground=0\r\n", cad::BlockGeometry::Merged, false},
+      {"geometry = Modules\r\nBackground=1\r\n", cad::BlockGeometry::Modules, true},
+      {"Geometry=squares\r\nBackground=no\r\n", cad::BlockGeometry::Modules, true},
+  };
+  for (const auto& C : Cases) {
+    const std::string Ini = std::string("[QRCODE]\r\n") + C.Keys + "Version=9\r\nErrorLevel=1\r\nScale=1.0\r\n";
+    WriteSettings(Ini);
+    Start();
+    EXPECT_EQ(Form->BlockStyle().Geometry, C.Geometry) << C.Keys;
+    EXPECT_EQ(Form->BlockStyle().Background, C.Background) << C.Keys;
+    Stop();
+    EXPECT_EQ(Folder.Read("orvane.ini"), Ini);
+  }
+}
+
+// "Encoding" 6 in the settings file: the preview mixes Kanji, alphanumeric and byte segments
+// and so needs a smaller symbol for Japanese text; the key stays as the file had it.
+TEST_F(Window, EncodingKeyFromTheSettingsFile) {
+  const std::u16string Address = u"東京都千代田区丸の内1丁目9番2号 グラントウキョウサウスタワー";
+  const struct {
+    const char* Value;
+    int Encoding;
+  } Cases[] = {{"0", 0}, {"6", 6}, {"7", 0}, {"x", 0}};
+  std::vector<std::u16string> Versions;
+  for (const auto& C : Cases) {
+    const std::string Ini = std::string("[QRCODE]\r\nEncoding=") + C.Value + "\r\nVersion=0\r\nErrorLevel=1\r\nScale=1.0\r\n";
+    WriteSettings(Ini);
+    Start();
+    EXPECT_EQ(Form->Encoding(), C.Encoding);
+    View.SetMemoText(Address);
+    Versions.push_back(VersionShown());
+#ifdef ORVANE_HAVE_ZBAR
+    EXPECT_EQ(testing::DecodeSingleText(PreviewGrid(), 3, 0), platform::TextToUtf8(Address)) << C.Value;
+#endif
+    Stop();
+    EXPECT_EQ(Folder.Read("orvane.ini").rfind(std::string("[QRCODE]\r\nEncoding=") + C.Value + "\r\n", 0), 0u);
+  }
+  EXPECT_LT(std::stoi(std::string(Versions[1].begin(), Versions[1].end())),
+            std::stoi(std::string(Versions[0].begin(), Versions[0].end())));
+  EXPECT_EQ(Versions[2], Versions[0]);
+  EXPECT_EQ(Versions[3], Versions[0]);
+}
+
 TEST_F(Window, MemoTextFileRoundTripsByteForByte) {
   const std::string Files[] = {
       "\xEF\xBB\xBF\xE5\x9B\xB3\xE9\x9D\xA2 A-1\r\n\xE6\x94\xB9\xE8\xA8\x82" "B",

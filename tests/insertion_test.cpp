@@ -6,8 +6,10 @@
 #include "app/form77.h"
 #include "app/memory_form_view.h"
 #include "cad/block_file.h"
+#include "cad/block_geometry.h"
 #include "cad/sim/sim_host.h"
 #include "platform/text_encoding.h"
+#include "support/solid_raster.h"
 #include "support/symbol_helpers.h"
 #include "support/temp_folder.h"
 
@@ -312,6 +314,45 @@ TEST_F(Insertion, BricsCADKeepsAnExistingBlockWhenTheNewSymbolCannotBeMade) {
   EXPECT_EQ(Rasterize(BricsCAD->Content.Blocks.at(u"QR_HELLO")), Drawn);
   EXPECT_EQ(BricsCAD->Commands.size(), 3u);  // the first insertion's only
   EXPECT_TRUE(View.Errors().empty());
+}
+
+// The settings file asks for merged SOLIDs without the background: both CADs get the same
+// rectangles, which fill exactly the dark modules, and the progress still runs per column.
+TEST_F(Insertion, MergedBlockWithoutBackgroundInBothCADs) {
+  Form.reset();
+  Folder.Write("orvane.ini", "[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\nGeometry=merged\r\nBackground=0\r\n");
+  Form = std::make_unique<TForm77>(View, Folder / "orvane", Cad.Environment);
+  Form->FormCreate();
+  const auto NanoCAD = Cad.StartNanoCAD();
+  const auto BricsCAD = Cad.StartBricsCAD();
+  View.TypeIntoMemo(u"DWG-42 rev.B");
+  View.Click(Control::Button4);
+  Form->Button2Click(Control::Button2);
+  EXPECT_TRUE(View.Errors().empty());
+
+  QRForcedVersion = 1;
+  TQRCodeGenerator Symbol;
+  Symbol.SetData(u"DWG-42 rev.B");
+  Symbol.SetErrorCorrectionOrdinal(ecoM);
+  const testing::ModuleGrid Grid = testing::GridOf(Symbol);
+  const std::vector<cad::ModuleRectangle> Merged = cad::DarkRectangles(Symbol, cad::BlockGeometry::Merged);
+  for (const cad::sim::Drawing* Drawing : {&NanoCAD->Content, &BricsCAD->Content}) {
+    const cad::sim::BlockDefinition& Block = Drawing->Blocks.at(u"QR_DWG-42 revB");
+    ASSERT_EQ(Block.Live().size(), Merged.size());
+    std::vector<testing::SolidPoints> Solids;
+    for (const cad::sim::Solid* S : Block.Live()) {
+      EXPECT_EQ(S->TrueColor, 0);
+      Solids.push_back({{{S->Corners[0][0], S->Corners[0][1]},
+                         {S->Corners[1][0], S->Corners[1][1]},
+                         {S->Corners[2][0], S->Corners[2][1]},
+                         {S->Corners[3][0], S->Corners[3][1]}}});
+    }
+    EXPECT_EQ(testing::Covered(Solids, Symbol.Rows(), Symbol.Columns()), Grid);
+    EXPECT_TRUE(testing::GridCarries(testing::Covered(Solids, Symbol.Rows(), Symbol.Columns()), "DWG-42 rev.B"));
+  }
+  EXPECT_EQ(NanoCAD->Commands.size(), 4u);
+  EXPECT_EQ(BricsCAD->Commands.size(), 3u);
+  EXPECT_EQ(View.Text(Control::Label5), u"29\u3000/\u300029");
 }
 
 TEST_F(Insertion, BricsCADAbsentOrFailing) {

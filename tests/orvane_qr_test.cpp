@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include "cad/block_file.h"
+#include "cad/block_geometry.h"
 #include "support/symbol_reader.h"
 
 namespace orvane {
@@ -181,6 +182,15 @@ TEST_F(OrvaneQr, OptionFormsAndEncoding) {
   EXPECT_EQ(testing::DecodeSingle(GridFromText(Dashed.Out)), "-v");
 }
 
+TEST_F(OrvaneQr, MixedSegmentsMakeJapaneseTextSmaller) {
+  const std::string Address = "東京都千代田区丸の内1丁目9番2号 グラントウキョウサウスタワー";
+  const ToolRun Mixed = Start({"-t", "text", "--encoding", "6", Address});
+  ASSERT_EQ(Mixed.ExitCode, 0) << Mixed.Err;
+  const ToolRun Bytes = Start({"-t", "text", Address});
+  EXPECT_LT(GridFromText(Mixed.Out).size(), GridFromText(Bytes.Out).size());
+  EXPECT_EQ(testing::DecodeSingleText(GridFromText(Mixed.Out), 3, 0), Address);
+}
+
 TEST_F(OrvaneQr, WritesTheAutoLispBlockFile) {
   const ToolRun Derived = Start({"-t", "lsp", "-l", "M", "HELLO"});
   ASSERT_EQ(Derived.ExitCode, 0) << Derived.Err;
@@ -197,6 +207,12 @@ TEST_F(OrvaneQr, WritesTheAutoLispBlockFile) {
   const ToolRun Url = Start({"-t", "lsp", "https://example.com/?id=42"});
   ASSERT_EQ(Url.ExitCode, 0) << Url.Err;
   EXPECT_NE(Url.Out.find("(cons 2 \"QR_httpsexamplecomid42\")"), std::string::npos);
+
+  const ToolRun Merged = Start({"-t", "lsp", "--merge", "-l", "M", "HELLO"});
+  ASSERT_EQ(Merged.ExitCode, 0) << Merged.Err;
+  EXPECT_EQ(Merged.Out, cad::BlockFileBytes(Symbol, u"QR_HELLO", {cad::BlockGeometry::Merged, true}));
+  EXPECT_LT(Merged.Out.size() * 2, Derived.Out.size());
+  EXPECT_EQ(Start({"--merge", "HELLO"}).ExitCode, 2);
 }
 
 TEST_F(OrvaneQr, WritesTheOutputFile) {
@@ -276,11 +292,20 @@ TEST_F(OrvaneQr, BadArgumentsExitTwoWithAReasonAndTheUsage) {
       {{"-v", "-1", "x"}, "", "version must be a number from 0 to 40"},
       {{"-v", "3x", "x"}, "", "version must be a number from 0 to 40"},
       {{"-m", "101", "x"}, "", "quiet zone must be a number from 0 to 100"},
-      {{"-t", "png", "x"}, "", "type must be utf8, text, svg or lsp"},
-      {{"--encoding", "-1", "x"}, "", "encoding must be a number from 0 to 5"},
-      {{"--encoding", "6", "x"}, "", "encoding must be a number from 0 to 5"},
-      {{"--encoding=2147483647", "x"}, "", "encoding must be a number from 0 to 5"},
-      {{"--encoding", "99999999999", "x"}, "", "encoding must be a number from 0 to 5"},
+      {{"-t", "pdf", "x"}, "", "type must be utf8, text, svg, lsp, dxf or png"},
+      {{"-t", "png", "-s", "0", "x"}, "", "pixels per module must be a number from 1 to 64"},
+      {{"-t", "png", "-s", "65", "x"}, "", "pixels per module must be a number from 1 to 64"},
+      {{"-t", "svg", "-s", "4", "x"}, "", "--pixels goes with -t png"},
+      {{"-t", "text", "--merge", "x"}, "", "--merge goes with -t lsp or dxf"},
+      {{"-t", "lsp", "--scale", "2", "x"}, "", "--scale goes with -t dxf"},
+      {{"-t", "lsp", "--background", "x"}, "", "--background goes with -t dxf"},
+      {{"-t", "dxf", "--scale", "0", "x"}, "", "scale must be a number above 0"},
+      {{"-t", "dxf", "--scale", "2,5", "x"}, "", "scale must be a number above 0"},
+      {{"-t", "dxf", "--block-name", "QR 7", "x"}, "", "block name cannot be a DXF block name"},
+      {{"--encoding", "-1", "x"}, "", "encoding must be a number from 0 to 6"},
+      {{"--encoding", "7", "x"}, "", "encoding must be a number from 0 to 6"},
+      {{"--encoding=2147483647", "x"}, "", "encoding must be a number from 0 to 6"},
+      {{"--encoding", "99999999999", "x"}, "", "encoding must be a number from 0 to 6"},
       {{"-l"}, "", "option --level needs a value"},
       {{"a", "b"}, "", "more than one TEXT"},
       {{}, "ok\xE6\x97", "input is not valid UTF-8 at byte offset 2"},

@@ -1,31 +1,55 @@
 #include "command_line.h"
 
 #include <charconv>
+#include <cmath>
 #include <iterator>
 
 #include "qrcode/qr_standard.h"
+
+// PNG output comes with libpng, which not every build has.
+#ifdef ORVANE_HAVE_PNG
+#include "png_output.h"
+#define PngType "|png"
+#define PngSize " [-s|--pixels N]"
+#define PngTypeHelp "                    png: a black and white PNG image, 1 bit per pixel, quiet zone included\n"
+#define PngSizeHelp "  -s, --pixels      for -t png: pixels per module, 1-64 (default 8)\n"
+#else
+#define PngType ""
+#define PngSize ""
+#define PngTypeHelp ""
+#define PngSizeHelp ""
+#endif
 
 namespace orvane::tools {
 
 const char* const Usage =
     "usage: orvane-qr [-l|--level L|M|Q|H] [-v|--version N] [--encoding N] [-m|--quiet-zone N]\n"
-    "                 [-t|--type utf8|text|svg|lsp] [--block-name NAME] [-o|--output FILE] [TEXT]\n"
+    "                 [-t|--type utf8|text|svg|lsp|dxf" PngType "] [--block-name NAME] [--merge]\n"
+    "                 [--scale S] [--background]" PngSize " [-o|--output FILE] [TEXT]\n"
     "  TEXT absent or '-': all of standard input, as UTF-8\n"
     "  -l, --level       error-correction level (default M)\n"
     "  -v, --version     symbol version 1-40, exactly; 0 chooses the smallest that fits (default 0)\n"
     "      --encoding    0 automatic, 1 numeric, 2 alphanumeric, 3 ISO-8859-1, 4 UTF-8,\n"
-    "                    5 UTF-8 with byte-order mark (default 0)\n"
+    "                    5 UTF-8 with byte-order mark, 6 the shortest mix of numeric, alphanumeric,\n"
+    "                    byte and Kanji segments (default 0)\n"
     "  -m, --quiet-zone  light border in modules, 0-100 (default 4)\n"
     "  -t, --type        utf8: half blocks for a terminal with a dark background (default);\n"
     "                    text: rows of 0 and 1; svg: an SVG document;\n"
-    "                    lsp: an AutoLISP file that defines the symbol as a block of SOLIDs\n"
-    "      --block-name  the block's name for -t lsp (default: QR_ and the text); not empty, at most\n"
-    "                    255 characters, none of < > / \\ \" : ; ? * | , = ` or control characters\n"
+    "                    lsp: an AutoLISP file that defines the symbol as a block of SOLIDs;\n"
+    "                    dxf: a DXF drawing (release 12) with that block and one reference to it\n"
+    PngTypeHelp
+    "      --block-name  the block's name for -t lsp and dxf (default: QR_ and the text); for lsp\n"
+    "                    not empty, at most 255 characters, none of < > / \\ \" : ; ? * | , = ` or\n"
+    "                    control characters; for dxf at most 31 of A-Z a-z 0-9 $ - _\n"
+    "      --merge       for -t lsp and dxf: one SOLID per rectangle of dark modules, not per module\n"
+    "      --scale       for -t dxf: the scale of the block reference (default 1)\n"
+    "      --background  for -t dxf: a white SOLID under the symbol (default: none, the paper is the light)\n"
+    PngSizeHelp
     "  -o, --output      write to FILE instead of standard output\n";
 
 const char* EncodingName(int Encoding) {
   static const char* const Names[] = {"automatic", "numeric", "alphanumeric", "ISO-8859-1", "UTF-8",
-                                      "UTF-8 with byte-order mark"};
+                                      "UTF-8 with byte-order mark", "mixed segments"};
   if (Encoding < 0 || Encoding >= static_cast<int>(std::size(Names))) return nullptr;
   return Names[Encoding];
 }
@@ -57,6 +81,15 @@ std::string Shown(const std::string& Argument) {
   return Result + "'";
 }
 
+// A decimal number with a full stop, as C reads it whatever the locale.
+std::optional<double> ParseReal(const std::string& Text) {
+  double Value = 0;
+  const char* End = Text.data() + Text.size();
+  const auto [Stop, Error] = std::from_chars(Text.data(), End, Value);
+  if (Text.empty() || Error != std::errc() || Stop != End) return std::nullopt;
+  return Value;
+}
+
 struct OptionName {
   const char* Short;
   const char* Long;
@@ -69,6 +102,10 @@ constexpr OptionName QuietZone{"-m", "--quiet-zone"};
 constexpr OptionName Type{"-t", "--type"};
 constexpr OptionName Output{"-o", "--output"};
 constexpr OptionName BlockName{nullptr, "--block-name"};
+constexpr OptionName Merge{nullptr, "--merge"};
+constexpr OptionName Scale{nullptr, "--scale"};
+constexpr OptionName Background{nullptr, "--background"};
+constexpr OptionName Pixels{"-s", "--pixels"};
 constexpr OptionName Help{"-h", "--help"};
 
 }  // namespace
@@ -77,6 +114,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
   ParseResult Result;
   Options& O = Result.Parsed;
   bool OptionsEnded = false;
+  bool ScaleGiven = false, PixelsGiven = false;
   auto Fail = [&Result](std::string Message) {
     Result.Error = std::move(Message);
     return Result;
@@ -95,7 +133,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
     }
 
     // Which option this is, and its value: "--level=Q", "--level Q", "-lQ" or "-l Q".
-    const OptionName* Names[] = {&Level, &Version, &Encoding, &QuietZone, &Type, &Output, &BlockName, &Help};
+    const OptionName* Names[] = {&Level, &Version, &Encoding, &QuietZone, &Type, &Output, &BlockName, &Merge, &Scale, &Background, &Pixels, &Help};
     const OptionName* Found = nullptr;
     std::optional<std::string> Value;
     for (const OptionName* Name : Names) {
@@ -117,6 +155,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       O.ShowHelp = true;
       continue;
     }
+    if (Found == &Merge || Found == &Background) {
+      if (Value) return Fail(std::string(Found->Long) + " takes no value");
+      (Found == &Merge ? O.Merge : O.Background) = true;
+      continue;
+    }
     if (!Value) {
       if (I + 1 >= Arguments.size()) return Fail(std::string("option ") + Found->Long + " needs a value");
       Value = Arguments[++I];
@@ -134,7 +177,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       O.Version = *N;
     } else if (Found == &Encoding) {
       const std::optional<int> N = ParseInteger(*Value);
-      if (!N || !EncodingName(*N)) return Fail("encoding must be a number from 0 to 5, not " + Shown(*Value));
+      if (!N || !EncodingName(*N)) return Fail("encoding must be a number from 0 to 6, not " + Shown(*Value));
       O.Encoding = *N;
     } else if (Found == &QuietZone) {
       const std::optional<int> N = ParseInteger(*Value);
@@ -145,7 +188,28 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       else if (*Value == "text") O.Type = OutputType::Text;
       else if (*Value == "svg") O.Type = OutputType::Svg;
       else if (*Value == "lsp") O.Type = OutputType::Lisp;
-      else return Fail("type must be utf8, text, svg or lsp, not " + Shown(*Value));
+      else if (*Value == "dxf") O.Type = OutputType::Dxf;
+#ifdef ORVANE_HAVE_PNG
+      else if (*Value == "png") O.Type = OutputType::Png;
+      else return Fail("type must be utf8, text, svg, lsp, dxf or png, not " + Shown(*Value));
+#else
+      else return Fail("type must be utf8, text, svg, lsp or dxf, not " + Shown(*Value));
+#endif
+#ifdef ORVANE_HAVE_PNG
+    } else if (Found == &Pixels) {
+      const std::optional<int> N = ParseInteger(*Value);
+      if (!N || *N < 1 || *N > MaximumPixelsPerModule) return Fail("pixels per module must be a number from 1 to 64, not " + Shown(*Value));
+      O.PixelsPerModule = *N;
+      PixelsGiven = true;
+#else
+    } else if (Found == &Pixels) {
+      return Fail("unknown option " + Shown(Argument) + ": this build writes no PNG");
+#endif
+    } else if (Found == &Scale) {
+      const std::optional<double> S = ParseReal(*Value);
+      if (!S || !(*S > 0) || !std::isfinite(*S)) return Fail("scale must be a number above 0, not " + Shown(*Value));
+      O.Scale = *S;
+      ScaleGiven = true;
     } else if (Found == &BlockName) {
       O.BlockName = *Value;
     } else if (Found == &Output) {
@@ -153,7 +217,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       O.OutputFile = *Value;
     }
   }
-  if (O.BlockName && O.Type != OutputType::Lisp) return Fail("--block-name goes with -t lsp");
+  const bool Block = O.Type == OutputType::Lisp || O.Type == OutputType::Dxf;
+  if (O.BlockName && !Block) return Fail("--block-name goes with -t lsp or dxf");
+  if (O.Merge && !Block) return Fail("--merge goes with -t lsp or dxf");
+  if (ScaleGiven && O.Type != OutputType::Dxf) return Fail("--scale goes with -t dxf");
+  if (O.Background && O.Type != OutputType::Dxf) return Fail("--background goes with -t dxf");
+  if (PixelsGiven && O.Type != OutputType::Png) return Fail("--pixels goes with -t png");
   return Result;
 }
 

@@ -9,7 +9,7 @@
 
 namespace orvane::tools {
 
-enum class OutputType { Utf8, Text, Svg, Lisp };
+enum class OutputType { Utf8, Text, Svg, Lisp, Dxf, Png };
 
 struct Options {
   TErrorCorrectionOrdinal Level = ecoM;
@@ -18,7 +18,11 @@ struct Options {
   int QuietZone = 4;
   OutputType Type = OutputType::Utf8;
   std::string OutputFile;  // empty: standard output
-  std::optional<std::string> BlockName;  // for -t lsp; nothing: derived from the text
+  std::optional<std::string> BlockName;  // for -t lsp and dxf; nothing: derived from the text
+  bool Merge = false;  // for -t lsp and dxf: dark modules merged into rectangles
+  double Scale = 1.0;  // for -t dxf: the block reference's scale
+  bool Background = false;  // for -t dxf: the white background SOLID
+  int PixelsPerModule = 8;  // for -t png
   std::optional<std::string> Text;  // nothing or "-": standard input
   bool ShowHelp = false;
 };

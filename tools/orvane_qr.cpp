@@ -1,4 +1,5 @@
-// orvane-qr: encodes a text as a QR symbol and writes it as terminal blocks, 0/1 text or SVG.
+// orvane-qr: encodes a text as a QR symbol and writes it as terminal blocks, 0/1 text, SVG, an
+// AutoLISP block file or a DXF drawing.
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "cad/block_file.h"
+#include "cad/block_geometry.h"
 #include "cad/block_name.h"
+#include "cad/dxf_file.h"
 #include "command_line.h"
 #include "platform/files.h"
 #include "platform/text_encoding.h"
@@ -19,6 +22,9 @@
 #include "qrcode/errors.h"
 #include "qrcode/qr_code_generator.h"
 #include "symbol_output.h"
+#ifdef ORVANE_HAVE_PNG
+#include "png_output.h"
+#endif
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -109,17 +115,28 @@ int Run(int argc, char** argv) {
   if (!Text) return BadArguments("input is not valid UTF-8 at byte offset " + std::to_string(InvalidOffset));
 
   // The block's name before the encoding: a name the CADs would refuse is a bad argument.
+  // A DXF keeps to release 12's names: a derived name loses what they cannot hold, a given one
+  // must be one as it is.
   std::u16string BlockName;
-  if (O.Type == tools::OutputType::Lisp) {
+  if (O.Type == tools::OutputType::Lisp || O.Type == tools::OutputType::Dxf) {
     BlockName = cad::DeriveBlockName(*Text);
     if (O.BlockName) {
       const std::optional<std::u16string> Given = platform::DecodeUtf8(*O.BlockName);
       if (!Given) return BadArguments("block name is not valid UTF-8");
-      if (const std::optional<cad::BlockNameFault> Fault = cad::CheckBlockName(*Given))
-        return BadArguments(cad::BlockNameReason(*Fault));
+      if (O.Type == tools::OutputType::Lisp) {
+        if (const std::optional<cad::BlockNameFault> Fault = cad::CheckBlockName(*Given))
+          return BadArguments(cad::BlockNameReason(*Fault));
+      } else if (!cad::IsDxfBlockName(*Given)) {
+        return BadArguments("block name cannot be a DXF block name: " + *O.BlockName +
+                            " (at most 31 of A-Z a-z 0-9 $ - _)");
+      }
       BlockName = *Given;
+    } else if (O.Type == tools::OutputType::Dxf) {
+      BlockName = cad::DxfBlockName(BlockName).value_or(u"QR_");
     }
   }
+  cad::BlockStyle Style;
+  if (O.Merge) Style.Geometry = cad::BlockGeometry::Merged;
 
   TQRCodeGenerator Symbol;
   try {
@@ -146,7 +163,16 @@ int Run(int argc, char** argv) {
     case tools::OutputType::Utf8: Output = tools::RenderUtf8(Symbol); break;
     case tools::OutputType::Text: Output = tools::RenderText(Symbol); break;
     case tools::OutputType::Svg: Output = tools::RenderSvg(Symbol); break;
-    case tools::OutputType::Lisp: Output = cad::BlockFileBytes(Symbol, BlockName); break;
+    case tools::OutputType::Png:
+#ifdef ORVANE_HAVE_PNG
+      Output = tools::RenderPng(Symbol, O.PixelsPerModule);
+#endif
+      break;
+    case tools::OutputType::Lisp: Output = cad::BlockFileBytes(Symbol, BlockName, Style); break;
+    case tools::OutputType::Dxf:
+      Style.Background = O.Background;
+      Output = cad::DxfFileBytes(Symbol, {BlockName, O.Scale, Style});
+      break;
   }
 
   if (O.OutputFile.empty()) {

@@ -1,0 +1,166 @@
+#include "dxf_file.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace orvane::cad {
+
+namespace {
+
+constexpr std::size_t MaximumNameLength = 31;
+constexpr int ModuleColorIndex = 250;
+constexpr int BackgroundColorIndex = 255;
+
+bool IsNameCharacter(char16_t C) {
+  return (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z') || (C >= u'0' && C <= u'9') || C == u'$' ||
+         C == u'-' || C == u'_';
+}
+
+// A real as the shortest text that reads back as the same double, with a decimal point.
+std::string Real(double Value) {
+  if (Value == 0) return "0.0";
+  char Buffer[64];
+  const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
+  std::string Text(Buffer, Result.ptr);
+  if (Text.find_first_of(".e") == std::string::npos) Text += ".0";
+  return Text;
+}
+
+class DxfWriter {
+public:
+  void Pair(int Code, std::string_view Value) {
+    FBytes += std::to_string(Code);
+    FBytes += "\r\n";
+    FBytes += Value;
+    FBytes += "\r\n";
+  }
+  void Pair(int Code, int Value) { Pair(Code, std::to_string(Value)); }
+  void Point(int Code, double X, double Y) {
+    Pair(Code, Real(X));
+    Pair(Code + 10, Real(Y));
+    Pair(Code + 20, "0.0");
+  }
+  void Solid(const SolidCorners& C, int ColorIndex) {
+    Pair(0, "SOLID");
+    Pair(8, "0");
+    Pair(62, ColorIndex);
+    Point(10, C.X0, C.Y0);
+    Point(11, C.X1, C.Y0);
+    Point(12, C.X0, C.Y1);
+    Point(13, C.X1, C.Y1);
+  }
+  void Table(std::string_view Name, void (*Entries)(DxfWriter&)) {
+    Pair(0, "TABLE");
+    Pair(2, Name);
+    Pair(70, 1);
+    Entries(*this);
+    Pair(0, "ENDTAB");
+  }
+  std::string& Bytes() { return FBytes; }
+
+private:
+  std::string FBytes;
+};
+
+}  // namespace
+
+std::optional<std::u16string> DxfBlockName(const std::u16string& Name) {
+  std::u16string Kept;
+  for (char16_t C : Name)
+    if (IsNameCharacter(C)) Kept.push_back(C);
+  if (Kept.size() > MaximumNameLength) Kept.resize(MaximumNameLength);
+  if (Kept.empty()) return std::nullopt;
+  return Kept;
+}
+
+bool IsDxfBlockName(const std::u16string& Name) { return DxfBlockName(Name) == Name; }
+
+std::string DxfFileBytes(const TQRCodeGenerator& Symbol, const DxfOptions& Options) {
+  const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
+  const std::string Name(Options.BlockName.begin(), Options.BlockName.end());
+  const std::vector<ModuleRectangle> Dark = DarkRectangles(Symbol, Options.Style.Geometry);
+  DxfWriter W;
+  W.Bytes().reserve(Dark.size() * 150 + 2048);
+
+  W.Pair(0, "SECTION");
+  W.Pair(2, "HEADER");
+  W.Pair(9, "$ACADVER");
+  W.Pair(1, "AC1009");
+  W.Pair(9, "$DWGCODEPAGE");
+  W.Pair(3, "ANSI_1252");
+  W.Pair(9, "$INSBASE");
+  W.Point(10, 0, 0);
+  // The extents of the scaled reference, so that a viewer's first view shows the symbol.
+  const double Scale = Options.Scale;
+  W.Pair(9, "$EXTMIN");
+  W.Point(10, std::min(0.0, Columns * Scale), std::min(0.0, -Rows * Scale));
+  W.Pair(9, "$EXTMAX");
+  W.Point(10, std::max(0.0, Columns * Scale), std::max(0.0, -Rows * Scale));
+  W.Pair(0, "ENDSEC");
+
+  W.Pair(0, "SECTION");
+  W.Pair(2, "TABLES");
+  W.Table("LTYPE", [](DxfWriter& T) {
+    T.Pair(0, "LTYPE");
+    T.Pair(2, "CONTINUOUS");
+    T.Pair(70, 0);
+    T.Pair(3, "Solid line");
+    T.Pair(72, 65);
+    T.Pair(73, 0);
+    T.Pair(40, "0.0");
+  });
+  W.Table("LAYER", [](DxfWriter& T) {
+    T.Pair(0, "LAYER");
+    T.Pair(2, "0");
+    T.Pair(70, 0);
+    T.Pair(62, 7);
+    T.Pair(6, "CONTINUOUS");
+  });
+  W.Table("STYLE", [](DxfWriter& T) {
+    T.Pair(0, "STYLE");
+    T.Pair(2, "STANDARD");
+    T.Pair(70, 0);
+    T.Pair(40, "0.0");
+    T.Pair(41, "1.0");
+    T.Pair(50, "0.0");
+    T.Pair(71, 0);
+    T.Pair(42, "2.5");
+    T.Pair(3, "txt");
+    T.Pair(4, "");
+  });
+  W.Table("APPID", [](DxfWriter& T) {
+    T.Pair(0, "APPID");
+    T.Pair(2, "ACAD");
+    T.Pair(70, 0);
+  });
+  W.Pair(0, "ENDSEC");
+
+  W.Pair(0, "SECTION");
+  W.Pair(2, "BLOCKS");
+  W.Pair(0, "BLOCK");
+  W.Pair(8, "0");
+  W.Pair(2, Name);
+  W.Pair(70, 0);
+  W.Point(10, 0, 0);
+  W.Pair(3, Name);
+  if (Options.Style.Background) W.Solid(BackgroundSolid(Columns, Rows), BackgroundColorIndex);
+  for (const ModuleRectangle& Rectangle : Dark) W.Solid(RectangleSolid(Rectangle), ModuleColorIndex);
+  W.Pair(0, "ENDBLK");
+  W.Pair(8, "0");
+  W.Pair(0, "ENDSEC");
+
+  W.Pair(0, "SECTION");
+  W.Pair(2, "ENTITIES");
+  W.Pair(0, "INSERT");
+  W.Pair(8, "0");
+  W.Pair(2, Name);
+  W.Point(10, 0, 0);
+  W.Pair(41, Real(Scale));
+  W.Pair(42, Real(Scale));
+  W.Pair(43, Real(Scale));
+  W.Pair(0, "ENDSEC");
+  W.Pair(0, "EOF");
+  return std::move(W.Bytes());
+}
+
+}  // namespace orvane::cad

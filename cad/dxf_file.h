@@ -1,0 +1,34 @@
+#pragma once
+// The QR block as a DXF drawing any CAD opens: release 12 (AC1009), the version every DXF
+// reader takes. The drawing defines the block (layer "0", the SOLIDs of the block file, colour
+// index 250 for the modules and 255 for the background, as release 12 has no true colour) and
+// holds one reference to it at the origin, scaled.
+
+#include <optional>
+#include <string>
+
+#include "block_geometry.h"
+#include "qrcode/qr_code_generator.h"
+
+namespace orvane::cad {
+
+struct DxfOptions {
+  std::u16string BlockName;
+  double Scale = 1.0;
+  // No background by default: on paper the paper is the light, and a plotted white SOLID
+  // prints black in monochrome, which hides the symbol.
+  BlockStyle Style{BlockGeometry::Modules, false};
+};
+
+// Release 12 names its blocks with at most 31 of the characters A-Z, a-z, 0-9, $, - and _, and
+// every reader takes such a name. The name keeps those characters and drops the others, cut to
+// 31; nothing when no character is left.
+std::optional<std::u16string> DxfBlockName(const std::u16string& Name);
+
+// True when the name is a release 12 block name as it is.
+bool IsDxfBlockName(const std::u16string& Name);
+
+// The whole DXF file, ASCII with CR LF line ends. Options.BlockName must pass IsDxfBlockName.
+std::string DxfFileBytes(const TQRCodeGenerator& Symbol, const DxfOptions& Options);
+
+}  // namespace orvane::cad
