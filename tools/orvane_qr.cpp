@@ -87,7 +87,7 @@ std::string DroppedCharacters(const std::u16string& Text, const std::u16string& 
       std::snprintf(Code, sizeof Code, "U+%04X", static_cast<unsigned>(Character[0]));
       List += Code;
     } else {
-      List += "'" + orvane::platform::TextToUtf8(Character) + "'";
+      List.append("'").append(orvane::platform::TextToUtf8(Character)).append("'");
     }
   }
   return List;
