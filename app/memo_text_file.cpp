@@ -9,14 +9,18 @@ std::filesystem::path MemoTextFilePath(const std::filesystem::path& ExecutablePa
 }
 
 std::optional<std::u16string> MemoTextFile::Read() {
-  const std::optional<std::string> Bytes = platform::ReadFileBytes(FPath);
-  if (!Bytes) return std::nullopt;
-  platform::DecodedText Decoded = platform::DecodeText(*Bytes);
+  const platform::FileContent Content = platform::ReadWholeFile(FPath);
+  FUnreadable = Content.Result == platform::FileContent::Failed;
+  if (Content.Result != platform::FileContent::Read) return std::nullopt;
+  const platform::DecodedText Decoded = platform::DecodeText(Content.Bytes);
   FEncoding = Decoded.Encoding;
-  return platform::NormalizeLineBreaks(Decoded.Text);
+  std::u16string Text = platform::NormalizeLineBreaks(Decoded.Text);
+  if (Decoded.Lossy) FLossyText = Text;
+  return Text;
 }
 
 void MemoTextFile::Write(const std::u16string& Text) {
+  if (FUnreadable || (FLossyText && *FLossyText == Text)) return;
   // A text the code page cannot hold would lose characters for good.
   const platform::TextEncoding Encoding = platform::CanEncodeExactly(Text, FEncoding) || FEncoding != platform::TextEncoding::Ansi
                                               ? FEncoding

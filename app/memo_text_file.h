@@ -19,11 +19,14 @@ public:
   explicit MemoTextFile(std::filesystem::path Path) : FPath(std::move(Path)) {}
 
   // The file's text with every line break as CR LF, or nothing when it does not exist or
-  // cannot be read. Bytes that do not decode become U+FFFD.
+  // cannot be read whole. Bytes that do not decode become U+FFFD.
   std::optional<std::u16string> Read();
   // Writes the text in the remembered encoding (the ANSI code page when nothing was read),
-  // or as UTF-8 with its mark when that encoding cannot hold the text exactly. Raises
-  // platform::EFileWriteError when the file cannot be written; the previous file stays whole.
+  // or as UTF-8 with its mark when that encoding cannot hold the text exactly. Leaves the file
+  // as it is when Read found it but could not read it, and when Read replaced undecodable bytes
+  // and Text is still what it returned: writing would destroy what this run never understood.
+  // Raises platform::EFileWriteError when the file cannot be written; the previous file stays
+  // whole.
   void Write(const std::u16string& Text);
 
   platform::TextEncoding Encoding() const { return FEncoding; }
@@ -32,6 +35,9 @@ public:
 private:
   std::filesystem::path FPath;
   platform::TextEncoding FEncoding = platform::TextEncoding::Ansi;
+  bool FUnreadable = false;
+  // The text as read, when decoding it replaced bytes.
+  std::optional<std::u16string> FLossyText;
 };
 
 }  // namespace orvane

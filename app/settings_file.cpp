@@ -1,5 +1,6 @@
 #include "settings_file.h"
 
+#include "platform/files.h"
 #include "platform/ini_file.h"
 #include "qrcode/encoder.h"
 
@@ -29,7 +30,15 @@ Settings ReadSettings(const std::filesystem::path& Path) {
 }
 
 void WriteSettings(const std::filesystem::path& Path, const Settings& Values) {
-  platform::IniFile File = platform::IniFile::Load(Path);
+  // What cannot be read cannot be kept: writing the three keys alone would lose the rest.
+  std::string Reason;
+  std::optional<platform::IniFile> Read = platform::IniFile::TryLoad(Path, Reason);
+  if (!Read) {
+    const std::u8string Name = Path.u8string();
+    throw platform::EFileWriteError("\"" + std::string(Name.begin(), Name.end()) +
+                                    "\" に書き込めません: 読み込めないため（" + Reason + "）");
+  }
+  platform::IniFile& File = *Read;
   File.WriteInteger(Section, u"Version", Values.Version);
   File.WriteInteger(Section, u"ErrorLevel", Values.ErrorLevel);
   File.WriteString(Section, u"Scale", Values.Scale);

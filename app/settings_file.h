@@ -27,9 +27,10 @@ std::filesystem::path SettingsFilePath(const std::filesystem::path& ExecutablePa
 // but 0 draws the background.
 Settings ReadSettings(const std::filesystem::path& Path);
 
-// Writes the three keys of the window's controls, keeping the rest of the file, so the keys
-// only the file sets stay as they are; raises platform::EFileWriteError when
-// the file cannot be written, and the previous file then stays whole.
+// Writes the three keys of the window's controls, keeping every other line of the file byte for
+// byte, so the keys only the file sets stay as they are; raises platform::EFileWriteError when
+// the file cannot be read back or written, and platform::EIniLineBreak when the scale holds a
+// line break; the previous file then stays whole.
 void WriteSettings(const std::filesystem::path& Path, const Settings& Values);
 
 }  // namespace orvane

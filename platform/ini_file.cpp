@@ -40,55 +40,121 @@ bool IsComment(std::u16string_view Line) {
   return !Line.empty() && (Line.front() == u';' || Line.front() == u'#');
 }
 
+bool HasLineBreak(std::u16string_view Text) { return Text.find_first_of(u"\r\n") != std::u16string_view::npos; }
+
+std::size_t MarkLength(TextEncoding Encoding) {
+  switch (Encoding) {
+    case TextEncoding::Utf8: return 3;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: return 2;
+    case TextEncoding::Ansi: return 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 IniFile IniFile::Load(const std::filesystem::path& Path) {
-  const std::optional<std::string> Bytes = ReadFileBytes(Path);
-  return Bytes ? Parse(*Bytes) : IniFile();
+  std::string Reason;
+  return TryLoad(Path, Reason).value_or(IniFile());
+}
+
+std::optional<IniFile> IniFile::TryLoad(const std::filesystem::path& Path, std::string& Reason) {
+  FileContent Content = ReadWholeFile(Path);
+  if (Content.Result == FileContent::Failed) {
+    Reason = Content.Reason;
+    return std::nullopt;
+  }
+  IniFile File = Parse(std::string_view());
+  File.FBytes = std::move(Content.Bytes);
+  File.FEncoding = Parse(std::string_view(File.FBytes).substr(0, 3)).FEncoding;
+  return File;
 }
 
 IniFile IniFile::Parse(std::string_view Bytes) {
   IniFile File;
-  const DecodedText Decoded = DecodeText(Bytes);
-  File.FEncoding = Decoded.Encoding;
-  const std::u16string& Text = Decoded.Text;
-  std::size_t Start = 0;
-  while (Start < Text.size()) {
-    std::size_t End = Start;
-    while (End < Text.size() && Text[End] != u'\r' && Text[End] != u'\n') ++End;
-    Line L{Text.substr(Start, End - Start), u""};
-    if (End < Text.size()) {
-      const bool CrLf = Text[End] == u'\r' && End + 1 < Text.size() && Text[End + 1] == u'\n';
-      L.Ending = CrLf ? u"\r\n" : std::u16string(1, Text[End]);
-      End += L.Ending.size();
-    }
-    File.FLines.push_back(std::move(L));
-    Start = End;
-  }
+  File.FBytes = std::string(Bytes);
+  if (Bytes.substr(0, 3) == "\xEF\xBB\xBF") File.FEncoding = TextEncoding::Utf8;
+  else if (Bytes.substr(0, 2) == "\xFF\xFE") File.FEncoding = TextEncoding::Utf16LE;
+  else if (Bytes.substr(0, 2) == "\xFE\xFF") File.FEncoding = TextEncoding::Utf16BE;
   return File;
 }
 
-std::optional<std::size_t> IniFile::FindSection(std::u16string_view Section) const {
-  for (std::size_t I = 0; I < FLines.size(); ++I) {
-    const auto Name = SectionName(FLines[I].Text);
-    if (Name && SameName(*Name, Section)) return I;
+std::size_t IniFile::BodyStart() const { return MarkLength(FEncoding); }
+
+std::size_t IniFile::UnitSize() const {
+  return FEncoding == TextEncoding::Utf16LE || FEncoding == TextEncoding::Utf16BE ? 2 : 1;
+}
+
+char16_t IniFile::UnitAt(std::size_t Offset) const {
+  const auto Byte = [this](std::size_t I) { return static_cast<char16_t>(static_cast<unsigned char>(FBytes[I])); };
+  switch (FEncoding) {
+    case TextEncoding::Utf16LE: return static_cast<char16_t>(Byte(Offset) | (Byte(Offset + 1) << 8));
+    case TextEncoding::Utf16BE: return static_cast<char16_t>((Byte(Offset) << 8) | Byte(Offset + 1));
+    default: return Byte(Offset);  // no lead or trail byte of a multi-byte character is CR or LF
+  }
+}
+
+IniFile::Span IniFile::LineAt(std::size_t Start) const {
+  const std::size_t Unit = UnitSize(), Size = FBytes.size();
+  std::size_t I = Start;
+  while (I + Unit <= Size && UnitAt(I) != u'\r' && UnitAt(I) != u'\n') I += Unit;
+  if (I + Unit > Size) return {Start, Size, Size};
+  if (UnitAt(I) == u'\r' && I + 2 * Unit <= Size && UnitAt(I + Unit) == u'\n') return {Start, I, I + 2 * Unit};
+  return {Start, I, I + Unit};
+}
+
+std::u16string IniFile::LineText(const Span& Line) const {
+  if (Line.TextEnd == Line.Start) return {};
+  const std::string_view Bytes = std::string_view(FBytes).substr(Line.Start, Line.TextEnd - Line.Start);
+  switch (FEncoding) {
+    case TextEncoding::Ansi: return AnsiToText(Bytes);
+    case TextEncoding::Utf8: return Utf8ToText(Bytes);
+    case TextEncoding::Utf16LE: return DecodeText("\xFF\xFE" + std::string(Bytes)).Text;
+    case TextEncoding::Utf16BE: return DecodeText("\xFE\xFF" + std::string(Bytes)).Text;
+  }
+  return {};
+}
+
+std::string IniFile::Encode(std::u16string_view Text) const {
+  return EncodeText(Text, FEncoding).substr(MarkLength(FEncoding));
+}
+
+void IniFile::Insert(std::size_t Offset, std::size_t Replaced, std::u16string_view Text) {
+  if (!CanEncodeExactly(Text, FEncoding)) {
+    // Only now does the file change as a whole: its lines keep their text in UTF-8.
+    const std::size_t Before = DecodeText(FBytes.substr(0, Offset)).Text.size();
+    const std::size_t Gone = DecodeText(FBytes.substr(0, Offset + Replaced)).Text.size() - Before;
+    std::u16string Whole = DecodeText(FBytes).Text;
+    Whole.replace(Before, Gone, Text);
+    FEncoding = TextEncoding::Utf8;
+    FBytes = EncodeText(Whole, FEncoding);
+    return;
+  }
+  FBytes.replace(Offset, Replaced, Encode(Text));
+}
+
+std::optional<IniFile::Span> IniFile::FindSection(std::u16string_view Section) const {
+  for (std::size_t Start = BodyStart(); Start < FBytes.size();) {
+    const Span Line = LineAt(Start);
+    const std::u16string Text = LineText(Line);
+    const auto Name = SectionName(Text);
+    if (Name && SameName(*Name, Section)) return Line;
+    Start = Line.End;
   }
   return std::nullopt;
 }
 
-std::size_t IniFile::SectionEnd(std::size_t Header) const {
-  std::size_t I = Header + 1;
-  while (I < FLines.size() && !SectionName(FLines[I].Text)) ++I;
-  return I;
-}
-
-std::optional<std::size_t> IniFile::FindKey(std::size_t Header, std::u16string_view Key) const {
-  const std::size_t End = SectionEnd(Header);
-  for (std::size_t I = Header + 1; I < End; ++I) {
-    const std::u16string& Text = FLines[I].Text;
+std::optional<IniFile::Span> IniFile::FindKey(const Span& Header, std::u16string_view Key) const {
+  for (std::size_t Start = Header.End; Start < FBytes.size();) {
+    const Span Line = LineAt(Start);
+    const std::u16string Text = LineText(Line);
+    if (SectionName(Text)) break;
     const std::size_t Equals = Text.find(u'=');
-    if (Equals == std::u16string::npos || IsComment(Text)) continue;
-    if (SameName(std::u16string_view(Text).substr(0, Equals), Key)) return I;
+    if (Equals != std::u16string::npos && !IsComment(Text) &&
+        SameName(std::u16string_view(Text).substr(0, Equals), Key))
+      return Line;
+    Start = Line.End;
   }
   return std::nullopt;
 }
@@ -96,9 +162,9 @@ std::optional<std::size_t> IniFile::FindKey(std::size_t Header, std::u16string_v
 std::optional<std::u16string> IniFile::ReadString(std::u16string_view Section, std::u16string_view Key) const {
   const auto Header = FindSection(Section);
   if (!Header) return std::nullopt;
-  const auto Index = FindKey(*Header, Key);
-  if (!Index) return std::nullopt;
-  const std::u16string& Text = FLines[*Index].Text;
+  const auto Line = FindKey(*Header, Key);
+  if (!Line) return std::nullopt;
+  const std::u16string Text = LineText(*Line);
   std::u16string_view Value = Trim(std::u16string_view(Text).substr(Text.find(u'=') + 1));
   if (Value.size() >= 2 && (Value.front() == u'"' || Value.front() == u'\'') && Value.back() == Value.front())
     Value = Value.substr(1, Value.size() - 2);
@@ -111,23 +177,40 @@ int IniFile::ReadInteger(std::u16string_view Section, std::u16string_view Key, i
 }
 
 void IniFile::WriteString(std::u16string_view Section, std::u16string_view Key, std::u16string_view Value) {
+  // A line break would end the line early and let the rest of the value start keys or sections.
+  if (HasLineBreak(Section) || HasLineBreak(Key) || HasLineBreak(Value))
+    throw EIniLineBreak("A settings key or value cannot hold a line break");
+  const std::u16string Ending = u"\r\n";
   auto Header = FindSection(Section);
   if (!Header) {
-    if (!FLines.empty() && FLines.back().Ending.empty()) FLines.back().Ending = u"\r\n";
-    FLines.push_back({u"[" + std::u16string(Section) + u"]", u"\r\n"});
-    Header = FLines.size() - 1;
+    std::u16string Added;
+    // The file's last line needs its line break before the new section starts.
+    if (FBytes.size() >= BodyStart() + UnitSize()) {
+      const char16_t LastUnit = UnitAt(FBytes.size() - UnitSize());
+      if (LastUnit != u'\r' && LastUnit != u'\n') Added = Ending;
+    }
+    Added.append(1, u'[').append(Section).append(1, u']').append(Ending);
+    Insert(FBytes.size(), 0, Added);
+    Header = FindSection(Section);
   }
-  if (const auto Index = FindKey(*Header, Key)) {
-    std::u16string& Text = FLines[*Index].Text;
-    Text = std::u16string(Trim(std::u16string_view(Text).substr(0, Text.find(u'=')))) + u"=" + std::u16string(Value);
+  if (const auto Line = FindKey(*Header, Key)) {
+    const std::u16string Text = LineText(*Line);
+    const std::u16string Name(Trim(std::u16string_view(Text).substr(0, Text.find(u'='))));
+    Insert(Line->Start, Line->TextEnd - Line->Start, Name + u"=" + std::u16string(Value));
     return;
   }
   // After the section's last line that is not blank.
-  std::size_t Insert = SectionEnd(*Header);
-  while (Insert > *Header + 1 && Trim(FLines[Insert - 1].Text).empty()) --Insert;
-  if (FLines[Insert - 1].Ending.empty()) FLines[Insert - 1].Ending = u"\r\n";
-  FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(Insert),
-                {std::u16string(Key) + u"=" + std::u16string(Value), u"\r\n"});
+  Span Last = *Header;
+  for (std::size_t Start = Header->End; Start < FBytes.size();) {
+    const Span Line = LineAt(Start);
+    const std::u16string Text = LineText(Line);
+    if (SectionName(Text)) break;
+    if (!Trim(Text).empty()) Last = Line;
+    Start = Line.End;
+  }
+  std::u16string Added = std::u16string(Key) + u"=" + std::u16string(Value) + Ending;
+  if (Last.End == Last.TextEnd) Added = Ending + Added;
+  Insert(Last.End, 0, Added);
 }
 
 void IniFile::WriteInteger(std::u16string_view Section, std::u16string_view Key, int Value) {
@@ -135,13 +218,6 @@ void IniFile::WriteInteger(std::u16string_view Section, std::u16string_view Key,
   WriteString(Section, Key, std::u16string(Digits.begin(), Digits.end()));
 }
 
-std::string IniFile::Bytes() const {
-  std::u16string Text;
-  for (const Line& L : FLines) Text += L.Text + L.Ending;
-  const TextEncoding Encoding = CanEncodeExactly(Text, FEncoding) ? FEncoding : TextEncoding::Utf8;
-  return EncodeText(Text, Encoding);
-}
-
-void IniFile::Save(const std::filesystem::path& Path) const { WriteFileAtomically(Path, Bytes()); }
+void IniFile::Save(const std::filesystem::path& Path) const { WriteFileAtomically(Path, FBytes); }
 
 }  // namespace orvane::platform

@@ -29,7 +29,9 @@ std::optional<int> ParseInteger(std::u16string_view Text) {
   if (!Digits || Digits->empty()) return std::nullopt;
   const char* First = Digits->data();
   const char* Last = First + Digits->size();
+  // One sign at most: "+-3" is not a number.
   if (*First == '+') ++First;
+  if (First != Last && *First == '-' && First != Digits->data()) return std::nullopt;
   int Value = 0;
   const auto [Stop, Error] = std::from_chars(First, Last, Value);
   if (First == Last || Error != std::errc() || Stop != Last) return std::nullopt;
@@ -65,6 +67,7 @@ std::optional<double> ParseUserDecimal(std::u16string_view Text) {
   const char* First = Number.data();
   const char* Last = First + Number.size();
   if (*First == '+') ++First;
+  if (First != Last && *First == '-' && First != Number.data()) return std::nullopt;
   double Value = 0;
   const auto [Stop, Error] = std::from_chars(First, Last, Value);
   if (First == Last || Error != std::errc() || Stop != Last || !std::isfinite(Value)) return std::nullopt;

@@ -28,7 +28,7 @@ bool HasLoneSurrogate(std::u16string_view Text) {
   return false;
 }
 
-std::u16string DecodeUtf16(std::string_view Bytes, bool BigEndian) {
+std::u16string DecodeUtf16(std::string_view Bytes, bool BigEndian, bool& Lossy) {
   std::u16string Text;
   Text.reserve(Bytes.size() / 2 + 1);
   for (std::size_t I = 0; I + 1 < Bytes.size(); I += 2) {
@@ -36,7 +36,8 @@ std::u16string DecodeUtf16(std::string_view Bytes, bool BigEndian) {
     const auto Second = static_cast<unsigned char>(Bytes[I + 1]);
     Text.push_back(static_cast<char16_t>(BigEndian ? (First << 8) | Second : (Second << 8) | First));
   }
-  if (Bytes.size() % 2 != 0) Text.push_back(Replacement);
+  Lossy = Bytes.size() % 2 != 0;
+  if (Lossy) Text.push_back(Replacement);
   return Text;
 }
 
@@ -51,22 +52,23 @@ void AppendUtf16(std::string& Bytes, std::u16string_view Text, bool BigEndian) {
 
 }  // namespace
 
-std::u16string Utf8ToText(std::string_view Bytes) {
+std::u16string Utf8ToText(std::string_view Bytes, bool* Lossy) {
   std::u16string Text;
   Text.reserve(Bytes.size());
-  std::size_t Start = 0;
-  while (Start < Bytes.size()) {
-    std::size_t Invalid = 0;
-    std::optional<std::u16string> Part = DecodeUtf8(Bytes.substr(Start), &Invalid);
-    if (Part) {
-      Text += *Part;
-      break;
+  bool Replaced = false;
+  for (std::size_t I = 0; I < Bytes.size();) {
+    char32_t CodePoint = 0;
+    const std::size_t Length = DecodeUtf8CodePoint(Bytes, I, CodePoint);
+    if (Length == 0) {
+      Text.push_back(Replacement);
+      Replaced = true;
+      ++I;
+      continue;
     }
-    // Keep what decoded before the bad byte, replace that byte and go on after it.
-    Text += *DecodeUtf8(Bytes.substr(Start, Invalid));
-    Text.push_back(Replacement);
-    Start += Invalid + 1;
+    AppendCodePoint(Text, CodePoint);
+    I += Length;
   }
+  if (Lossy != nullptr) *Lossy = Replaced;
   return Text;
 }
 
@@ -76,8 +78,13 @@ std::string TextToUtf8(std::u16string_view Text) { return Utf16ToUtf8(Text); }
 
 unsigned AnsiCodePage() { return GetACP(); }
 
-std::u16string AnsiToText(std::string_view Bytes) {
+std::u16string AnsiToText(std::string_view Bytes, bool* Lossy) {
+  if (Lossy != nullptr) *Lossy = false;
   if (Bytes.empty()) return {};
+  // Bytes the code page does not define make the strict conversion fail.
+  if (Lossy != nullptr)
+    *Lossy = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, Bytes.data(), static_cast<int>(Bytes.size()), nullptr,
+                                 0) == 0;
   const int Length = MultiByteToWideChar(CP_ACP, 0, Bytes.data(), static_cast<int>(Bytes.size()), nullptr, 0);
   std::u16string Text(Length, u'\0');
   MultiByteToWideChar(CP_ACP, 0, Bytes.data(), static_cast<int>(Bytes.size()),
@@ -107,17 +114,28 @@ static bool AnsiHoldsExactly(std::u16string_view Text) {
 #else
 
 unsigned AnsiCodePage() { return 65001; }
-std::u16string AnsiToText(std::string_view Bytes) { return Utf8ToText(Bytes); }
+std::u16string AnsiToText(std::string_view Bytes, bool* Lossy) { return Utf8ToText(Bytes, Lossy); }
 std::string TextToAnsi(std::u16string_view Text) { return TextToUtf8(Text); }
 static bool AnsiHoldsExactly(std::u16string_view Text) { return !HasLoneSurrogate(Text); }
 
 #endif
 
 DecodedText DecodeText(std::string_view Bytes) {
-  if (Bytes.substr(0, 3) == "\xEF\xBB\xBF") return {Utf8ToText(Bytes.substr(3)), TextEncoding::Utf8};
-  if (Bytes.substr(0, 2) == "\xFF\xFE") return {DecodeUtf16(Bytes.substr(2), false), TextEncoding::Utf16LE};
-  if (Bytes.substr(0, 2) == "\xFE\xFF") return {DecodeUtf16(Bytes.substr(2), true), TextEncoding::Utf16BE};
-  return {AnsiToText(Bytes), TextEncoding::Ansi};
+  DecodedText Decoded;
+  if (Bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    Decoded.Encoding = TextEncoding::Utf8;
+    Decoded.Text = Utf8ToText(Bytes.substr(3), &Decoded.Lossy);
+  } else if (Bytes.substr(0, 2) == "\xFF\xFE") {
+    Decoded.Encoding = TextEncoding::Utf16LE;
+    Decoded.Text = DecodeUtf16(Bytes.substr(2), false, Decoded.Lossy);
+  } else if (Bytes.substr(0, 2) == "\xFE\xFF") {
+    Decoded.Encoding = TextEncoding::Utf16BE;
+    Decoded.Text = DecodeUtf16(Bytes.substr(2), true, Decoded.Lossy);
+  } else {
+    Decoded.Encoding = TextEncoding::Ansi;
+    Decoded.Text = AnsiToText(Bytes, &Decoded.Lossy);
+  }
+  return Decoded;
 }
 
 std::string EncodeText(std::u16string_view Text, TextEncoding Encoding) {

@@ -13,7 +13,10 @@ enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
 struct DecodedText {
   std::u16string Text;
-  TextEncoding Encoding;
+  TextEncoding Encoding = TextEncoding::Ansi;
+  // True when some bytes did not decode and became U+FFFD: writing the text back would not
+  // give the same bytes.
+  bool Lossy = false;
 };
 
 // Decides the encoding by the byte-order mark (EF BB BF, FF FE, FE FF; none: ANSI), drops the
@@ -29,15 +32,16 @@ bool CanEncodeExactly(std::u16string_view Text, TextEncoding Encoding);
 
 // The ANSI code page: its text for bytes (lenient, U+FFFD for what does not decode) and its
 // bytes for a text (characters it lacks become its replacement character).
-std::u16string AnsiToText(std::string_view Bytes);
+std::u16string AnsiToText(std::string_view Bytes, bool* Lossy = nullptr);
 std::string TextToAnsi(std::u16string_view Text);
 // The code page number in force, 65001 where it is UTF-8.
 unsigned AnsiCodePage();
 
 // UTF-8 for a text; lone surrogates become U+FFFD.
 std::string TextToUtf8(std::u16string_view Text);
-// The text of UTF-8 bytes, U+FFFD for each byte that does not decode.
-std::u16string Utf8ToText(std::string_view Bytes);
+// The text of UTF-8 bytes, U+FFFD for each byte that does not decode, in one pass. Lossy, when
+// given, tells whether any byte did not decode.
+std::u16string Utf8ToText(std::string_view Bytes, bool* Lossy = nullptr);
 
 // Every line break (CR LF, CR or LF) as CR LF.
 std::u16string NormalizeLineBreaks(std::u16string_view Text);

@@ -14,4 +14,11 @@ namespace orvane::platform {
 // and sets InvalidOffset, when given, to the offset of the first byte that cannot be read.
 std::optional<std::u16string> DecodeUtf8(std::string_view Bytes, std::size_t* InvalidOffset = nullptr);
 
+// The code point that starts at Offset (< Bytes.size()) and the number of its bytes, or 0 when
+// no valid sequence starts there.
+std::size_t DecodeUtf8CodePoint(std::string_view Bytes, std::size_t Offset, char32_t& CodePoint);
+
+// Appends a code point as one or two UTF-16 code units.
+void AppendCodePoint(std::u16string& Text, char32_t CodePoint);
+
 }  // namespace orvane::platform

@@ -27,6 +27,27 @@ TEST(TextEncoding, TheByteOrderMarkDecidesAndIsDropped) {
   }
 }
 
+TEST(TextEncoding, ADecodingThatReplacedBytesSaysSo) {
+  struct Case {
+    std::string Bytes;
+    bool Lossy;
+  };
+  const Case Cases[] = {
+      {"\xEF\xBB\xBF" "a\xE6\x97\xA5", false}, {"\xEF\xBB\xBF" "a\xE6\x97", true},
+      {"\xEF\xBB\xBF" "\xEF\xBF\xBD", false},  // a U+FFFD of the file's own
+      {std::string("\xFF\xFE\x41\x00", 4), false}, {std::string("\xFF\xFE\x41\x00\x42", 5), true},
+      {"plain", false},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(DecodeText(C.Bytes).Lossy, C.Lossy) << C.Bytes;
+  if (AnsiCodePage() == 65001) {
+    EXPECT_TRUE(DecodeText("Gr\xF6\xDF" "e").Lossy);
+  }
+  // Every byte that does not decode becomes one U+FFFD, in one pass however many there are.
+  const std::u16string Decoded = Utf8ToText(std::string(1u << 20, '\xFF') + "ok");
+  EXPECT_EQ(Decoded.size(), (1u << 20) + 2);
+  EXPECT_EQ(Decoded.substr(Decoded.size() - 3), u"\uFFFDok");
+}
+
 TEST(TextEncoding, WithoutAMarkTheAnsiCodePageDecides) {
   if (AnsiCodePage() != 65001) GTEST_SKIP() << "the ANSI code page here is " << AnsiCodePage();
   EXPECT_EQ(DecodeText("\xE6\x97\xA5" "A").Text, u"\u65E5A");
