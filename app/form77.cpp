@@ -11,7 +11,9 @@
 #include "platform/files.h"
 #include "platform/number_format.h"
 #include "platform/text_encoding.h"
+#include "qrcode/encoder.h"
 #include "qrcode/errors.h"
+#include "qrcode/mode.h"
 #include "qrcode/qr_code_generator.h"
 #include "qrcode/qr_standard.h"
 #include "settings_file.h"
@@ -26,6 +28,25 @@ namespace {
 std::u16string Decimal(int Value) {
   const std::string Digits = std::to_string(Value);
   return std::u16string(Digits.begin(), Digits.end());
+}
+
+// False when the text is too long for the largest symbol at the level, whatever the version in
+// force: the preview's attempts would then all fail, each after copying the whole text. Counts
+// the bits as the encoder does, without copying or encoding anything.
+bool FitsLargestVersion(const std::u16string& Text, TErrorCorrectionOrdinal Level) {
+  constexpr int Largest = 40, ModeIndicatorBits = 4;
+  // No mode holds more characters than numeric mode at level L, three digits in ten bits, and
+  // every character takes one UTF-16 code unit at least: a longer text needs no counting.
+  const long long MostCharacters =
+      (8LL * version_table::Blocks(Largest, ecoL).DataCodewords() - ModeIndicatorBits -
+       CharacterCountBits(qmNumeric, Largest)) * 3 / 10;
+  if (static_cast<long long>(Text.size()) > MostCharacters) return false;
+  TEncoder Encoder;
+  int Options = EncodingAuto;
+  const TMode Mode = Encoder.SelectMode(Text, Options);
+  const long long Bits =
+      ModeIndicatorBits + CharacterCountBits(Mode, Largest) + Encoder.ContentBitCount(Text, Mode, Options);
+  return Bits <= 8LL * version_table::Blocks(Largest, Level).DataCodewords();
 }
 
 bool IsBlank(const std::u16string& Text) {
@@ -117,6 +138,13 @@ void TForm77::Button1Click(Control) {
   TBitmap Bitmap;
 
   const int Count = FView.ItemCount(Control::ComboBox1);
+  if (Count > 0 && StartIndex < Count && !FitsLargestVersion(Text, Level)) {
+    // What the attempts up to the last version would leave behind, without making them.
+    QRForcedVersion = Count;
+    FView.SetSelectedIndex(Control::ComboBox1, Count - 1);
+    FView.ClearImage();
+    return;
+  }
   for (int Index = StartIndex; Index < Count; ++Index) {
     QRForcedVersion = Index + 1;
     FView.SetSelectedIndex(Control::ComboBox1, Index);

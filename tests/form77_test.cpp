@@ -188,6 +188,46 @@ TEST_F(Window, MemoTextFileRoundTripsByteForByte) {
   }
 }
 
+// Bytes the code page cannot decode show as U+FFFD; writing that back would destroy the file
+// although the user never touched the text.
+TEST_F(Window, AMemoThatDidNotDecodeIsLeftAsItIsUntilTheUserEditsIt) {
+  if (platform::AnsiCodePage() != 65001) GTEST_SKIP() << "the ANSI code page here is " << platform::AnsiCodePage();
+  const std::string Files[] = {"Gr\xF6\xDF" "e\r\nStra\xDF" "e", "\x90\x7D\x96\xCA QR\n", "\xEF\xBB\xBF" "a\xFF"};
+  for (const std::string& Bytes : Files) {
+    WriteMemo(Bytes);
+    MemoryFormView Fresh;
+    TForm77 Window(Fresh, Folder / "orvane");
+    Window.FormCreate();
+    EXPECT_NE(Fresh.MemoText().find(u'\uFFFD'), std::u16string::npos);
+    Window.FormDestroy();
+    EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), Bytes);
+  }
+  Start();
+  View.TypeIntoMemo(u"Gr\u00F6\u00DFe");
+  Stop();
+  EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F" "e");
+}
+
+TEST_F(Window, AFolderNamedLikeTheMemoFileIsNeitherReadNorWrittenOver) {
+  std::filesystem::create_directory(Folder / "QRCodeTextTemp.txt");
+  Start();
+  EXPECT_EQ(View.MemoText(), u"QRCODE Ver.1.20\r\nfornanoCAD 5.0");
+  View.TypeIntoMemo(u"typed");
+  EXPECT_NO_THROW(Stop());
+  EXPECT_TRUE(std::filesystem::is_directory(Folder / "QRCodeTextTemp.txt"));
+  EXPECT_TRUE(Folder.Exists("orvane.ini"));
+}
+
+TEST_F(Window, ASettingsFileKeepsEveryOtherLinesBytes) {
+  const std::string Ini = "[Other]\r\nname=Gr\xF6\xDF" "e\r\n\r\n[QRCODE]\r\nVersion=1\r\nErrorLevel=+-1\r\n";
+  WriteSettings(Ini);
+  Start();
+  EXPECT_EQ(View.SelectedIndex(Control::ComboBox2), 1);  // "+-1" is no number: the default M
+  Stop();
+  EXPECT_EQ(Folder.Read("orvane.ini"),
+            "[Other]\r\nname=Gr\xF6\xDF" "e\r\n\r\n[QRCODE]\r\nVersion=2\r\nErrorLevel=1\r\nScale=1.0\r\n");
+}
+
 TEST_F(Window, LineBreaksOfTheMemoTextFileBecomeCrLf) {
   WriteMemo("one\ntwo\rthree");
   Start();
@@ -267,6 +307,38 @@ TEST_F(Window, TextThatFitsNoVersion) {
   EXPECT_EQ(SizeShown(), u"41 * 41");  // the size text of the starting index
   EXPECT_EQ(BlockName(), NameBefore);
   EXPECT_EQ(QRForcedVersion, 40);
+}
+
+// The preview turns away a text too long for version 40 before its attempts; at the edge of
+// that capacity the outcome must be the attempts' own: the last fitting text still shows.
+TEST_F(Window, TextsAtTheEdgeOfTheLargestVersion) {
+  struct Case {
+    int Level;
+    std::u16string Text;
+  };
+  const Case Cases[] = {
+      {0, std::u16string(7089, u'7')},  {0, std::u16string(4296, u'A')}, {0, std::u16string(2953, u'a')},
+      {1, std::u16string(2331, u'a')},  {2, std::u16string(1663, u'a')}, {3, std::u16string(1273, u'a')},
+      {3, std::u16string(3057, u'7')},  {1, std::u16string(777, u'\u65E5')},
+  };
+  Start();
+  for (const Case& C : Cases) {
+    View.TypeIntoMemo(u"A");
+    View.PickItem(Control::ComboBox2, C.Level);
+    View.PickItem(Control::ComboBox1, 30);
+    const std::u16string Name = BlockName();
+    View.TypeIntoMemo(C.Text + u"7");  // one character more than fits
+    EXPECT_FALSE(View.Image()) << C.Text.size();
+    EXPECT_EQ(VersionShown(), u"40");
+    EXPECT_EQ(QRForcedVersion, 40);
+    EXPECT_EQ(SizeShown(), u"149 * 149");  // the size text of the starting index
+    EXPECT_EQ(BlockName(), Name);
+
+    View.TypeIntoMemo(C.Text);
+    EXPECT_TRUE(View.Image()) << C.Text.size();
+    EXPECT_EQ(SizeShown(), u"185 x 185");
+    EXPECT_EQ(BlockName(), TForm77::BlockName(C.Text));
+  }
 }
 
 TEST_F(Window, EmptyMemoAtLevelL) {
