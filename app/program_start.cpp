@@ -31,8 +31,17 @@ void RunProgram(ApplicationView& Application, const std::filesystem::path& Execu
 
   TForm77 Form(Application.CreateMainForm(), ExecutablePath);
   Guarded(Application, [&] { Form.FormCreate(); });
+  // The end of the session saves, and the end of the loop then does not save again.
+  bool Saved = false;
+  const auto SaveOnce = [&] {
+    if (Saved) return;
+    Saved = true;
+    Guarded(Application, [&] { Form.FormDestroy(); });
+  };
+  Application.SetSessionEndHandler(SaveOnce);
   Application.Run();
-  Guarded(Application, [&] { Form.FormDestroy(); });
+  Application.SetSessionEndHandler(nullptr);
+  SaveOnce();
 }
 
 }  // namespace orvane

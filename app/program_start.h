@@ -3,6 +3,7 @@
 // create the window, run the event loop, save at the end.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "form_view.h"
@@ -19,8 +20,12 @@ public:
   virtual bool ApplyStyle(const std::u16string& Name, std::u16string& Error) = 0;
   // The main window with its controls built from the control table.
   virtual FormView& CreateMainForm() = 0;
-  // Shows the window and runs the event loop until it is closed.
+  // Shows the window and runs the event loop until it is closed or the system asks the program
+  // to stop.
   virtual void Run() = 0;
+  // Save runs when the desktop session ends while the window is open, where the program may
+  // be ended before Run returns. A toolkit without such a notice ignores it.
+  virtual void SetSessionEndHandler(std::function<void()> Save) { (void)Save; }
   // The toolkit's standard error box.
   virtual void ShowError(const std::u16string& Message) = 0;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
 #include "app/memory_form_view.h"
 #include "support/temp_folder.h"
 
@@ -15,6 +18,10 @@ public:
   std::vector<std::string> Steps;
   std::vector<std::u16string> Errors;
   bool StyleAvailable = true;
+  bool SessionEnds = false;
+  std::function<void()> SessionEnd;
+  std::string MemoAtSessionEnd;
+  std::filesystem::path Folder;
   MemoryFormView Window;
 
   void Initialize() override { Steps.push_back("initialize"); }
@@ -32,7 +39,15 @@ public:
   void Run() override {
     Steps.push_back("run");
     Window.TypeIntoMemo(u"typed while running");
+    if (SessionEnds && SessionEnd) {
+      // The session ends; the system may end the program before the loop returns.
+      SessionEnd();
+      std::ifstream Saved(Folder / "QRCodeTextTemp.txt", std::ios::binary);
+      std::getline(Saved, MemoAtSessionEnd, '\0');
+      Window.TypeIntoMemo(u"typed after the session ended");
+    }
   }
+  void SetSessionEndHandler(std::function<void()> Save) override { SessionEnd = std::move(Save); }
   void ShowError(const std::u16string& Message) override { Errors.push_back(Message); }
 };
 
@@ -45,6 +60,18 @@ TEST(ProgramStart, RunsTheStepsAndSavesAtTheEnd) {
   EXPECT_TRUE(Application.Window.Image());
   EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "typed while running");
   EXPECT_TRUE(Folder.Exists("orvane.ini"));
+}
+
+TEST(ProgramStart, TheEndOfTheSessionSavesOnce) {
+  testing::TempFolder Folder;
+  MemoryApplication Application;
+  Application.SessionEnds = true;
+  Application.Folder = Folder.Path();
+  RunProgram(Application, Folder / "orvane");
+  EXPECT_EQ(Application.MemoAtSessionEnd, "typed while running");
+  EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "typed while running");
+  EXPECT_FALSE(Application.SessionEnd);  // no save once the window is gone
+  EXPECT_TRUE(Application.Errors.empty());
 }
 
 TEST(ProgramStart, MissingStyleAndFailedSaveShowTheErrorBoxAndGoOn) {

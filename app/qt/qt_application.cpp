@@ -3,10 +3,18 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QSessionManager>
+#include <QSocketNotifier>
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <exception>
+#include <iterator>
 
 #include "app/window_rules.h"
 
@@ -57,6 +65,50 @@ bool OrvaneApplication::notify(QObject* Receiver, QEvent* Event) {
   return false;
 }
 
+namespace {
+
+// Turns the signals that ask the program to stop into an end of the event loop, through a pipe
+// that the signal handler writes into and the loop watches; restores the previous handlers.
+class StopSignals {
+public:
+  StopSignals() {
+    if (::pipe2(Pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    Notifier = std::make_unique<QSocketNotifier>(Pipe[0], QSocketNotifier::Read);
+    QObject::connect(Notifier.get(), &QSocketNotifier::activated, [] {
+      char Drained[16];
+      while (::read(Pipe[0], Drained, sizeof Drained) > 0) {
+      }
+      QCoreApplication::quit();
+    });
+    struct sigaction Action {};
+    Action.sa_handler = [](int) {
+      const int Saved = errno;
+      [[maybe_unused]] const ssize_t Written = ::write(Pipe[1], "x", 1);
+      errno = Saved;
+    };
+    sigemptyset(&Action.sa_mask);
+    Action.sa_flags = SA_RESTART;
+    for (std::size_t I = 0; I < std::size(Signals); ++I) sigaction(Signals[I], &Action, &Previous[I]);
+  }
+  ~StopSignals() {
+    if (!Notifier) return;
+    for (std::size_t I = 0; I < std::size(Signals); ++I) sigaction(Signals[I], &Previous[I], nullptr);
+    Notifier.reset();
+    ::close(Pipe[0]);
+    ::close(Pipe[1]);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+  static inline int Pipe[2] = {-1, -1};
+  static constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
+  struct sigaction Previous[std::size(Signals)] {};
+  std::unique_ptr<QSocketNotifier> Notifier;
+};
+
+}  // namespace
+
 QtApplication::~QtApplication() {
   FMainForm.reset();
   FApplication.reset();
@@ -93,6 +145,12 @@ FormView& QtApplication::CreateMainForm() {
 
 void QtApplication::Run() {
   FMainForm->ShowCentred();
+  const StopSignals Stop;
+  // At logout the session manager may end the program without returning from the loop.
+  QObject Receiver;
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &Receiver, [this](QSessionManager&) {
+    if (FSessionEnd) FSessionEnd();
+  });
   QApplication::exec();
 }
 

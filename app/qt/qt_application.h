@@ -35,7 +35,9 @@ public:
   void SetMainFormOnTaskBar() override {}
   bool ApplyStyle(const std::u16string& Name, std::u16string& Error) override;
   FormView& CreateMainForm() override;
+  // Also returns on SIGTERM, SIGINT and SIGHUP, so that the window's state is saved.
   void Run() override;
+  void SetSessionEndHandler(std::function<void()> Save) override { FSessionEnd = std::move(Save); }
   void ShowError(const std::u16string& Message) override;
 
   QtFormView* MainForm() const { return FMainForm.get(); }
@@ -45,6 +47,7 @@ private:
   char** FArgv;
   std::unique_ptr<QApplication> FApplication;
   std::unique_ptr<QtFormView> FMainForm;
+  std::function<void()> FSessionEnd;
 };
 
 }  // namespace orvane

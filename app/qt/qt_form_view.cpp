@@ -16,6 +16,7 @@
 
 #include "app/control_layout.h"
 #include "app/window_rules.h"
+#include "qt_text_controls.h"
 
 namespace orvane {
 
@@ -88,7 +89,7 @@ void QtFormView::Build() {
     switch (Design.Kind) {
       case ControlKind::Label: Widget = new QLabel(ToQt(Design.Text), this); break;
       case ControlKind::Memo: {
-        FMemo = new QPlainTextEdit(this);
+        FMemo = new MemoEdit(this);
         FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         // Tab moves on to the next control, as in a form's memo; it never becomes text.
         FMemo->setTabChangesFocus(true);
@@ -125,6 +126,7 @@ void QtFormView::Build() {
         auto* Edit = new QLineEdit(ToQt(Design.Text), this);
         if (Design.MaxLength > 0) Edit->setMaxLength(Design.MaxLength);
         if (Design.CentredText) Edit->setAlignment(Qt::AlignCenter);
+        Edit->setValidator(new FirstLineValidator(Edit));
         if (Design.InputMethodOff) {
           Edit->setAttribute(Qt::WA_InputMethodEnabled, false);
           Edit->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhLatinOnly);
@@ -186,16 +188,13 @@ void QtFormView::Raise(Control Sender, FormEvent Event) {
 QComboBox* QtFormView::List(Control Id) const { return static_cast<QComboBox*>(FWidgets.at(Id)); }
 
 std::u16string QtFormView::MemoText() const {
-  // The memo's lines joined by CR LF.
-  return FromQt(FMemo->toPlainText().replace(u'\n', QStringLiteral("\r\n")));
+  return FMemo->Text();
 }
 
 void QtFormView::SetMemoText(const std::u16string& Text) {
   if (Text == MemoText()) return;
   FSettingMemo = true;
-  QString Lines = ToQt(Text);
-  Lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-  FMemo->setPlainText(Lines);
+  FMemo->SetText(Text);
   FSettingMemo = false;
   Raise(Control::Memo1, FormEvent::TextChanged);
 }

@@ -12,11 +12,12 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
 namespace orvane {
+
+class MemoEdit;
 
 // Image1: the picture stretched to the box without smoothing, so modules stay sharp.
 class PreviewImage : public QWidget {
@@ -80,7 +81,7 @@ private:
 
   FormEventSink* FSink = nullptr;
   std::map<Control, QWidget*> FWidgets;
-  QPlainTextEdit* FMemo = nullptr;
+  MemoEdit* FMemo = nullptr;
   PreviewImage* FImage = nullptr;
   QProgressBar* FProgress = nullptr;
   int FProgressStep = 10;

@@ -1,7 +1,10 @@
 // The real window on Qt's offscreen platform, driven as a user drives it.
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
+#include <QMimeData>
+#include <QProcess>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -11,11 +14,16 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <signal.h>
+
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "app/form77.h"
 #include "app/qt/qt_application.h"
 #include "app/qt/qt_form_view.h"
+#include "platform/text_encoding.h"
 #include "support/temp_folder.h"
 
 using namespace orvane;
@@ -146,7 +154,104 @@ private slots:
     QVERIFY2(Box.button(QMessageBox::Ok)->text().contains(QStringLiteral("OK")), qPrintable(Box.button(QMessageBox::Ok)->text()));
   }
 
+  // The memo gives back exactly what it was given: U+00A0 stays a no-break space and U+2028
+  // and U+2029 stay themselves, from the file, through the clipboard and into the symbol.
+  void theMemoKeepsEveryCharacter() {
+    const std::u16string Text = u"a\u00A0b\u2028c\u2029d\r\n\u00B6e\u2029\u2029";
+    const std::string File = "\xEF\xBB\xBF" + orvane::platform::TextToUtf8(Text);
+    Start("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n", File);
+    QCOMPARE(View->MemoText(), Text);
+    QCOMPARE(View->Text(Control::Edit2), TForm77::BlockName(Text));
+
+    QGuiApplication::clipboard()->setText(QString::fromStdU16String(u"x\u00A0\u2029y\nz"));
+    Memo()->setFocus();
+    Memo()->moveCursor(QTextCursor::End);
+    QTest::keyClick(Memo(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(View->MemoText(), Text + u"x\u00A0\u2029y\r\nz");
+    QCOMPARE(View->Text(Control::Edit2), TForm77::BlockName(Text + u"x\u00A0\u2029y\r\nz"));
+
+    // Copying gives the text back as it is; typing after a U+2029 adds plain characters.
+    QTest::keyClick(Memo(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Memo(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdU16String(Text + u"x\u00A0\u2029y\nz").replace(
+                                                     QStringLiteral("\r\n"), QStringLiteral("\n")));
+    View->SetMemoText(Text);
+    Memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Memo(), QStringLiteral("q"));
+    TypeText(Memo(), QStringLiteral("\u00B6"));
+    QCOMPARE(View->MemoText(), Text + u"q\u00B6");
+
+    View->SetMemoText(Text);
+    Form->FormDestroy();
+    QCOMPARE(Folder->Read("QRCodeTextTemp.txt"), File);
+  }
+
+  // A one-line box takes the first line of a paste or a drop, as a Windows edit control does:
+  // a line break in the scale would start a section of its own in the settings file.
+  void aOneLineBoxKeepsTheFirstLineOfAPasteOrDrop() {
+    Start("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n[Keep]\r\na=1\r\n", "A");
+    auto* Scale = static_cast<QLineEdit*>(View->Widget(Control::Edit3));
+    Scale->setFocus();
+    Scale->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("2.0\r\n[Keep]\r\na=HACKED"));
+    QTest::keyClick(Scale, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Scale->text(), QStringLiteral("2.0"));
+    QCOMPARE(Scale->cursorPosition(), 3);
+
+    Scale->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("5\n9"));
+    QTest::keyClick(Scale, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Scale->text(), QStringLiteral("25.0"));
+    Scale->setText(QStringLiteral("2.0"));
+
+    auto* Name = static_cast<QLineEdit*>(View->Widget(Control::Edit2));
+    Name->setText(QStringLiteral("QR_"));
+    QMimeData Dropped;
+    Dropped.setText(QStringLiteral("DOOR\r\nA7"));
+    const QPointF At(Name->width() - 2, Name->height() / 2);
+    QDragEnterEvent Enter(At.toPoint(), Qt::CopyAction, &Dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Name, &Enter);
+    QDragMoveEvent Move(At.toPoint(), Qt::CopyAction, &Dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Name, &Move);
+    QDropEvent Drop(At, Qt::CopyAction, &Dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Name, &Drop);
+    QCOMPARE(Name->text(), QStringLiteral("QR_DOOR"));
+
+    Form->FormDestroy();
+    QCOMPARE(Folder->Read("orvane.ini"),
+             std::string("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\nScale=2.0\r\n[Keep]\r\na=1\r\n"));
+  }
+
+  // The program asked to stop by the system (SIGTERM, as at the end of a session) saves the
+  // settings and the memo as a close does.
+  void theProgramStoppedBySigtermSaves() {
+    testing::TempFolder Here;
+    std::filesystem::copy_file(ORVANE_PROGRAM, Here / "orvane");
+    std::filesystem::permissions(Here / "orvane", std::filesystem::perms::owner_all);
+    Here.Write("orvane.ini", "[Other]\r\nx=1\r\n");
+    QProcess Program;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Program.setProcessEnvironment(Environment);
+    Program.start(QString::fromStdString((Here / "orvane").string()), {});
+    QVERIFY(Program.waitForStarted());
+    // Its event loop runs once it catches SIGTERM.
+    QTRY_VERIFY_WITH_TIMEOUT(CatchesSigterm(Program.processId()), 20000);
+    ::kill(static_cast<pid_t>(Program.processId()), SIGTERM);
+    QVERIFY(Program.waitForFinished(20000));
+    QCOMPARE(Program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(Here.Read("orvane.ini"), std::string("[Other]\r\nx=1\r\n[QRCODE]\r\nVersion=3\r\nErrorLevel=1\r\nScale=1.0\r\n"));
+    QCOMPARE(Here.Read("QRCodeTextTemp.txt"), std::string("QRCODE Ver.1.20\r\nfornanoCAD 5.0"));
+  }
+
 public:
+  static bool CatchesSigterm(qint64 Process) {
+    std::ifstream Status("/proc/" + std::to_string(Process) + "/status");
+    for (std::string Line; std::getline(Status, Line);)
+      if (Line.rfind("SigCgt:", 0) == 0) return (std::stoull(Line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+  }
+
   static void ReplaceMemoTyped(QtFormView* Window, const QString& Text) {
     auto* Memo = static_cast<QPlainTextEdit*>(Window->Widget(Control::Memo1));
     Memo->setFocus();
