@@ -46,6 +46,10 @@ void Win32Application::Run() {
   }
 }
 
+void Win32Application::SetSessionEndHandler(std::function<void()> Save) {
+  if (FMainForm) FMainForm->SetSessionEndHandler(std::move(Save));
+}
+
 void Win32Application::ShowError(const std::u16string& Message) {
   MessageBoxW(FMainForm && IsWindow(FMainForm->Window()) ? FMainForm->Window() : nullptr,
               reinterpret_cast<const wchar_t*>(Message.c_str()), L"Orvane", MB_OK | MB_ICONERROR);

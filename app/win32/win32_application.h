@@ -16,6 +16,7 @@ public:
   bool ApplyStyle(const std::u16string& Name, std::u16string& Error) override;
   FormView& CreateMainForm() override;
   void Run() override;
+  void SetSessionEndHandler(std::function<void()> Save) override;
   void ShowError(const std::u16string& Message) override;
 
   Win32FormView* MainForm() const { return FMainForm.get(); }

@@ -574,6 +574,11 @@ LRESULT Win32FormView::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
       FillRect(reinterpret_cast<HDC>(WParam), &Client, FWindowBrush);
       return 1;
     }
+    case WM_QUERYENDSESSION: return TRUE;
+    case WM_ENDSESSION:
+      // The session really ends: the process may be ended as soon as this returns.
+      if (WParam && FSessionEnd) FSessionEnd();
+      return 0;
     case WM_CLOSE:
       // The controls outlive the event loop: shut-down still reads them.
       ShowWindow(FWindow, SW_HIDE);

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -51,6 +52,8 @@ public:
   bool HandleDialogKey(const MSG& Message);
   // Dispatches one message of the loop, after HandleDialogKey.
   void Dispatch(MSG& Message);
+  // What runs when the Windows session ends (WM_ENDSESSION), before the system ends the program.
+  void SetSessionEndHandler(std::function<void()> Save) { FSessionEnd = std::move(Save); }
 
 private:
   static LRESULT CALLBACK WindowProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
@@ -86,6 +89,7 @@ private:
   HBRUSH FBorderBrush = nullptr;
   HBRUSH FButtonBrush = nullptr;
   HBRUSH FButtonPressedBrush = nullptr;
+  std::function<void()> FSessionEnd;
 
   friend class QuietWrites;
 };

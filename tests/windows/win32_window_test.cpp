@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <cstring>
 
 #include "app/form77.h"
 #include "app/win32/win32_application.h"
@@ -244,6 +245,48 @@ TEST(Win32Program, ClosingTheWindowWritesBothFilesBesideTheExecutable) {
   RunProgram(Application, Folder / "orvane.exe");
   EXPECT_EQ(Folder.Read("orvane.ini"), "[QRCODE]\r\nVersion=3\r\nErrorLevel=1\r\nScale=1.0\r\n");
   EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "QRCODE Ver.1.20\r\nfornanoCAD 5.0");
+}
+
+// Windows asks before it ends the session and tells when it does; the program saves then, once,
+// as it may be ended before its message loop returns.
+TEST(Win32Program, TheEndOfTheWindowsSessionSavesOnce) {
+  testing::TempFolder Folder;
+  static testing::TempFolder* Here;
+  static LRESULT Allowed;
+  static std::string SavedMemo;
+  Here = &Folder;
+  Win32Application Application;
+  SetTimer(nullptr, 0, 500, [](HWND, UINT, UINT_PTR Timer, DWORD) {
+    KillTimer(nullptr, Timer);
+    const HWND Window = FindWindowW(nullptr, L"Orvane 1.21");
+    Allowed = SendMessageW(Window, WM_QUERYENDSESSION, 0, 0);
+    SendMessageW(Window, WM_ENDSESSION, TRUE, 0);
+    SavedMemo = Here->Read("QRCodeTextTemp.txt");
+    Here->Write("QRCodeTextTemp.txt", "changed by someone else");
+    PostMessageW(Window, WM_CLOSE, 0, 0);
+  });
+  RunProgram(Application, Folder / "orvane.exe");
+  EXPECT_NE(Allowed, 0);
+  EXPECT_EQ(SavedMemo, "QRCODE Ver.1.20\r\nfornanoCAD 5.0");
+  EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "changed by someone else");  // no second save
+  EXPECT_EQ(Folder.Read("orvane.ini"), "[QRCODE]\r\nVersion=3\r\nErrorLevel=1\r\nScale=1.0\r\n");
+}
+
+// A single-line edit control takes only the first line of a paste.
+TEST_F(Win32Window, APasteIntoAOneLineBoxKeepsItsFirstLine) {
+  const std::wstring Pasted = L"2.0\r\n[Keep]\r\na=HACKED";
+  ASSERT_TRUE(OpenClipboard(View->Window()));
+  EmptyClipboard();
+  const HGLOBAL Memory = GlobalAlloc(GMEM_MOVEABLE, (Pasted.size() + 1) * sizeof(wchar_t));
+  std::memcpy(GlobalLock(Memory), Pasted.c_str(), (Pasted.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(Memory);
+  SetClipboardData(CF_UNICODETEXT, Memory);
+  CloseClipboard();
+  for (Control Box : {Control::Edit3, Control::Edit2}) {
+    SendMessageW(View->Handle(Box), EM_SETSEL, 0, -1);
+    SendMessageW(View->Handle(Box), WM_PASTE, 0, 0);
+    EXPECT_EQ(TextOf(Box), u"2.0");
+  }
 }
 
 }  // namespace
