@@ -8,3 +8,5 @@ cmake --preset bench
 cmake --build --preset bench -j"$(nproc)"
 ./build-bench/bench/orvane_bench --benchmark_min_time=0.5 "$@"
 ./build-bench/bench/orvane_block_bench --benchmark_min_time=0.5 "$@"
+# The user's text and files at their largest; peak_MB is the heap's peak during one run.
+./build-bench/bench/orvane_files_bench "$@"
