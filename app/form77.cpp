@@ -34,7 +34,7 @@ std::u16string Decimal(int Value) {
 // force: the preview's attempts would then all fail, each after copying the whole text. Counts
 // the bits as the encoder does, without copying or encoding anything.
 bool FitsLargestVersion(const std::u16string& Text, TErrorCorrectionOrdinal Level) {
-  constexpr int Largest = 40, ModeIndicatorBits = 4;
+  constexpr int Largest = MaxVersion;
   // No mode holds more characters than numeric mode at level L, three digits in ten bits, and
   // every character takes one UTF-16 code unit at least: a longer text needs no counting.
   const long long MostCharacters =
