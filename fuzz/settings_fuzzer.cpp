@@ -104,16 +104,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (!Same(ReadSettings(Path), First)) Fault("the settings read back differ from those written");
   const std::string Written = ReadBytes(Path);
 
-  // Every line of the file other than the three keys' is still there, in its order.
-  const std::vector<std::u16string> Before =
-      Lines(std::string_view(reinterpret_cast<const char*>(Data), Size));
-  const std::vector<std::u16string> After = Lines(Written);
-  std::size_t Found = 0;
-  for (const std::u16string& Line : Before) {
-    if (IsSettingsKeyLine(Line)) continue;
-    while (Found < After.size() && After[Found] != Line) ++Found;
-    if (Found == After.size()) Fault("a line other than the three keys was lost");
-    ++Found;
+  // Every line of the file other than the three keys' is still there, in its order. A UTF-16
+  // file cut inside its last code unit is the exception: no new unit can follow its stray byte,
+  // so the first write turns it into UTF-8, which holds its text only as far as UTF-8 can.
+  const bool CutUtf16 = Size >= 2 && Size % 2 == 1 &&
+                        ((Data[0] == 0xFF && Data[1] == 0xFE) || (Data[0] == 0xFE && Data[1] == 0xFF));
+  if (!CutUtf16) {
+    const std::vector<std::u16string> Before =
+        Lines(std::string_view(reinterpret_cast<const char*>(Data), Size));
+    const std::vector<std::u16string> After = Lines(Written);
+    std::size_t Found = 0;
+    for (const std::u16string& Line : Before) {
+      if (IsSettingsKeyLine(Line)) continue;
+      while (Found < After.size() && After[Found] != Line) ++Found;
+      if (Found == After.size()) Fault("a line other than the three keys was lost");
+      ++Found;
+    }
   }
   WriteSettings(Path, Second);
   if (!Same(ReadSettings(Path), Second)) Fault("the second settings read back differ");

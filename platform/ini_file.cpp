@@ -1,5 +1,7 @@
 #include "ini_file.h"
 
+#include <algorithm>
+
 #include "files.h"
 #include "number_format.h"
 
@@ -180,6 +182,12 @@ void IniFile::WriteString(std::u16string_view Section, std::u16string_view Key, 
   // A line break would end the line early and let the rest of the value start keys or sections.
   if (HasLineBreak(Section) || HasLineBreak(Key) || HasLineBreak(Value))
     throw EIniLineBreak("A settings key or value cannot hold a line break");
+  if ((FBytes.size() - std::min(FBytes.size(), BodyStart())) % UnitSize() != 0) {
+    // A UTF-16 file cut inside its last code unit cannot take new units after the stray byte:
+    // it turns into UTF-8 first, its lines keeping their text.
+    FBytes = EncodeText(DecodeText(FBytes).Text, TextEncoding::Utf8);
+    FEncoding = TextEncoding::Utf8;
+  }
   const std::u16string Ending = u"\r\n";
   auto Header = FindSection(Section);
   if (!Header) {

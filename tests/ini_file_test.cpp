@@ -121,6 +121,13 @@ TEST(IniFile, KeepsTheFilesEncoding) {
   Ansi.WriteString(u"A", u"k", u"\xD800");
   EXPECT_EQ(Ansi.Bytes().substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_EQ(IniFile::Parse(Ansi.Bytes()).ReadString(u"A", u"x"), u"1");
+
+  // A UTF-16 file cut inside its last code unit: new units cannot follow the stray byte, so the
+  // file turns into UTF-8 and the new section is found again.
+  IniFile Cut = IniFile::Parse(std::string("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0\xE5", 17));
+  Cut.WriteString(u"QRCODE", u"Scale", u"2.0");
+  EXPECT_EQ(Cut.Bytes().substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(IniFile::Parse(Cut.Bytes()).ReadString(u"QRCODE", u"Scale"), u"2.0");
 }
 
 }  // namespace
