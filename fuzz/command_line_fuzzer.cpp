@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (O.Version < 0 || O.Version > 40) Fault("version");
   if (O.QuietZone < 0 || O.QuietZone > 100) Fault("quiet zone");
   if (EncodingName(O.Encoding) == nullptr) Fault("an encoding the encoder does not know");
-  if (O.BlockName && O.Type != OutputType::Lisp) Fault("block name without -t lsp");
+  if (O.BlockName && O.Type != OutputType::Lisp && O.Type != OutputType::Dxf)
+    Fault("block name without -t lsp or -t dxf");
   if (O.Text && Arguments.empty()) Fault("a text from nowhere");
   return 0;
 }
