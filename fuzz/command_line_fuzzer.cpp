@@ -8,16 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fault.h"
 #include "tools/command_line.h"
-
-namespace {
-
-[[noreturn]] void Fault(const char* What) {
-  std::fprintf(stderr, "fault: %s\n", What);
-  std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   using namespace orvane::tools;

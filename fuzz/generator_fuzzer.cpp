@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fault.h"
 #include "qrcode/errors.h"
 #include "qrcode/qr_code_generator.h"
 
@@ -37,11 +38,6 @@ private:
   std::size_t FSize;
   std::size_t FAt = 0;
 };
-
-[[noreturn]] void Fault(const char* What) {
-  std::fprintf(stderr, "fault: %s\n", What);
-  std::abort();
-}
 
 // The three finder patterns of a symbol of the given side, read through IsBlack.
 bool HasFinderPatterns(const orvane::TQRCodeGenerator& G, int Side) {

@@ -10,17 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "fault.h"
 #include "platform/text_encoding.h"
 #include "platform/utf8_text.h"
-
-namespace {
-
-[[noreturn]] void Fault(const char* What) {
-  std::fprintf(stderr, "fault: %s\n", What);
-  std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   using namespace orvane::platform;

@@ -15,17 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "fault.h"
 #include "app/settings_file.h"
 #include "platform/text_encoding.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-[[noreturn]] void Fault(const char* What) {
-  std::fprintf(stderr, "fault: %s\n", What);
-  std::abort();
-}
 
 std::string ReadBytes(const fs::path& Path) {
   std::ifstream File(Path, std::ios::binary);
@@ -98,7 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   First.Version = Read.Version + static_cast<int>(Pick % 7) - 3;
   First.ErrorLevel = static_cast<int>(Size % 5) - 1;
   First.Scale = Scales[Pick % std::size(Scales)];
-  Settings Second{First.Version ^ 0x55, First.ErrorLevel + 1, Scales[(Pick + 1) % std::size(Scales)]};
+  Settings Second = First;
+  Second.Version = First.Version ^ 0x55;
+  Second.ErrorLevel = First.ErrorLevel + 1;
+  Second.Scale = Scales[(Pick + 1) % std::size(Scales)];
 
   WriteSettings(Path, First);
   if (!Same(ReadSettings(Path), First)) Fault("the settings read back differ from those written");
