@@ -35,12 +35,8 @@ std::u16string Decimal(int Value) {
 // the bits as the encoder does, without copying or encoding anything.
 bool FitsLargestVersion(const std::u16string& Text, TErrorCorrectionOrdinal Level) {
   constexpr int Largest = MaxVersion;
-  // No mode holds more characters than numeric mode at level L, three digits in ten bits, and
-  // every character takes one UTF-16 code unit at least: a longer text needs no counting.
-  const long long MostCharacters =
-      (8LL * version_table::Blocks(Largest, ecoL).DataCodewords() - ModeIndicatorBits -
-       CharacterCountBits(qmNumeric, Largest)) * 3 / 10;
-  if (static_cast<long long>(Text.size()) > MostCharacters) return false;
+  // Every character takes one UTF-16 code unit at least: a longer text needs no counting.
+  if (Text.size() > static_cast<std::size_t>(MaxCharacters)) return false;
   TEncoder Encoder;
   int Options = EncodingAuto;
   const TMode Mode = Encoder.SelectMode(Text, Options);
@@ -150,10 +146,7 @@ void TForm77::Button1Click(Control) {
     FView.SetSelectedIndex(Control::ComboBox1, Index);
     TQRCodeGenerator Generator;
     try {
-      // The encoding first: with the default 0 it changes nothing and encodes nothing.
-      Generator.SetEncoding(FEncoding);
-      Generator.SetData(Text);
-      Generator.SetErrorCorrectionOrdinal(Level);
+      EncodeInto(Generator, Text, Level);
       Bitmap.SetSize(Generator.Columns(), Generator.Rows());
       FView.SetText(Control::Label8, Decimal(Generator.Columns()) + u" x " + Decimal(Generator.Rows()));
       for (int X = 0; X < Generator.Columns(); ++X)
@@ -216,6 +209,23 @@ bool TForm77::BlockNameUsable(const std::u16string& Name) {
   return !Fault;
 }
 
+void TForm77::EncodeInto(TQRCodeGenerator& Symbol, const std::u16string& Text, TErrorCorrectionOrdinal Level) const {
+  // The encoding first: with the default 0 it changes nothing and encodes nothing.
+  Symbol.SetEncoding(FEncoding);
+  Symbol.SetData(Text);
+  Symbol.SetErrorCorrectionOrdinal(Level);
+}
+
+void TForm77::ForEachDarkSolid(const TQRCodeGenerator& Symbol,
+                               const std::function<void(const cad::SolidCorners&)>& Add) {
+  const std::vector<cad::ModuleRectangle> Dark = cad::DarkRectangles(Symbol, FBlockStyle.Geometry);
+  std::size_t Next = 0;
+  for (int Column = 0; Column < Symbol.Columns(); ++Column) {
+    ShowColumnProgress(Column, Symbol.Columns());
+    for (; Next < Dark.size() && Dark[Next].Column == Column; ++Next) Add(cad::RectangleSolid(Dark[Next]));
+  }
+}
+
 double TForm77::Scale() const { return platform::ParseUserDecimal(FView.Text(Control::Edit3)).value_or(1.0); }
 
 void TForm77::ShowColumnProgress(int Column, int Columns) {
@@ -252,21 +262,14 @@ void TForm77::Button4Click(Control Sender) {
   {
     QRForcedVersion = VersionFromList();
     TQRCodeGenerator Symbol;
-    Symbol.SetEncoding(FEncoding);
-    Symbol.SetData(FView.MemoText());
-    Symbol.SetErrorCorrectionOrdinal(SelectedLevel());
+    EncodeInto(Symbol, FView.MemoText(), SelectedLevel());
     if (!BlockNameUsable(Name)) return;
     const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
     StartColumnProgress(Columns);
 
     cad::BlockFileWriter Writer(Name);
     if (FBlockStyle.Background) Writer.AddBackground(Columns, Rows);
-    const std::vector<cad::ModuleRectangle> Dark = cad::DarkRectangles(Symbol, FBlockStyle.Geometry);
-    std::size_t Next = 0;
-    for (int Column = 0; Column < Columns; ++Column) {
-      ShowColumnProgress(Column, Columns);
-      for (; Next < Dark.size() && Dark[Next].Column == Column; ++Next) Writer.AddDark(cad::RectangleSolid(Dark[Next]));
-    }
+    ForEachDarkSolid(Symbol, [&Writer](const cad::SolidCorners& Solid) { Writer.AddDark(Solid); });
     Writer.Finish();
     platform::WriteFileAtomically(FilePath, Writer.Bytes());
     FCad.Screen.Sleep(500);
@@ -308,9 +311,7 @@ void TForm77::Button2Click(Control Sender) {
   QRForcedVersion = VersionFromList();
   TQRCodeGenerator Symbol;
   try {
-    Symbol.SetEncoding(FEncoding);
-    Symbol.SetData(FView.MemoText());
-    Symbol.SetErrorCorrectionOrdinal(SelectedLevel());
+    EncodeInto(Symbol, FView.MemoText(), SelectedLevel());
   } catch (const EQRMatrixTooLarge&) {
     return;  // no insertion, no message
   }
@@ -339,12 +340,7 @@ void TForm77::Button2Click(Control Sender) {
       Solid->SetTrueColor(*Color);
     };
     if (FBlockStyle.Background) AddSolid(cad::BackgroundSolid(Columns, Rows), 255);
-    const std::vector<cad::ModuleRectangle> Dark = cad::DarkRectangles(Symbol, FBlockStyle.Geometry);
-    std::size_t Next = 0;
-    for (int Column = 0; Column < Columns; ++Column) {
-      ShowColumnProgress(Column, Columns);
-      for (; Next < Dark.size() && Dark[Next].Column == Column; ++Next) AddSolid(cad::RectangleSolid(Dark[Next]), 0);
-    }
+    ForEachDarkSolid(Symbol, [&AddSolid](const cad::SolidCorners& Solid) { AddSolid(Solid, 0); });
     FView.SetProgressPosition(0);
     const int Before = ModelSpace->Count();
     ModelSpace->InsertBlock({0, 0, 0}, Name, Factor, Factor, Factor, 0);

@@ -81,6 +81,12 @@ private:
   double Scale() const;
   // True when the CADs take the name; otherwise the error box names what is wrong with it.
   bool BlockNameUsable(const std::u16string& Name);
+  // Gives Symbol the window's encoding, the text and the level; raises EQRMatrixTooLarge when
+  // the text does not fit the version in force.
+  void EncodeInto(TQRCodeGenerator& Symbol, const std::u16string& Text, TErrorCorrectionOrdinal Level) const;
+  // Calls Add with the SOLID of each dark rectangle of the block in the window's geometry,
+  // column by column, the progress bar following the columns.
+  void ForEachDarkSolid(const TQRCodeGenerator& Symbol, const std::function<void(const cad::SolidCorners&)>& Add);
   // Sets the progress bar up for the symbol's columns.
   void StartColumnProgress(int Columns);
   // Advances the progress bar and shows "column / columns" in Label5.

@@ -33,11 +33,7 @@ void WriteSettings(const std::filesystem::path& Path, const Settings& Values) {
   // What cannot be read cannot be kept: writing the three keys alone would lose the rest.
   std::string Reason;
   std::optional<platform::IniFile> Read = platform::IniFile::TryLoad(Path, Reason);
-  if (!Read) {
-    const std::u8string Name = Path.u8string();
-    throw platform::EFileWriteError("\"" + std::string(Name.begin(), Name.end()) +
-                                    "\" に書き込めません: 読み込めないため（" + Reason + "）");
-  }
+  if (!Read) platform::RaiseWriteError(Path, "読み込めないため（" + Reason + "）");
   platform::IniFile& File = *Read;
   File.WriteInteger(Section, u"Version", Values.Version);
   File.WriteInteger(Section, u"ErrorLevel", Values.ErrorLevel);

@@ -9,7 +9,6 @@ namespace orvane::cad {
 
 namespace {
 
-
 // The name as the inside of an AutoLISP string.
 std::u16string EscapeLispString(const std::u16string& Name) {
   std::u16string Escaped;

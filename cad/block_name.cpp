@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/text_encoding.h"
+#include "platform/utf8_text.h"
 
 namespace orvane::cad {
 
@@ -45,8 +46,11 @@ void AddOnce(std::u32string& Characters, std::u16string_view Character) {
 
 // A character as a reader can see it: control characters and lone surrogates as U+XXXX.
 std::u16string Shown(char32_t C) {
-  if (C > 0xFFFF) return {char16_t(0xD800 + ((C - 0x10000) >> 10)), char16_t(0xDC00 + ((C - 0x10000) & 0x3FF))};
-  if (C >= 32 && (C < 0xD800 || C > 0xDFFF)) return std::u16string(1, char16_t(C));
+  if (C >= 32 && (C < 0xD800 || C > 0xDFFF)) {
+    std::u16string Character;
+    platform::AppendCodePoint(Character, C);
+    return Character;
+  }
   static constexpr char16_t Digits[] = u"0123456789ABCDEF";
   return std::u16string(u"U+") + Digits[C >> 12] + Digits[(C >> 8) & 15] + Digits[(C >> 4) & 15] + Digits[C & 15];
 }

@@ -93,12 +93,6 @@ unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
 bool ProcessIsGone(unsigned long Id) { return ::kill(static_cast<pid_t>(Id), 0) != 0 && errno == ESRCH; }
 #endif
 
-// The message in the user's language, UTF-8 like every message the program raises; the reason
-// is the system's own text.
-[[noreturn]] void RaiseWriteError(const fs::path& Path, const std::string& Why) {
-  throw EFileWriteError("\"" + PathText(Path) + "\" に書き込めません: " + Why);
-}
-
 // The file a path names after following its symbolic links, so that a save replaces the
 // link's target and the link stays.
 fs::path FollowLinks(fs::path Path) {
@@ -145,6 +139,10 @@ fs::path NewTemporaryName(const fs::path& Path) {
 }
 
 }  // namespace
+
+void RaiseWriteError(const fs::path& Path, const std::string& Why) {
+  throw EFileWriteError("\"" + PathText(Path) + "\" に書き込めません: " + Why);
+}
 
 std::string TemporaryNamePrefix(const fs::path& Path) { return PathText(Path.filename()) + "."; }
 
@@ -339,8 +337,9 @@ void WriteFileAtomically(const fs::path& Path, const std::string& Bytes) {
     RaiseWriteError(Path, Reason(Code));
   }
   DescriptorCloser File{Descriptor};
+  // The temporary file goes, Path stays as it was.
   auto Fail = [&](int Code) {
-    ::close(File.Descriptor);
+    if (File.Descriptor >= 0) ::close(File.Descriptor);
     File.Descriptor = -1;
     ::unlink(Temporary.c_str());
     RaiseWriteError(Path, Reason(Code));
@@ -354,16 +353,8 @@ void WriteFileAtomically(const fs::path& Path, const std::string& Bytes) {
   if (::fsync(File.Descriptor) != 0) Fail(errno);
   const int Closing = ::close(File.Descriptor);
   File.Descriptor = -1;
-  if (Closing != 0) {
-    const int Code = errno;
-    ::unlink(Temporary.c_str());
-    RaiseWriteError(Path, Reason(Code));
-  }
-  if (::rename(Temporary.c_str(), Target.c_str()) != 0) {
-    const int Code = errno;
-    ::unlink(Temporary.c_str());
-    RaiseWriteError(Path, Reason(Code));
-  }
+  if (Closing != 0) Fail(errno);
+  if (::rename(Temporary.c_str(), Target.c_str()) != 0) Fail(errno);
   SyncFolder(Target.parent_path());
 }
 

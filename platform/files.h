@@ -15,6 +15,10 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// Raises EFileWriteError for Path: the message, in the user's language and UTF-8 like every
+// message the program raises, names the file and gives Why, the system's reason.
+[[noreturn]] void RaiseWriteError(const std::filesystem::path& Path, const std::string& Why);
+
 // The full path of the running executable.
 std::filesystem::path ExecutablePath();
 

@@ -44,16 +44,6 @@ bool IsComment(std::u16string_view Line) {
 
 bool HasLineBreak(std::u16string_view Text) { return Text.find_first_of(u"\r\n") != std::u16string_view::npos; }
 
-std::size_t MarkLength(TextEncoding Encoding) {
-  switch (Encoding) {
-    case TextEncoding::Utf8: return 3;
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE: return 2;
-    case TextEncoding::Ansi: return 0;
-  }
-  return 0;
-}
-
 }  // namespace
 
 IniFile IniFile::Load(const std::filesystem::path& Path) {
@@ -67,22 +57,20 @@ std::optional<IniFile> IniFile::TryLoad(const std::filesystem::path& Path, std::
     Reason = Content.Reason;
     return std::nullopt;
   }
-  IniFile File = Parse(std::string_view());
+  IniFile File;
   File.FBytes = std::move(Content.Bytes);
-  File.FEncoding = Parse(std::string_view(File.FBytes).substr(0, 3)).FEncoding;
+  File.FEncoding = MarkedEncoding(File.FBytes);
   return File;
 }
 
 IniFile IniFile::Parse(std::string_view Bytes) {
   IniFile File;
   File.FBytes = std::string(Bytes);
-  if (Bytes.substr(0, 3) == "\xEF\xBB\xBF") File.FEncoding = TextEncoding::Utf8;
-  else if (Bytes.substr(0, 2) == "\xFF\xFE") File.FEncoding = TextEncoding::Utf16LE;
-  else if (Bytes.substr(0, 2) == "\xFE\xFF") File.FEncoding = TextEncoding::Utf16BE;
+  File.FEncoding = MarkedEncoding(Bytes);
   return File;
 }
 
-std::size_t IniFile::BodyStart() const { return MarkLength(FEncoding); }
+std::size_t IniFile::BodyStart() const { return ByteOrderMark(FEncoding).size(); }
 
 std::size_t IniFile::UnitSize() const {
   return FEncoding == TextEncoding::Utf16LE || FEncoding == TextEncoding::Utf16BE ? 2 : 1;
@@ -108,18 +96,7 @@ IniFile::Span IniFile::LineAt(std::size_t Start) const {
 
 std::u16string IniFile::LineText(const Span& Line) const {
   if (Line.TextEnd == Line.Start) return {};
-  const std::string_view Bytes = std::string_view(FBytes).substr(Line.Start, Line.TextEnd - Line.Start);
-  switch (FEncoding) {
-    case TextEncoding::Ansi: return AnsiToText(Bytes);
-    case TextEncoding::Utf8: return Utf8ToText(Bytes);
-    case TextEncoding::Utf16LE: return DecodeText("\xFF\xFE" + std::string(Bytes)).Text;
-    case TextEncoding::Utf16BE: return DecodeText("\xFE\xFF" + std::string(Bytes)).Text;
-  }
-  return {};
-}
-
-std::string IniFile::Encode(std::u16string_view Text) const {
-  return EncodeText(Text, FEncoding).substr(MarkLength(FEncoding));
+  return DecodeAs(std::string_view(FBytes).substr(Line.Start, Line.TextEnd - Line.Start), FEncoding);
 }
 
 void IniFile::Insert(std::size_t Offset, std::size_t Replaced, std::u16string_view Text) {
@@ -133,7 +110,7 @@ void IniFile::Insert(std::size_t Offset, std::size_t Replaced, std::u16string_vi
     FBytes = EncodeText(Whole, FEncoding);
     return;
   }
-  FBytes.replace(Offset, Replaced, Encode(Text));
+  FBytes.replace(Offset, Replaced, EncodeAs(Text, FEncoding));
 }
 
 std::optional<IniFile::Span> IniFile::FindSection(std::u16string_view Section) const {

@@ -56,8 +56,6 @@ private:
   char16_t UnitAt(std::size_t Offset) const;
   Span LineAt(std::size_t Start) const;
   std::u16string LineText(const Span& Line) const;
-  // The bytes of a text in the file's encoding, without a byte-order mark.
-  std::string Encode(std::u16string_view Text) const;
   // Puts Text in the file at Offset, re-encoding the whole file as UTF-8 first when the file's
   // encoding cannot hold it.
   void Insert(std::size_t Offset, std::size_t Replaced, std::u16string_view Text);

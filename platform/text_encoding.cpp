@@ -120,38 +120,56 @@ static bool AnsiHoldsExactly(std::u16string_view Text) { return !HasLoneSurrogat
 
 #endif
 
+std::string_view ByteOrderMark(TextEncoding Encoding) {
+  switch (Encoding) {
+    case TextEncoding::Ansi: return {};
+    case TextEncoding::Utf8: return "\xEF\xBB\xBF";
+    case TextEncoding::Utf16LE: return "\xFF\xFE";
+    case TextEncoding::Utf16BE: return "\xFE\xFF";
+  }
+  return {};
+}
+
+TextEncoding MarkedEncoding(std::string_view Bytes) {
+  for (const TextEncoding Encoding : {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE})
+    if (Bytes.substr(0, ByteOrderMark(Encoding).size()) == ByteOrderMark(Encoding)) return Encoding;
+  return TextEncoding::Ansi;
+}
+
+std::u16string DecodeAs(std::string_view Bytes, TextEncoding Encoding, bool* Lossy) {
+  bool Replaced = false;
+  std::u16string Text;
+  switch (Encoding) {
+    case TextEncoding::Ansi: Text = AnsiToText(Bytes, &Replaced); break;
+    case TextEncoding::Utf8: Text = Utf8ToText(Bytes, &Replaced); break;
+    case TextEncoding::Utf16LE: Text = DecodeUtf16(Bytes, false, Replaced); break;
+    case TextEncoding::Utf16BE: Text = DecodeUtf16(Bytes, true, Replaced); break;
+  }
+  if (Lossy != nullptr) *Lossy = Replaced;
+  return Text;
+}
+
 DecodedText DecodeText(std::string_view Bytes) {
   DecodedText Decoded;
-  if (Bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    Decoded.Encoding = TextEncoding::Utf8;
-    Decoded.Text = Utf8ToText(Bytes.substr(3), &Decoded.Lossy);
-  } else if (Bytes.substr(0, 2) == "\xFF\xFE") {
-    Decoded.Encoding = TextEncoding::Utf16LE;
-    Decoded.Text = DecodeUtf16(Bytes.substr(2), false, Decoded.Lossy);
-  } else if (Bytes.substr(0, 2) == "\xFE\xFF") {
-    Decoded.Encoding = TextEncoding::Utf16BE;
-    Decoded.Text = DecodeUtf16(Bytes.substr(2), true, Decoded.Lossy);
-  } else {
-    Decoded.Encoding = TextEncoding::Ansi;
-    Decoded.Text = AnsiToText(Bytes, &Decoded.Lossy);
-  }
+  Decoded.Encoding = MarkedEncoding(Bytes);
+  Decoded.Text = DecodeAs(Bytes.substr(ByteOrderMark(Decoded.Encoding).size()), Decoded.Encoding, &Decoded.Lossy);
   return Decoded;
 }
 
-std::string EncodeText(std::u16string_view Text, TextEncoding Encoding) {
+std::string EncodeAs(std::u16string_view Text, TextEncoding Encoding) {
   std::string Bytes;
   switch (Encoding) {
     case TextEncoding::Ansi: return TextToAnsi(Text);
-    case TextEncoding::Utf8: return "\xEF\xBB\xBF" + TextToUtf8(Text);
-    case TextEncoding::Utf16LE:
-      Bytes = "\xFF\xFE";
-      AppendUtf16(Bytes, Text, false);
-      return Bytes;
-    case TextEncoding::Utf16BE:
-      Bytes = "\xFE\xFF";
-      AppendUtf16(Bytes, Text, true);
-      return Bytes;
+    case TextEncoding::Utf8: return TextToUtf8(Text);
+    case TextEncoding::Utf16LE: AppendUtf16(Bytes, Text, false); break;
+    case TextEncoding::Utf16BE: AppendUtf16(Bytes, Text, true); break;
   }
+  return Bytes;
+}
+
+std::string EncodeText(std::u16string_view Text, TextEncoding Encoding) {
+  std::string Bytes(ByteOrderMark(Encoding));
+  Bytes += EncodeAs(Text, Encoding);
   return Bytes;
 }
 

@@ -19,6 +19,17 @@ struct DecodedText {
   bool Lossy = false;
 };
 
+// The byte-order mark a file in the encoding starts with (EF BB BF, FF FE, FE FF; none for
+// ANSI), and the encoding whose mark starts Bytes (ANSI when none does).
+std::string_view ByteOrderMark(TextEncoding Encoding);
+TextEncoding MarkedEncoding(std::string_view Bytes);
+
+// The text of bytes in the encoding, without a mark; U+FFFD for what does not decode, as
+// DecodeText. Lossy, when given, tells whether anything did not decode.
+std::u16string DecodeAs(std::string_view Bytes, TextEncoding Encoding, bool* Lossy = nullptr);
+// The bytes of a text in the encoding, without a mark.
+std::string EncodeAs(std::u16string_view Text, TextEncoding Encoding);
+
 // Decides the encoding by the byte-order mark (EF BB BF, FF FE, FE FF; none: ANSI), drops the
 // mark and decodes. Never fails: bytes that do not decode become U+FFFD, and so does an odd
 // last byte of a UTF-16 file.

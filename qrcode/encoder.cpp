@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "fast/error_correction.h"
 #include "fast/symbol_layout.h"
+#include "kanji_table.h"
 #include "qr_standard.h"
 #include "segmentation.h"
 #include "utf8.h"
@@ -126,12 +127,11 @@ TMode TEncoder::SelectMode(const std::u16string& Content, int& EncodeOptions) {
 
 std::u16string TEncoder::EncodeSegmented(const std::u16string& Content, const TErrorCorrectionLevel& ECLevel,
                                          TQRCode& QRCode) {
-  // No symbol holds more characters than version 40-L holds digits; a longer text is turned
-  // away before the search takes memory in proportion to it.
-  constexpr std::size_t MostCharacters = 7089;
+  // A text of more characters than any symbol holds is turned away before the search takes
+  // memory in proportion to it.
   std::size_t CodePoints = 0;
   for (char16_t C : Content) CodePoints += !(C >= 0xDC00 && C <= 0xDFFF);
-  if (CodePoints > MostCharacters) throw EQRMatrixTooLarge();
+  if (CodePoints > static_cast<std::size_t>(MaxCharacters)) throw EQRMatrixTooLarge();
   // The count widths change between the three version groups, and with them the best
   // segmentation: the first group whose best segments fit one of its own versions gives the
   // smallest version. With a forced version only its own group can.
@@ -145,6 +145,23 @@ std::u16string TEncoder::EncodeSegmented(const std::u16string& Content, const TE
     return Content;
   }
   throw EQRMatrixTooLarge();
+}
+
+void TEncoder::AppendSegments(const std::u16string& Content, const std::vector<TSegment>& Segments,
+                              int VersionNumber, TBitArray& Bits) {
+  for (const TSegment& Piece : SegmentPieces(Content, Segments, VersionNumber)) {
+    const std::u16string Part = Content.substr(Piece.Begin, Piece.End - Piece.Begin);
+    AppendModeIndicator(Piece.Mode, Bits);
+    AppendCharacterCount(static_cast<int>(SegmentCount(Content, Piece)), VersionNumber, Piece.Mode, Bits);
+    switch (Piece.Mode) {
+      case qmNumeric: AppendNumericData(Part, Bits); break;
+      case qmAlphanumeric: AppendAlphanumericData(Part, Bits); break;
+      case qmKanji:
+        for (char16_t C : Part) Bits.AppendBits(detail::KanjiModeValue(C), 13);
+        break;
+      default: AppendByteData(Part, Bits, EncodingUtf8); break;
+    }
+  }
 }
 
 std::u16string TEncoder::FilterForMode(const std::u16string& Content, TMode Mode, int EncodeOptions) {
@@ -173,16 +190,10 @@ long long TEncoder::ContentBitCount(const std::u16string& Content, TMode Mode, i
   // A derived encoder may filter or append its own way; only its own count would be right.
   if (typeid(*this) != typeid(TEncoder)) return -1;
   switch (Mode) {
-    case qmNumeric: {
-      const long long Digits = std::count_if(Content.begin(), Content.end(), IsDigit);
-      constexpr int RestBits[3] = {0, 4, 7};
-      return Digits / 3 * 10 + RestBits[Digits % 3];
-    }
-    case qmAlphanumeric: {
-      const long long Characters =
-          std::count_if(Content.begin(), Content.end(), [](char16_t C) { return AlphanumericValue(C) >= 0; });
-      return Characters / 2 * 11 + Characters % 2 * 6;
-    }
+    case qmNumeric: return DataBitCount(Mode, std::count_if(Content.begin(), Content.end(), IsDigit));
+    case qmAlphanumeric:
+      return DataBitCount(
+          Mode, std::count_if(Content.begin(), Content.end(), [](char16_t C) { return AlphanumericValue(C) >= 0; }));
     case qmByte:
       if (EncodeOptions == EncodingLatin1)
         return 8 * static_cast<long long>(

@@ -4,11 +4,13 @@
 // after a byte-order mark; any other value encodes an empty byte segment.
 
 #include <string>
+#include <vector>
 
 #include "bit_array.h"
 #include "byte_matrix.h"
 #include "mode.h"
 #include "qr_code.h"
+#include "segmentation.h"
 #include "version.h"
 
 namespace orvane {
@@ -49,6 +51,10 @@ public:
   // counts for its own filter only: for a derived encoder it answers -1, so that one is measured
   // after its own filter, unless it gives its own count here.
   virtual long long ContentBitCount(const std::u16string& Content, TMode Mode, int EncodeOptions);
+
+  // Appends the segments' bits for the version: each piece's mode indicator, count and data.
+  void AppendSegments(const std::u16string& Content, const std::vector<TSegment>& Segments, int VersionNumber,
+                      TBitArray& Bits);
 
   // The alphanumeric value of a character, 0..44, or -1.
   static int AlphanumericValue(char16_t Character);

@@ -26,13 +26,28 @@ constexpr int ModeIndicator(TMode Mode) {
   return Mode <= qmHanzi ? Indicators[Mode] : 0;
 }
 
-// The width of the character count for a version number: versions 1-9, 10-26, 27-40.
+// The group of versions that share the character count widths: 0 for versions 1-9, 1 for
+// 10-26, 2 for 27-40.
+constexpr int VersionGroup(int VersionNumber) { return VersionNumber <= 9 ? 0 : VersionNumber <= 26 ? 1 : 2; }
+
+// The width of the character count for a version number.
 constexpr int CharacterCountBits(TMode Mode, int VersionNumber) {
   constexpr int Widths[10][3] = {{0, 0, 0},    {10, 12, 14}, {9, 11, 13}, {0, 0, 0}, {8, 16, 16},
                                  {0, 0, 0},    {8, 10, 12},  {0, 0, 0},   {0, 0, 0}, {8, 10, 12}};
   if (Mode > qmHanzi) return 0;
-  const int Column = VersionNumber <= 9 ? 0 : VersionNumber <= 26 ? 1 : 2;
-  return Widths[Mode][Column];
+  return Widths[Mode][VersionGroup(VersionNumber)];
+}
+
+// The data bits of Count characters of the mode: digits three in 10 bits (a last two in 7, a
+// last one in 4), alphanumeric characters two in 11 bits (a last one in 6), Kanji 13 bits each,
+// bytes (Count bytes in byte mode) 8 bits each.
+constexpr long long DataBitCount(TMode Mode, long long Count) {
+  switch (Mode) {
+    case qmNumeric: return Count / 3 * 10 + (Count % 3 == 1 ? 4 : Count % 3 == 2 ? 7 : 0);
+    case qmAlphanumeric: return Count / 2 * 11 + Count % 2 * 6;
+    case qmKanji: return Count * 13;
+    default: return Count * 8;
+  }
 }
 
 inline int CharacterCountBits(TMode Mode, const TVersion& Version) {

@@ -9,6 +9,10 @@ constexpr int MaxVersion = 40;
 constexpr int SymbolSide(int Version) { return 17 + 4 * Version; }
 constexpr int MaxSymbolSide = SymbolSide(MaxVersion);
 
+// No symbol holds more characters than version 40 at level L holds digits: its 2,956 data
+// codewords less the mode indicator and the 14-bit count, three digits in ten bits.
+constexpr int MaxCharacters = 7089;
+
 // The eight data-mask patterns, numbered 0..7.
 constexpr int MaskPatternCount = 8;
 

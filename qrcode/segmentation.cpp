@@ -50,22 +50,6 @@ long long CharacterCost(TMode Mode, const std::u16string& Text, std::size_t Inde
   }
 }
 
-// The count a segment's field holds: characters, or bytes in byte mode.
-long long SegmentCount(const std::u16string& Text, const TSegment& S) {
-  const std::u16string_view Part = std::u16string_view(Text).substr(S.Begin, S.End - S.Begin);
-  return S.Mode == qmByte ? Utf8Length(Part) : static_cast<long long>(Part.size());
-}
-
-// The data bits of n characters of the mode (n bytes in byte mode).
-long long DataBits(TMode Mode, long long Count) {
-  switch (Mode) {
-    case qmNumeric: return Count / 3 * 10 + (Count % 3 == 1 ? 4 : Count % 3 == 2 ? 7 : 0);
-    case qmAlphanumeric: return Count / 2 * 11 + (Count % 2) * 6;
-    case qmKanji: return Count * 13;
-    default: return Count * 8;
-  }
-}
-
 // The longest run of whole characters from Begin whose count fits the field, for splitting.
 std::size_t FittingEnd(const std::u16string& Text, const TSegment& S, std::size_t Begin, long long Maximum) {
   long long Count = 0;
@@ -96,7 +80,10 @@ std::vector<TSegment> Pieces(const std::u16string& Text, const TSegment& S, int 
 
 }  // namespace
 
-int VersionGroup(int VersionNumber) { return VersionNumber <= 9 ? 0 : VersionNumber <= 26 ? 1 : 2; }
+long long SegmentCount(const std::u16string& Text, const TSegment& S) {
+  const std::u16string_view Part = std::u16string_view(Text).substr(S.Begin, S.End - S.Begin);
+  return S.Mode == qmByte ? Utf8Length(Part) : static_cast<long long>(Part.size());
+}
 
 std::optional<std::vector<TSegment>> OptimalSegments(const std::u16string& Text, int Group, TSegmentModes Modes) {
   const int Version = GroupVersion[Group];
@@ -167,45 +154,19 @@ std::vector<TSegment> BestSegments(const std::u16string& Text, int Group) {
 long long SegmentBitCount(const std::u16string& Text, const std::vector<TSegment>& Segments, int Group) {
   const int Version = GroupVersion[Group];
   long long Bits = 0;
-  for (const TSegment& Segment : Segments)
-    for (const TSegment& Piece : Pieces(Text, Segment, Version))
-      Bits += ModeIndicatorBits + CharacterCountBits(Piece.Mode, Version) +
-              DataBits(Piece.Mode, SegmentCount(Text, Piece));
+  for (const TSegment& Piece : SegmentPieces(Text, Segments, Version))
+    Bits += ModeIndicatorBits + CharacterCountBits(Piece.Mode, Version) + DataBitCount(Piece.Mode, SegmentCount(Text, Piece));
   return Bits;
 }
 
-void AppendSegments(const std::u16string& Text, const std::vector<TSegment>& Segments, int VersionNumber,
-                    TBitArray& Bits) {
-  for (const TSegment& Segment : Segments)
-    for (const TSegment& Piece : Pieces(Text, Segment, VersionNumber)) {
-      const std::u16string_view Part = std::u16string_view(Text).substr(Piece.Begin, Piece.End - Piece.Begin);
-      Bits.AppendBits(ModeIndicator(Piece.Mode), ModeIndicatorBits);
-      Bits.AppendBits(static_cast<int>(SegmentCount(Text, Piece)), CharacterCountBits(Piece.Mode, VersionNumber));
-      switch (Piece.Mode) {
-        case qmNumeric:
-          for (std::size_t I = 0; I < Part.size(); I += 3) {
-            const std::size_t N = std::min<std::size_t>(3, Part.size() - I);
-            int Value = 0;
-            for (std::size_t J = 0; J < N; ++J) Value = Value * 10 + (Part[I + J] - u'0');
-            Bits.AppendBits(Value, N == 3 ? 10 : N == 2 ? 7 : 4);
-          }
-          break;
-        case qmAlphanumeric:
-          for (std::size_t I = 0; I < Part.size(); I += 2) {
-            if (I + 1 < Part.size())
-              Bits.AppendBits(TEncoder::AlphanumericValue(Part[I]) * 45 + TEncoder::AlphanumericValue(Part[I + 1]), 11);
-            else
-              Bits.AppendBits(TEncoder::AlphanumericValue(Part[I]), 6);
-          }
-          break;
-        case qmKanji:
-          for (char16_t C : Part) Bits.AppendBits(detail::KanjiModeValue(C), 13);
-          break;
-        default:
-          for (unsigned char Byte : Utf16ToUtf8(Part)) Bits.AppendBits(Byte, 8);
-          break;
-      }
-    }
+std::vector<TSegment> SegmentPieces(const std::u16string& Text, const std::vector<TSegment>& Segments,
+                                    int VersionNumber) {
+  std::vector<TSegment> All;
+  for (const TSegment& Segment : Segments) {
+    const std::vector<TSegment> Cut = Pieces(Text, Segment, VersionNumber);
+    All.insert(All.end(), Cut.begin(), Cut.end());
+  }
+  return All;
 }
 
 namespace detail {

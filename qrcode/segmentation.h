@@ -20,9 +20,6 @@ struct TSegment {
   friend bool operator==(const TSegment&, const TSegment&) = default;
 };
 
-// The version group of a version number: 0 for 1-9, 1 for 10-26, 2 for 27-40.
-int VersionGroup(int VersionNumber);
-
 // Which modes a segmentation may use: all four; all but Kanji; or all with byte mode for
 // ASCII alone.
 enum class TSegmentModes { All, NoKanji, AsciiBytes };
@@ -44,8 +41,12 @@ long long SegmentBitCount(const std::u16string& Text, const std::vector<TSegment
 // at all (the only choice for a text with other characters beyond ASCII).
 std::vector<TSegment> BestSegments(const std::u16string& Text, int Group);
 
-// Appends the segments' bits for the version.
-void AppendSegments(const std::u16string& Text, const std::vector<TSegment>& Segments, int VersionNumber,
-                    TBitArray& Bits);
+// The segments as they go into a symbol of the version: one too long for its count field cut
+// into as many as it needs, between whole characters.
+std::vector<TSegment> SegmentPieces(const std::u16string& Text, const std::vector<TSegment>& Segments,
+                                    int VersionNumber);
+
+// The count a segment's field holds: its characters, or its bytes in byte mode (UTF-8).
+long long SegmentCount(const std::u16string& Text, const TSegment& Segment);
 
 }  // namespace orvane

@@ -79,7 +79,7 @@ TEST(Segmentation, ASegmentLongerThanItsCountFieldIsSplit) {
   EXPECT_EQ(SegmentBitCount(Text, BestSegments(Text, 0), 0), 2 * (4 + 8) + 300 * 13);
   EXPECT_EQ(SegmentBitCount(Text, BestSegments(Text, 1), 1), (4 + 10) + 300 * 13);
   TBitArray Bits;
-  AppendSegments(Text, BestSegments(Text, 0), 5, Bits);
+  TEncoder().AppendSegments(Text, BestSegments(Text, 0), 5, Bits);
   EXPECT_EQ(Bits.GetSize(), 2 * (4 + 8) + 300 * 13);
 }
 

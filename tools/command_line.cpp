@@ -56,8 +56,11 @@ const char* EncodingName(int Encoding) {
 
 namespace {
 
-std::optional<int> ParseInteger(const std::string& Text) {
-  int Value = 0;
+// The whole argument as a number of the type, nothing when it is not one. A real is read with
+// a full stop, as C reads it, whatever the locale.
+template <typename Number>
+std::optional<Number> ParseNumber(const std::string& Text) {
+  Number Value = 0;
   const char* End = Text.data() + Text.size();
   const auto [Stop, Error] = std::from_chars(Text.data(), End, Value);
   if (Text.empty() || Error != std::errc() || Stop != End) return std::nullopt;
@@ -79,15 +82,6 @@ std::string Shown(const std::string& Argument) {
     }
   }
   return Result + "'";
-}
-
-// A decimal number with a full stop, as C reads it whatever the locale.
-std::optional<double> ParseReal(const std::string& Text) {
-  double Value = 0;
-  const char* End = Text.data() + Text.size();
-  const auto [Stop, Error] = std::from_chars(Text.data(), End, Value);
-  if (Text.empty() || Error != std::errc() || Stop != End) return std::nullopt;
-  return Value;
 }
 
 struct OptionName {
@@ -172,15 +166,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       else if (*Value == "H" || *Value == "h") O.Level = ecoH;
       else return Fail("level must be L, M, Q or H, not " + Shown(*Value));
     } else if (Found == &Version) {
-      const std::optional<int> N = ParseInteger(*Value);
+      const std::optional<int> N = ParseNumber<int>(*Value);
       if (!N || *N < 0 || *N > MaxVersion) return Fail("version must be a number from 0 to 40, not " + Shown(*Value));
       O.Version = *N;
     } else if (Found == &Encoding) {
-      const std::optional<int> N = ParseInteger(*Value);
+      const std::optional<int> N = ParseNumber<int>(*Value);
       if (!N || !EncodingName(*N)) return Fail("encoding must be a number from 0 to 6, not " + Shown(*Value));
       O.Encoding = *N;
     } else if (Found == &QuietZone) {
-      const std::optional<int> N = ParseInteger(*Value);
+      const std::optional<int> N = ParseNumber<int>(*Value);
       if (!N || *N < 0 || *N > 100) return Fail("quiet zone must be a number from 0 to 100, not " + Shown(*Value));
       O.QuietZone = *N;
     } else if (Found == &Type) {
@@ -197,7 +191,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
 #endif
 #ifdef ORVANE_HAVE_PNG
     } else if (Found == &Pixels) {
-      const std::optional<int> N = ParseInteger(*Value);
+      const std::optional<int> N = ParseNumber<int>(*Value);
       if (!N || *N < 1 || *N > MaximumPixelsPerModule) return Fail("pixels per module must be a number from 1 to 64, not " + Shown(*Value));
       O.PixelsPerModule = *N;
       PixelsGiven = true;
@@ -206,7 +200,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       return Fail("unknown option " + Shown(Argument) + ": this build writes no PNG");
 #endif
     } else if (Found == &Scale) {
-      const std::optional<double> S = ParseReal(*Value);
+      const std::optional<double> S = ParseNumber<double>(*Value);
       if (!S || !(*S > 0) || !std::isfinite(*S)) return Fail("scale must be a number above 0, not " + Shown(*Value));
       O.Scale = *S;
       ScaleGiven = true;
