@@ -12,6 +12,7 @@
 #include "support/solid_raster.h"
 #include "support/symbol_helpers.h"
 #include "support/temp_folder.h"
+#include "support/window_symbol.h"
 
 namespace orvane {
 
@@ -45,18 +46,6 @@ protected:
   std::filesystem::path BlockFile() const { return Folder / "makeQRCode.lsp"; }
   std::u16string LoadCommand() const { return u"LSP\rL\r" + BlockFile().u16string() + u"\r"; }
 
-  // The symbol of the memo's text at the version in the list and the level selected, as the
-  // insertion makes it.
-  testing::ModuleGrid WindowSymbol() const {
-    const int Saved = QRForcedVersion;
-    QRForcedVersion = std::stoi(platform::TextToUtf8(View.ListText(Control::ComboBox1)));
-    TQRCodeGenerator Symbol;
-    Symbol.SetData(View.MemoText());
-    Symbol.SetErrorCorrectionOrdinal(static_cast<TErrorCorrectionOrdinal>(View.SelectedIndex(Control::ComboBox2)));
-    QRForcedVersion = Saved;
-    return testing::GridOf(Symbol);
-  }
-
   // The CAD holds a block of that name that is the window's symbol module for module (zbar
   // alone would also read a transposed or mirrored one) and that zbar reads as the text.
   ::testing::AssertionResult BlockIsTheSymbol(const cad::sim::Drawing& Drawing, const std::u16string& Name,
@@ -65,7 +54,7 @@ protected:
     if (Found == Drawing.Blocks.end())
       return ::testing::AssertionFailure() << "no block named " << platform::TextToUtf8(Name);
     const testing::ModuleGrid Grid = Rasterize(Found->second);
-    if (Grid != WindowSymbol()) return ::testing::AssertionFailure() << "the block is not the symbol's grid";
+    if (Grid != testing::WindowSymbol(View)) return ::testing::AssertionFailure() << "the block is not the symbol's grid";
     if (!testing::GridCarries(Grid, Text)) return ::testing::AssertionFailure() << "the block does not read as the text";
     return ::testing::AssertionSuccess();
   }

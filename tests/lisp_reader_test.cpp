@@ -28,6 +28,15 @@ TEST(LispReader, BuildsTheBlockAndDefinesItAnew) {
   EXPECT_EQ(D.Blocks.at(u"B").Solids.size(), 1u);
 }
 
+// A BLOCK, and a SOLID with its corners in Z order and the given groups, for the cases below.
+const std::u16string BlockB =
+    u"(entmake (list (cons 0 \"BLOCK\") (cons 2 \"B\") (cons 10 (list 0.0 0.0 0.0))))\r\n";
+std::u16string SolidWith(const std::u16string& Groups) {
+  return u"(entmake (list (cons 0 \"SOLID\") (cons 8 \"0\") " + Groups +
+         u" (cons 10 (list 1.0 -1.0 0.0)) (cons 11 (list 2.0 -1.0 0.0)) (cons 12 (list 1.0 -2.0 0.0))"
+         u" (cons 13 (list 2.0 -2.0 0.0))))\r\n";
+}
+
 TEST(LispReader, AnythingElseIsALoadErrorAtItsPlace) {
   struct Case {
     std::u16string Text;
@@ -51,56 +60,33 @@ TEST(LispReader, AnythingElseIsALoadErrorAtItsPlace) {
       {u"(entmake (list (cons 0 \"BLOCK\") (cons 2 \"B\") (cons 10 (list 0.0 0.0 0.0))))\r\n"
        u"(entmake (list (cons 0 \"SOLID\") (cons 8 \"0\") (cons 10 (list 1.0 -1.0 0.0)) (cons 11 (list 2.0 -1.0 0.0)) "
        u"(cons 12 (list 2.0 -2.0 0.0)) (cons 13 (list 1.0 -2.0 0.0))))", 2, 1},
+      // Inputs that once crashed the reader: numbers past the range of their group, and lists
+      // nested deeper than the stack holds.
+      {u"(entmake(list(cons 7777777770 0)))", 1, 20},
+      {u"(entmake (list (cons -1 0)))", 1, 22},
+      {u"(entmake (list (cons 1072 0)))", 1, 22},
+      {BlockB + SolidWith(u"(cons 62 99999999999)"), 2, 1},
+      {BlockB + SolidWith(u"(cons 62 -1)"), 2, 1},
+      {BlockB + u"(setq c 2.5)\r\n" + SolidWith(u"(cons 62 c)"), 3, 1},
+      {BlockB + SolidWith(u"(cons 420 99999999999999999999)"), 2, 1},
+      {BlockB + SolidWith(u"(cons 420 16777216)"), 2, 1},
+      {std::u16string(50000, u'('), 1, 33},
+      {u";\n" + std::u16string(40, u'(') + std::u16string(40, u')'), 2, 33},
   };
   for (const Case& C : Cases) {
     Drawing D;
     D.Blocks[u"Old"] = {};
     const std::optional<LoadError> Error = LoadLispText(C.Text, D);
-    ASSERT_TRUE(Error) << std::string(C.Text.begin(), C.Text.end());
+    ASSERT_TRUE(Error) << std::string(C.Text.begin(), C.Text.begin() + std::min<std::size_t>(C.Text.size(), 120));
     EXPECT_EQ(Error->Line, C.Line) << Error->Message;
     EXPECT_EQ(Error->Column, C.Column) << Error->Message;
     EXPECT_EQ(D.Blocks.size(), 1u);  // nothing of a failed load stays
   }
 }
 
-// Inputs that once crashed the reader: numbers past the range of their group, and lists nested
-// deeper than the stack holds. Each is a load error at its place.
-TEST(LispReader, OutOfRangeNumbersAndDeepNestingAreLoadErrorsAtTheirPlace) {
-  const std::u16string Block =
-      u"(entmake (list (cons 0 \"BLOCK\") (cons 2 \"B\") (cons 10 (list 0.0 0.0 0.0))))\r\n";
-  auto Solid = [](const std::u16string& Groups) {
-    return u"(entmake (list (cons 0 \"SOLID\") (cons 8 \"0\") " + Groups +
-           u" (cons 10 (list 1.0 -1.0 0.0)) (cons 11 (list 2.0 -1.0 0.0)) (cons 12 (list 1.0 -2.0 0.0))"
-           u" (cons 13 (list 2.0 -2.0 0.0))))\r\n";
-  };
-  struct Case {
-    std::u16string Text;
-    int Line, Column;
-  };
-  const Case Cases[] = {
-      {u"(entmake(list(cons 7777777770 0)))", 1, 20},
-      {u"(entmake (list (cons -1 0)))", 1, 22},
-      {u"(entmake (list (cons 1072 0)))", 1, 22},
-      {Block + Solid(u"(cons 62 99999999999)"), 2, 1},
-      {Block + Solid(u"(cons 62 -1)"), 2, 1},
-      {Block + u"(setq c 2.5)\r\n" + Solid(u"(cons 62 c)"), 3, 1},
-      {Block + Solid(u"(cons 420 99999999999999999999)"), 2, 1},
-      {Block + Solid(u"(cons 420 16777216)"), 2, 1},
-      {std::u16string(50000, u'('), 1, 33},
-      {u";\n" + std::u16string(40, u'(') + std::u16string(40, u')'), 2, 33},
-  };
-  for (const Case& C : Cases) {
-    Drawing D;
-    const std::optional<LoadError> Error = LoadLispText(C.Text, D);
-    ASSERT_TRUE(Error) << std::string(C.Text.begin(), C.Text.begin() + std::min<std::size_t>(C.Text.size(), 120));
-    EXPECT_EQ(Error->Line, C.Line) << Error->Message;
-    EXPECT_EQ(Error->Column, C.Column) << Error->Message;
-    EXPECT_TRUE(D.Blocks.empty());
-  }
-
-  // The ends of each range still load.
+TEST(LispReader, TheEndsOfEachRangeStillLoad) {
   Drawing D;
-  const std::u16string Ends = Block + Solid(u"(cons 62 256) (cons 420 16777215)") + Solid(u"(cons 62 0) (cons 420 0)") +
+  const std::u16string Ends = BlockB + SolidWith(u"(cons 62 256) (cons 420 16777215)") + SolidWith(u"(cons 62 0) (cons 420 0)") +
                               u"(entmake (list (cons 0 \"ENDBLK\")))";
   ASSERT_FALSE(LoadLispText(Ends, D));
   EXPECT_EQ(D.Blocks.at(u"B").Solids[0].TrueColor, 0xFFFFFF);

@@ -11,6 +11,7 @@
 
 #include "cad/block_file.h"
 #include "cad/block_geometry.h"
+#include "support/symbol_helpers.h"
 #include "support/symbol_reader.h"
 
 namespace orvane {
@@ -70,16 +71,7 @@ protected:
     return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, ReadFile(Folder / "out"), ReadFile(Folder / "err")};
   }
 
-  static testing::ModuleGrid GridFromText(const std::string& Text) {
-    testing::ModuleGrid Grid;
-    std::istringstream Lines(Text);
-    for (std::string Line; std::getline(Lines, Line);) {
-      std::vector<bool> Row;
-      for (char C : Line) Row.push_back(C == '1');
-      Grid.push_back(Row);
-    }
-    return Grid;
-  }
+  static testing::ModuleGrid GridFromText(const std::string& Text) { return testing::GridFromText(Text, '1'); }
 };
 
 TEST_F(OrvaneQr, TextOutputDecodesWithItsQuietZone) {

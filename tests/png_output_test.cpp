@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <sys/wait.h>
 
 #include "support/symbol_helpers.h"
@@ -62,12 +61,7 @@ TEST_F(PngOutput, PixelsAreTheModulesWithTheQuietZone) {
     int Pixels, QuietZone;
   } Cases[] = {{"", "", 8, 4}, {"-m 0", "-s 1", 1, 0}, {"-m 2 -l H", "-s3", 3, 2}, {"", "--pixels=5", 5, 4}};
   for (const auto& C : Cases) {
-    std::istringstream Rows(Run(std::string("-t text ") + C.Arguments, Text));
-    testing::ModuleGrid Grid;
-    for (std::string Line; std::getline(Rows, Line);) {
-      Grid.emplace_back();
-      for (char Module : Line) Grid.back().push_back(Module == '1');
-    }
+    const testing::ModuleGrid Grid = testing::GridFromText(Run(std::string("-t text ") + C.Arguments, Text), '1');
     const std::string Png = Run(std::string("-t png ") + C.Arguments + " " + C.Size, Text);
     ASSERT_GT(Png.size(), 26u);
     EXPECT_EQ(Png.substr(0, 8), "\x89PNG\r\n\x1A\n");

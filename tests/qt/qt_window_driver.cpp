@@ -11,23 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "app/qt/qt_form_view.h"
+#include "qt_typing.h"
 #include "support/window_driver.h"
 
 namespace orvane::testing {
 namespace {
-
-// Types ASCII with the keyboard and commits everything else as an input method does.
-void TypeText(QWidget* Target, const QString& Text) {
-  for (const QChar C : Text) {
-    if (C.unicode() < 128) {
-      QTest::keyClicks(Target, QString(C));
-    } else {
-      QInputMethodEvent Commit;
-      Commit.setCommitString(QString(C));
-      QApplication::sendEvent(Target, &Commit);
-    }
-  }
-}
 
 class QtWindowDriver : public WindowDriver {
 public:
@@ -38,11 +26,7 @@ public:
     EXPECT_TRUE(QTest::qWaitForWindowActive(&FView));
   }
   void TypeIntoMemo(const std::u16string& Text) override {
-    QWidget* Memo = FView.Widget(Control::Memo1);
-    Memo->setFocus();
-    QTest::keyClick(Memo, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(Memo, Qt::Key_Delete);
-    TypeText(Memo, QString::fromStdU16String(Text));
+    ReplaceTyped(FView.Widget(Control::Memo1), QString::fromStdU16String(Text));
   }
   void TypeIntoList(Control List, const std::u16string& Keys) override {
     FView.List(List)->setFocus();

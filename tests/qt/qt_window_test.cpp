@@ -24,6 +24,7 @@
 #include "app/qt/qt_application.h"
 #include "app/qt/qt_form_view.h"
 #include "platform/text_encoding.h"
+#include "qt_typing.h"
 #include "support/temp_folder.h"
 
 using namespace orvane;
@@ -99,7 +100,7 @@ private slots:
     int Argc = 0;
     QtApplication Application(Argc, nullptr);
     QTimer::singleShot(200, [&Application] {
-      ReplaceMemoTyped(Application.MainForm(), QStringLiteral("図面 A-1"));
+      orvane::testing::ReplaceTyped(Application.MainForm()->Widget(Control::Memo1), QStringLiteral("図面 A-1"));
       Application.MainForm()->close();
     });
     RunProgram(Application, Here / "orvane");
@@ -178,7 +179,7 @@ private slots:
     View->SetMemoText(Text);
     Memo()->moveCursor(QTextCursor::End);
     QTest::keyClicks(Memo(), QStringLiteral("q"));
-    TypeText(Memo(), QStringLiteral("\u00B6"));
+    orvane::testing::TypeText(Memo(), QStringLiteral("\u00B6"));
     QCOMPARE(View->MemoText(), Text + u"q\u00B6");
 
     View->SetMemoText(Text);
@@ -250,27 +251,6 @@ public:
     for (std::string Line; std::getline(Status, Line);)
       if (Line.rfind("SigCgt:", 0) == 0) return (std::stoull(Line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
     return false;
-  }
-
-  static void ReplaceMemoTyped(QtFormView* Window, const QString& Text) {
-    auto* Memo = static_cast<QPlainTextEdit*>(Window->Widget(Control::Memo1));
-    Memo->setFocus();
-    QTest::keyClick(Memo, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(Memo, Qt::Key_Delete);
-    TypeText(Memo, Text);
-  }
-
-  // Types ASCII with the keyboard and commits everything else as an input method does.
-  static void TypeText(QWidget* Target, const QString& Text) {
-    for (const QChar C : Text) {
-      if (C.unicode() < 128) {
-        QTest::keyClicks(Target, QString(C));
-      } else {
-        QInputMethodEvent Commit;
-        Commit.setCommitString(QString(C));
-        QApplication::sendEvent(Target, &Commit);
-      }
-    }
   }
 };
 

@@ -1,5 +1,7 @@
 #include "symbol_helpers.h"
 
+#include <sstream>
+
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -65,6 +67,16 @@ ModuleGrid GridFromPicture(const std::vector<std::string>& Rows) {
     std::vector<bool> Line;
     for (char C : Row) Line.push_back(C == '#');
     Grid.push_back(Line);
+  }
+  return Grid;
+}
+
+ModuleGrid GridFromText(const std::string& Text, char Dark) {
+  ModuleGrid Grid;
+  std::istringstream Lines(Text);
+  for (std::string Line; std::getline(Lines, Line);) {
+    Grid.emplace_back();
+    for (char C : Line) Grid.back().push_back(C == Dark);
   }
   return Grid;
 }

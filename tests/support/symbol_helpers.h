@@ -27,6 +27,8 @@ ModuleGrid GridOf(const TQRCodeGenerator& Generator);
 ModuleGrid GridOf(const TByteMatrix& Matrix);
 // A grid drawn as text, one line per row, '#' dark and '.' light.
 ModuleGrid GridFromPicture(const std::vector<std::string>& Rows);
+// A grid printed as lines of text, Dark marking a dark module and anything else a light one.
+ModuleGrid GridFromText(const std::string& Text, char Dark);
 
 // The codewords in the data region of a finished symbol of the given version and mask, in
 // placement order (interleaved), read without the encoder: the data cells are the cells that

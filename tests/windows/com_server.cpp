@@ -56,18 +56,6 @@ CallLog& Log() {
   return Instance;
 }
 
-int CallLog::TotalLookups() const {
-  int Total = 0;
-  for (const auto& [Key, C] : Members) Total += C.Lookups;
-  return Total;
-}
-
-int CallLog::TotalInvokes() const {
-  int Total = 0;
-  for (const auto& [Key, C] : Members) Total += C.Invokes;
-  return Total;
-}
-
 std::u16string Call::Text(std::size_t Index) const {
   VARIANT Converted;
   VariantInit(&Converted);

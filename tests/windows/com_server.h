@@ -54,8 +54,6 @@ struct CallLog {
   // Errors hand their text out through EXCEPINFO's deferred fill-in instead of at once.
   bool DeferErrorText = false;
 
-  int TotalLookups() const;
-  int TotalInvokes() const;
   void Clear() { Members.clear(); }
 };
 

@@ -6,6 +6,7 @@
 
 #include "app/win32/win32_form_view.h"
 #include "support/window_driver.h"
+#include "win32_input.h"
 
 namespace orvane::testing {
 namespace {
@@ -54,18 +55,13 @@ public:
   }
   bool HasImage() override { return FView.Picture() != nullptr; }
   std::optional<ControlRect> Place(Control Id) override {
-    RECT R{};
-    GetWindowRect(FView.Handle(Id), &R);
-    MapWindowPoints(nullptr, FView.Window(), reinterpret_cast<POINT*>(&R), 2);
+    const RECT R = PlaceInClient(FView.Window(), FView.Handle(Id));
     return ControlRect{R.left, R.top, R.right - R.left, R.bottom - R.top};
   }
   std::optional<ControlRect> ResizeClient(int Width, int Height) override {
-    RECT Frame{}, Client{};
-    GetWindowRect(FView.Window(), &Frame);
-    GetClientRect(FView.Window(), &Client);
-    SetWindowPos(FView.Window(), nullptr, 0, 0, Width + (Frame.right - Frame.left) - Client.right,
-                 Height + (Frame.bottom - Frame.top) - Client.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    ResizeClientTo(FView.Window(), Width, Height);
     FView.ProcessMessages();
+    RECT Client{};
     GetClientRect(FView.Window(), &Client);
     return ControlRect{0, 0, Client.right, Client.bottom};
   }
@@ -77,11 +73,8 @@ private:
     GetComboBoxInfo(FView.Handle(List), &Info);
     return Info.hwndItem;
   }
-  // Characters as the keyboard sends them; the first replaces the whole text when asked.
   void Type(HWND Edit, const std::u16string& Text, bool ReplaceAll) {
-    SetFocus(Edit);
-    if (ReplaceAll) SendMessageW(Edit, EM_SETSEL, 0, -1);
-    for (char16_t C : Text) SendMessageW(Edit, WM_CHAR, C, 1);
+    TypeChars(Edit, Text, ReplaceAll);
     FView.ProcessMessages();
   }
 

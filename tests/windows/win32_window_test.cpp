@@ -17,6 +17,7 @@
 #include "cad/sim/sim_host.h"
 #include "support/symbol_helpers.h"
 #include "support/temp_folder.h"
+#include "win32_input.h"
 
 namespace orvane {
 namespace {
@@ -81,12 +82,7 @@ protected:
     ReleaseDC(nullptr, Desktop);
     return Shot;
   }
-  RECT PlaceOf(Control Id) const {
-    RECT R{};
-    GetWindowRect(View->Handle(Id), &R);
-    MapWindowPoints(nullptr, View->Window(), reinterpret_cast<POINT*>(&R), 2);
-    return R;
-  }
+  RECT PlaceOf(Control Id) const { return testing::PlaceInClient(View->Window(), View->Handle(Id)); }
   // The caption of a control as the screen shows it: its background (the colour most of its
   // pixels have) and the contrast of the pixel that stands out most against it.
   struct Caption {
@@ -110,12 +106,8 @@ protected:
     return Result;
   }
 
-  // Types into an edit control: the selection is replaced, as keys replace it.
-  static void Type(HWND Edit, const std::u16string& Text, bool ReplaceAll = true) {
-    SetFocus(Edit);
-    if (ReplaceAll) SendMessageW(Edit, EM_SETSEL, 0, -1);
-    for (char16_t C : Text) SendMessageW(Edit, WM_CHAR, C, 1);
-  }
+  // Types into an edit control in place of its whole text.
+  static void Type(HWND Edit, const std::u16string& Text) { testing::TypeChars(Edit, Text, true); }
 };
 
 
@@ -163,11 +155,7 @@ TEST_F(Win32Window, EveryCaptionIsReadableOnItsDarkBackground) {
                                Control::Label7, Control::ComboBox2, Control::Button1, Control::Label3, Control::Edit3,
                                Control::Label2, Control::Edit2, Control::Label5, Control::Button4, Control::Label4};
   for (const SIZE Client : {SIZE{270, 506}, SIZE{420, 700}}) {
-    RECT Frame{}, Inner{};
-    GetWindowRect(View->Window(), &Frame);
-    GetClientRect(View->Window(), &Inner);
-    SetWindowPos(View->Window(), nullptr, 0, 0, Client.cx + (Frame.right - Frame.left) - Inner.right,
-                 Client.cy + (Frame.bottom - Frame.top) - Inner.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    testing::ResizeClientTo(View->Window(), Client.cx, Client.cy);
     const Screen Shot = Capture();
     ASSERT_EQ(Shot.Width, Client.cx);
     for (Control Id : Captioned) {

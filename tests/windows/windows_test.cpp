@@ -23,6 +23,7 @@
 #include "qrcode/qr_code_generator.h"
 #include "support/symbol_helpers.h"
 #include "support/temp_folder.h"
+#include "support/window_symbol.h"
 
 namespace orvane {
 namespace {
@@ -231,13 +232,7 @@ public:
   std::u16string References() { return TextOf(FProbe.Get(L"References")); }
   int LoadErrors() { return static_cast<int>(FProbe.Get(L"LoadErrors").AsInteger()); }
   testing::ModuleGrid Grid(const std::u16string& Block) {
-    testing::ModuleGrid Grid;
-    for (const char16_t Cell : TextOf(FProbe.Call(L"Grid", {cad::win32::Variant(Block)}))) {
-      if (Grid.empty() || Cell == u'\n') Grid.emplace_back();
-      if (Cell != u'\n') Grid.back().push_back(Cell == u'#');
-    }
-    if (!Grid.empty() && Grid.back().empty()) Grid.pop_back();
-    return Grid;
+    return testing::GridFromText(platform::TextToUtf8(TextOf(FProbe.Call(L"Grid", {cad::win32::Variant(Block)}))), '#');
   }
 
 private:
@@ -251,15 +246,6 @@ private:
   PROCESS_INFORMATION FProcess{};
   cad::win32::Dispatch FProbe;
 };
-
-// The symbol the window inserts: its text at the version and level its lists show.
-testing::ModuleGrid SymbolShown(const MemoryFormView& View) {
-  QRForcedVersion = platform::ParseInteger(View.ListText(Control::ComboBox1)).value_or(2);
-  TQRCodeGenerator Symbol;
-  Symbol.SetData(View.MemoText());
-  Symbol.SetErrorCorrectionOrdinal(static_cast<TErrorCorrectionOrdinal>(View.SelectedIndex(Control::ComboBox2)));
-  return testing::GridOf(Symbol);
-}
 
 int DarkModules(const testing::ModuleGrid& Grid) {
   int Dark = 0;
@@ -369,7 +355,7 @@ TEST_F(Automation, NanoCADInAProcessOfItsOwn) {
             (std::vector<std::u16string>{Load, u"copybase L\r\r0,0\r", u"erase L\r\r", u"pasteclip\r"}));
   EXPECT_EQ(NanoCAD.LoadErrors(), 0);
   EXPECT_EQ(NanoCAD.References(), u"QR_HELLO CAD|0,0,0|2.5,2.5,2.5|0\n");
-  EXPECT_EQ(NanoCAD.Grid(u"QR_HELLO CAD"), SymbolShown(View));
+  EXPECT_EQ(NanoCAD.Grid(u"QR_HELLO CAD"), testing::WindowSymbol(View));
   EXPECT_TRUE(testing::GridCarries(NanoCAD.Grid(u"QR_HELLO CAD"), "HELLO CAD"));
   const auto Calls = NanoCAD.Calls();
   EXPECT_EQ(Calls.at("ModelSpace.InsertBlock").Arguments, "point, text, double, double, double, double, omitted");
@@ -409,7 +395,7 @@ TEST_F(Automation, BricsCADInAProcessOfItsOwn) {
             (std::vector<std::u16string>{u"copybase 0,0 last\r\r", u"erase last\r\r", u"pasteclip\r"}));
   EXPECT_EQ(BricsCAD.Prompts(), std::vector<std::u16string>{TForm77::BricsCADPrompt});
   EXPECT_EQ(BricsCAD.References(), u"QR_HELLO|0,0,0|2.5,2.5,2.5|0\n");
-  EXPECT_EQ(BricsCAD.Grid(u"QR_HELLO"), SymbolShown(View));
+  EXPECT_EQ(BricsCAD.Grid(u"QR_HELLO"), testing::WindowSymbol(View));
   EXPECT_TRUE(testing::GridCarries(BricsCAD.Grid(u"QR_HELLO"), "HELLO"));
   // By reference or by value, as each member is called; told apart only across processes.
   const auto Calls = BricsCAD.Calls();
@@ -444,7 +430,7 @@ TEST_F(Automation, BricsCADCallsPerDarkModule) {
     BricsCAD.ClearCalls();
     InsertIntoBricsCAD(Text);
     const auto Calls = BricsCAD.Calls();
-    Run R{DarkModules(SymbolShown(View)), 0, 0, Calls};
+    Run R{DarkModules(testing::WindowSymbol(View)), 0, 0, Calls};
     for (const auto& [Member, Counts] : Calls) {
       EXPECT_LE(Counts.Lookups, 1) << Member;
       R.Lookups += Counts.Lookups;
@@ -485,13 +471,13 @@ TEST_F(Automation, TrueColorWrittenByReferenceOnlyWhenTheMemberAsksForIt) {
     Start(Cad);
     InsertIntoBricsCAD(u"HELLO");
     const auto Calls = BricsCAD.Calls();
-    const int Solids = C.Inserted ? DarkModules(SymbolShown(View)) + 1 : 1;
+    const int Solids = C.Inserted ? DarkModules(testing::WindowSymbol(View)) + 1 : 1;
     EXPECT_EQ(Calls.at("Block.AddSolid").Invokes, Solids);
     EXPECT_EQ(Calls.at("Entity.TrueColor").Invokes, Solids + C.ExtraCalls);
     EXPECT_EQ(Calls.at("Entity.TrueColor").Arguments, C.LastArguments);
     EXPECT_EQ(BricsCAD.Commands().size(), C.Inserted ? 3u : 0u);
     if (C.Inserted) {
-      EXPECT_EQ(BricsCAD.Grid(u"QR_HELLO"), SymbolShown(View));
+      EXPECT_EQ(BricsCAD.Grid(u"QR_HELLO"), testing::WindowSymbol(View));
     }
     EXPECT_TRUE(View.Errors().empty());
     Form.reset();
