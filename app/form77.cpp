@@ -4,10 +4,13 @@
 #include <functional>
 #include <string>
 
+#include "bricscad_insertion.h"
 #include "cad/block_file.h"
 #include "cad/block_name.h"
 #include "cad/cad_connection.h"
 #include "cad/no_cad.h"
+#include "insertion_progress.h"
+#include "nanocad_insertion.h"
 #include "platform/files.h"
 #include "platform/number_format.h"
 #include "platform/text_encoding.h"
@@ -52,8 +55,6 @@ bool IsBlank(const std::u16string& Text) {
 }
 
 }  // namespace
-
-const std::u16string TForm77::BricsCADPrompt = u"しばらくお待ちください. QRCODE ブロックを鋭意作成中... ";
 
 TForm77::TForm77(FormView& View, std::filesystem::path ExecutablePath)
     : TForm77(View, std::move(ExecutablePath), cad::DefaultCadEnvironment()) {}
@@ -216,95 +217,24 @@ void TForm77::EncodeInto(TQRCodeGenerator& Symbol, const std::u16string& Text, T
   Symbol.SetErrorCorrectionOrdinal(Level);
 }
 
-void TForm77::ForEachDarkSolid(const TQRCodeGenerator& Symbol,
-                               const std::function<void(const cad::SolidCorners&)>& Add) {
-  const std::vector<cad::ModuleRectangle> Dark = cad::DarkRectangles(Symbol, FBlockStyle.Geometry);
-  std::size_t Next = 0;
-  for (int Column = 0; Column < Symbol.Columns(); ++Column) {
-    ShowColumnProgress(Column, Symbol.Columns());
-    for (; Next < Dark.size() && Dark[Next].Column == Column; ++Next) Add(cad::RectangleSolid(Dark[Next]));
-  }
-}
-
 double TForm77::Scale() const { return platform::ParseUserDecimal(FView.Text(Control::Edit3)).value_or(1.0); }
 
-void TForm77::ShowColumnProgress(int Column, int Columns) {
-  FView.SetProgressPosition(Column + 1);
-  FView.ProcessMessages();
-  FView.SetText(Control::Label5, Decimal(Column + 1) + u"\u3000/\u3000" + Decimal(Columns));
-}
-
-void TForm77::BringCadToFront(const std::function<cad::WindowHandle()>& MainWindow) {
-  if (FCad.Screen.IsMinimized(MainWindow())) {
-    FCad.Screen.Restore(MainWindow());
-    FCad.Screen.Sleep(500);
-  }
-  FCad.Screen.SetForegroundWindow(MainWindow());
-  // Escape only when the CAD is in front, so that it cancels the CAD's own running command.
-  if (MainWindow() != FCad.Screen.ForegroundWindow()) return;
-  FCad.Screen.KeyDown(cad::VirtualKeyEscape);
-  FCad.Screen.Sleep(5);
-  FCad.Screen.KeyUp(cad::VirtualKeyEscape);
-  FCad.Screen.Sleep(200);
-}
-
-void TForm77::StartColumnProgress(int Columns) {
-  FView.SetProgressMaximum(Columns);
-  FView.SetProgressStep(1);
-  FView.SetProgressPosition(0);
-}
-
 void TForm77::Button4Click(Control Sender) {
-  const std::filesystem::path FilePath = FExecutablePath.parent_path() / cad::BlockFileName;
   Button1Click(Sender);
   const std::u16string Name = FView.Text(Control::Edit2);
-
-  {
-    QRForcedVersion = VersionFromList();
-    TQRCodeGenerator Symbol;
-    EncodeInto(Symbol, FView.MemoText(), SelectedLevel());
-    if (!BlockNameUsable(Name)) return;
-    const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
-    StartColumnProgress(Columns);
-
-    cad::BlockFileWriter Writer(Name);
-    if (FBlockStyle.Background) Writer.AddBackground(Columns, Rows);
-    ForEachDarkSolid(Symbol, [&Writer](const cad::SolidCorners& Solid) { Writer.AddDark(Solid); });
-    Writer.Finish();
-    platform::WriteFileAtomically(FilePath, Writer.Bytes());
-    FCad.Screen.Sleep(500);
-    FView.SetProgressPosition(0);
-  }
-  if (!std::filesystem::exists(FilePath)) return;
-
-  std::shared_ptr<cad::NanoCADApplication> App;
-  if (!cad::ConnectNanoCAD(FCad, App, true)) return;
-  try {
-    BringCadToFront([&App] { return App->MainWindow(); });
-    const std::shared_ptr<cad::NanoCADDocument> Document = App->ActiveDocument();
-    const std::shared_ptr<cad::NanoCADModelSpace> ModelSpace = Document->ModelSpace();
-    cad::LoadCadFile(FCad, *App, FilePath);
-    const double Factor = Scale();
-    const int Before = ModelSpace->Count();
-    const std::shared_ptr<cad::NanoCADBlockReference> Reference =
-        ModelSpace->InsertBlock({0, 0, 0}, Name, Factor, Factor, Factor, 0.0);
-    const int After = ModelSpace->Count();
-    if (After > Before) {
-      Document->SendCommand(u"copybase L\r\r0,0\r");
-      Document->SendCommand(u"erase L\r\r");
-      Document->SendCommand(u"pasteclip\r");
-      FCad.Screen.SetForegroundWindow(App->MainWindow());
-    }
-  } catch (const cad::EAutomationError&) {
-    // nanoCAD refused a call: the insertion ends quietly with the file written.
-  }
+  QRForcedVersion = VersionFromList();
+  TQRCodeGenerator Symbol;
+  EncodeInto(Symbol, FView.MemoText(), SelectedLevel());
+  if (!BlockNameUsable(Name)) return;
+  ViewProgress Progress(FView);
+  FLastInsertion = InsertIntoNanoCAD(FCad, Symbol, Name, Scale(), FBlockStyle,
+                                     FExecutablePath.parent_path() / cad::BlockFileName, Progress);
 }
 
 void TForm77::Button2Click(Control Sender) {
   if (!cad::IsBricsCADActive(FCad.Host)) return;
   Button1Click(Sender);
   const std::u16string Name = FView.Text(Control::Edit2);
-  const double Factor = Scale();
 
   // The symbol first: a text that fits no version must leave an existing block of that name
   // whole, so BricsCAD is not called at all then.
@@ -316,43 +246,8 @@ void TForm77::Button2Click(Control Sender) {
     return;  // no insertion, no message
   }
   if (!BlockNameUsable(Name)) return;
-
-  const std::shared_ptr<cad::BricsCADApplication> App =
-      FCad.Host.GetActiveObject(FCad.Host.ClassIdFromProgID(CadProgID));
-  try {
-    BringCadToFront([&App] { return App->HWND(); });
-    const std::shared_ptr<cad::BricsCADDocument> Document = App->ActiveDocument();
-    Document->Utility()->Prompt(BricsCADPrompt);
-    const std::shared_ptr<cad::BricsCADModelSpace> ModelSpace = Document->ModelSpace();
-    const std::shared_ptr<cad::BricsCADBlocks> Blocks = Document->Blocks();
-    const std::shared_ptr<cad::BricsCADBlock> Block = Blocks->Add({0, 0, 0}, Name);
-    const std::shared_ptr<cad::BricsCADColor> Color = App->GetInterfaceObject(cad::BricsCADColorProgID);
-
-    const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
-    StartColumnProgress(Columns);
-    // An existing block comes back with its old entities: it is re-created, not drawn over. It
-    // is emptied only here, where the new SOLIDs follow.
-    for (int Index = Block->Count() - 1; Index >= 0; --Index) Block->Item(Index)->Delete();
-    auto AddSolid = [&](const cad::SolidCorners& C, int Grey) {
-      const std::shared_ptr<cad::BricsCADEntity> Solid =
-          Block->AddSolid({C.X0, C.Y0, 0}, {C.X1, C.Y0, 0}, {C.X0, C.Y1, 0}, {C.X1, C.Y1, 0});
-      Color->SetRGB(Grey, Grey, Grey);
-      Solid->SetTrueColor(*Color);
-    };
-    if (FBlockStyle.Background) AddSolid(cad::BackgroundSolid(Columns, Rows), 255);
-    ForEachDarkSolid(Symbol, [&AddSolid](const cad::SolidCorners& Solid) { AddSolid(Solid, 0); });
-    FView.SetProgressPosition(0);
-    const int Before = ModelSpace->Count();
-    ModelSpace->InsertBlock({0, 0, 0}, Name, Factor, Factor, Factor, 0);
-    if (ModelSpace->Count() <= Before) return;
-    FCad.Screen.Sleep(200);
-    Document->SendCommand(u"copybase 0,0 last\r\r");
-    Document->SendCommand(u"erase last\r\r");
-    Document->SendCommand(u"pasteclip\r");
-    FCad.Screen.SetForegroundWindow(App->HWND());
-  } catch (const cad::EAutomationError&) {
-    // BricsCAD refused a call: the insertion ends quietly.
-  }
+  ViewProgress Progress(FView);
+  FLastInsertion = InsertIntoBricsCAD(FCad, CadProgID, Symbol, Name, Scale(), FBlockStyle, Progress);
 }
 
 }  // namespace orvane

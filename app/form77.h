@@ -10,6 +10,7 @@
 #include "cad/automation.h"
 #include "cad/block_geometry.h"
 #include "form_view.h"
+#include "insertion_outcome.h"
 #include "memo_text_file.h"
 #include "qrcode/version.h"
 
@@ -42,13 +43,13 @@ public:
   // and the block name. Raises nothing.
   void Button1Click(Control Sender);
   void Button3Click(Control Sender);
-  // Insert into nanoCAD: writes "makeQRCode.lsp" beside the executable, has a running nanoCAD
-  // load it, inserts the block at the user's scale and starts its placement. Raises when the
-  // text does not fit the version in the list or the file cannot be written. A block name the
-  // CADs would refuse stops it before the file, with an error box.
+  // Insert into nanoCAD (InsertIntoNanoCAD) with "makeQRCode.lsp" beside the executable. Raises
+  // when the text does not fit the version in the list or the file cannot be written. A block
+  // name the CADs would refuse stops it before the file, with an error box.
   void Button4Click(Control Sender);
-  // Insert into BricsCAD through its object model. Raises when BricsCAD is not installed. A
-  // block name the CADs would refuse stops it before BricsCAD is called, with an error box.
+  // Insert into BricsCAD through its object model (InsertIntoBricsCAD). Raises when BricsCAD is
+  // not installed. A block name the CADs would refuse stops it before BricsCAD is called, with
+  // an error box.
   void Button2Click(Control Sender);
 
   // Dispatches the controls' events to the handlers; an error that leaves a handler goes to
@@ -61,8 +62,6 @@ public:
   // refuses in a name and without ".", what the ANSI code page cannot hold as "_", cut to 255
   // UTF-16 code units (cad::DeriveBlockName).
   static std::u16string BlockName(const std::u16string& Text);
-  // The text of the BricsCAD prompt shown while the block is built.
-  static const std::u16string BricsCADPrompt;
 
   FormView& View() { return FView; }
   const std::filesystem::path& SettingsPath() const { return FSettingsPath; }
@@ -71,6 +70,8 @@ public:
   const cad::BlockStyle& BlockStyle() const { return FBlockStyle; }
   // The encoding value of every symbol the window makes, from the settings file.
   int Encoding() const { return FEncoding; }
+  // What the last insertion into either CAD did; Result NotInserted with no message before any.
+  const InsertionOutcome& LastInsertion() const { return FLastInsertion; }
 
 private:
   // The selected level; M when the level list has no selection.
@@ -84,16 +85,6 @@ private:
   // Gives Symbol the window's encoding, the text and the level; raises EQRMatrixTooLarge when
   // the text does not fit the version in force.
   void EncodeInto(TQRCodeGenerator& Symbol, const std::u16string& Text, TErrorCorrectionOrdinal Level) const;
-  // Calls Add with the SOLID of each dark rectangle of the block in the window's geometry,
-  // column by column, the progress bar following the columns.
-  void ForEachDarkSolid(const TQRCodeGenerator& Symbol, const std::function<void(const cad::SolidCorners&)>& Add);
-  // Sets the progress bar up for the symbol's columns.
-  void StartColumnProgress(int Columns);
-  // Advances the progress bar and shows "column / columns" in Label5.
-  void ShowColumnProgress(int Column, int Columns);
-  // Restores the CAD's main window when minimised, brings it to the front and, when it is in
-  // front, sends Escape; MainWindow reads the handle anew for each step, as the CAD may move it.
-  void BringCadToFront(const std::function<cad::WindowHandle()>& MainWindow);
 
   FormView& FView;
   cad::CadEnvironment& FCad;
@@ -102,6 +93,7 @@ private:
   MemoTextFile FMemoFile;
   cad::BlockStyle FBlockStyle;
   int FEncoding = 0;
+  InsertionOutcome FLastInsertion;
   // The block name the preview derived last: a different name in Edit2 is the user's own.
   std::u16string FLastDerivedName;
   // The memo text the window saw last. A name the user typed belongs to that text: once the

@@ -52,6 +52,20 @@ bool ConnectNanoCAD(const CadEnvironment& Cad, std::shared_ptr<NanoCADApplicatio
   }
 }
 
+void BringCadToFront(const CadEnvironment& Cad, const std::function<WindowHandle()>& MainWindow) {
+  if (Cad.Screen.IsMinimized(MainWindow())) {
+    Cad.Screen.Restore(MainWindow());
+    Cad.Screen.Sleep(500);
+  }
+  Cad.Screen.SetForegroundWindow(MainWindow());
+  // Escape only when the CAD is in front, so that it cancels the CAD's own running command.
+  if (MainWindow() != Cad.Screen.ForegroundWindow()) return;
+  Cad.Screen.KeyDown(VirtualKeyEscape);
+  Cad.Screen.Sleep(5);
+  Cad.Screen.KeyUp(VirtualKeyEscape);
+  Cad.Screen.Sleep(200);
+}
+
 void RunScriptFile(const CadEnvironment& Cad, NanoCADApplication& App, const std::filesystem::path& FileName) {
   const WindowHandle Window = Cad.Screen.FindWindowByTitle(NanoCADWindowTitle);
   if (Window == 0 || !Cad.Screen.IsWindowEnabled(Window)) return;

@@ -2,6 +2,7 @@
 // Attaching to nanoCAD and BricsCAD and handing nanoCAD files to load.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,11 @@ bool IsBricsCADActive(AutomationHost& Host);
 // window state 2 into 3 and brings the window to the front. False when the window is missing or
 // disabled or an automation call fails.
 bool ConnectNanoCAD(const CadEnvironment& Cad, std::shared_ptr<NanoCADApplication>& App, bool BringToFront);
+
+// Restores the CAD's main window when minimised, brings it to the front and, when it is in
+// front, sends Escape to cancel the CAD's own running command; MainWindow reads the handle anew
+// for each step, as the CAD may move it. Raises what MainWindow raises.
+void BringCadToFront(const CadEnvironment& Cad, const std::function<WindowHandle()>& MainWindow);
 
 // Feeds a command script to nanoCAD line by line: ";" lines skipped, "^C"/"^c" as Escape,
 // each line ended by Enter. Stops silently at the first automation error.

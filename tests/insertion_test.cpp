@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/bricscad_insertion.h"
 #include "app/form77.h"
 #include "app/memory_form_view.h"
 #include "cad/block_file.h"
@@ -93,6 +94,8 @@ TEST_F(Insertion, NanoCADLoadsTheBlockAndTheUserPlacesIt) {
   EXPECT_EQ(View.ProgressMaximum(), 29);
   EXPECT_EQ(View.ProgressPosition(), 0);
   EXPECT_EQ(View.MessagesProcessed(), 29);
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
+  EXPECT_EQ(Form->LastInsertion().Message, u"ブロック「QR_DWG-42 revB」を nanoCAD に挿入しました。配置する位置を指定してください。");
 }
 
 TEST_F(Insertion, WithoutNanoCADTheFileIsStillWritten) {
@@ -101,6 +104,10 @@ TEST_F(Insertion, WithoutNanoCADTheFileIsStillWritten) {
   EXPECT_TRUE(View.Errors().empty());
   EXPECT_TRUE(std::filesystem::exists(BlockFile()));
   EXPECT_EQ(Cad.Screen.Sleeps(), std::vector<int>{500});
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::FileOnly);
+  EXPECT_EQ(Form->LastInsertion().BlockFile, BlockFile());
+  EXPECT_NE(Form->LastInsertion().Message.find(u"nanoCAD が見つからないため"), std::u16string::npos);
+  EXPECT_NE(Form->LastInsertion().Message.find(BlockFile().u16string()), std::u16string::npos);
 }
 
 TEST_F(Insertion, DisabledNanoCADIsLeftAlone) {
@@ -277,8 +284,10 @@ TEST_F(Insertion, BricsCADBuildsTheBlockThroughItsObjectModel) {
                                       "SendCommand", "SendCommand", "HWND"}));
   EXPECT_EQ(BricsCAD->Commands,
             (std::vector<std::u16string>{u"copybase 0,0 last\r\r", u"erase last\r\r", u"pasteclip\r"}));
-  EXPECT_EQ(BricsCAD->Prompts, std::vector<std::u16string>{TForm77::BricsCADPrompt});
+  EXPECT_EQ(BricsCAD->Prompts, std::vector<std::u16string>{BricsCADPrompt});
   EXPECT_EQ(Cad.Screen.Sleeps(), (std::vector<int>{5, 200, 200}));
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
+  EXPECT_EQ(Form->LastInsertion().Message, u"ブロック「QR_HELLO」を BricsCAD に挿入しました。配置する位置を指定してください。");
 
   const std::size_t Solids = BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size();
   // A second insertion re-creates the block instead of drawing a second symbol over it.
@@ -373,6 +382,7 @@ TEST_F(Insertion, BricsCADAbsentOrFailing) {
   EXPECT_EQ(BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size(), 2u);
   EXPECT_TRUE(BricsCAD->Content.ModelSpace.empty());
   EXPECT_TRUE(BricsCAD->Commands.empty());
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::CadRefused);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/bricscad_insertion.h"
 #include "app/form77.h"
 #include "app/memory_form_view.h"
 #include "cad/cad_connection.h"
@@ -393,7 +394,7 @@ TEST_F(Automation, BricsCADInAProcessOfItsOwn) {
   EXPECT_TRUE(View.Errors().empty()) << platform::TextToUtf8(View.Errors().empty() ? u"" : View.Errors()[0]);
   EXPECT_EQ(BricsCAD.Commands(),
             (std::vector<std::u16string>{u"copybase 0,0 last\r\r", u"erase last\r\r", u"pasteclip\r"}));
-  EXPECT_EQ(BricsCAD.Prompts(), std::vector<std::u16string>{TForm77::BricsCADPrompt});
+  EXPECT_EQ(BricsCAD.Prompts(), std::vector<std::u16string>{BricsCADPrompt});
   EXPECT_EQ(BricsCAD.References(), u"QR_HELLO|0,0,0|2.5,2.5,2.5|0\n");
   EXPECT_EQ(BricsCAD.Grid(u"QR_HELLO"), testing::WindowSymbol(View));
   EXPECT_TRUE(testing::GridCarries(BricsCAD.Grid(u"QR_HELLO"), "HELLO"));

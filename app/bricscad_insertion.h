@@ -1,0 +1,28 @@
+#pragma once
+// The BricsCAD insertion: the block built through BricsCAD's object model, one SOLID per dark
+// rectangle, inserted at the origin and handed to the user to place.
+
+#include <string>
+
+#include "cad/automation.h"
+#include "cad/block_geometry.h"
+#include "insertion_outcome.h"
+#include "insertion_progress.h"
+#include "qrcode/qr_code_generator.h"
+
+namespace orvane {
+
+// The CAD's name in the outcome's message.
+inline constexpr const char16_t* BricsCADName = u"BricsCAD";
+// The text of the BricsCAD prompt shown while the block is built.
+extern const std::u16string BricsCADPrompt;
+
+// Builds the block of the encoded Symbol under Name in Style in the running BricsCAD registered
+// as ProgID (an existing block of that name re-created), inserts it scaled by Scale at the
+// origin and starts its placement. Progress follows the columns. Every refusal of BricsCAD ends
+// in the outcome.
+InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const std::u16string& ProgID,
+                                    const TQRCodeGenerator& Symbol, const std::u16string& Name, double Scale,
+                                    const cad::BlockStyle& Style, InsertionProgress& Progress);
+
+}  // namespace orvane

@@ -1,0 +1,50 @@
+#include "insertion_outcome.h"
+
+#include "platform/text_encoding.h"
+
+namespace orvane {
+
+namespace {
+
+std::u16string PathText(const std::filesystem::path& Path) {
+  const std::u8string Bytes = Path.u8string();
+  return platform::Utf8ToText(std::string(Bytes.begin(), Bytes.end()));
+}
+
+}  // namespace
+
+InsertionOutcome MakeInsertionOutcome(InsertionResult Result, const std::u16string& Cad, const std::u16string& BlockName,
+                                      const std::filesystem::path& BlockFile) {
+  const std::u16string Block = u"ブロック「" + BlockName + u"」";
+  std::u16string Message;
+  switch (Result) {
+    case InsertionResult::Inserted:
+      Message = Block + u"を " + Cad + u" に挿入しました。配置する位置を指定してください。";
+      break;
+    case InsertionResult::FileOnly:
+      Message = Cad + u" が見つからないため、" + Block + u"のファイルだけを書き出しました: " + PathText(BlockFile);
+      break;
+    case InsertionResult::CadNotRunning:
+      Message = Cad + u" が起動していないため、挿入しませんでした。";
+      break;
+    case InsertionResult::BlockNotLoaded:
+      Message = Cad + u" が" + Block + u"を読み込めなかったため、挿入しませんでした。";
+      break;
+    case InsertionResult::LeftAtOrigin:
+      Message = Block + u"を原点に挿入しました。モデル空間でないか、現在の画層が非表示・フリーズ・ロックのため、"
+                        u"配置は行いませんでした。";
+      break;
+    case InsertionResult::NotInserted:
+      Message = Cad + u" に" + Block + u"を挿入できませんでした。";
+      break;
+    case InsertionResult::CadRefused:
+      Message = Cad + u" が操作を受け付けなかったため、挿入を中止しました。";
+      break;
+    case InsertionResult::OldBlockKept:
+      Message = Cad + u" が操作を受け付けなかったため、挿入を中止しました。既存の" + Block + u"は元のままです。";
+      break;
+  }
+  return {Result, BlockName, BlockFile, Message};
+}
+
+}  // namespace orvane

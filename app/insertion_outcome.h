@@ -1,0 +1,35 @@
+#pragma once
+// What an insertion into a CAD did: one outcome, the block file it wrote, and the Japanese
+// sentence that tells the user, for the window to show.
+
+#include <filesystem>
+#include <string>
+
+namespace orvane {
+
+enum class InsertionResult {
+  Inserted,        // the reference is in model space and the user places it
+  FileOnly,        // nanoCAD is not running (or not reachable): only the block file was written
+  CadNotRunning,   // BricsCAD is not running: nothing was done
+  BlockNotLoaded,  // nanoCAD did not define the block from the file in time: nothing inserted
+  LeftAtOrigin,    // inserted, but left at the origin: not model space, or the current layer is
+                   // off, frozen or locked, where the clipboard commands would act on other objects
+  NotInserted,     // the CAD added no reference: nothing else was done
+  CadRefused,      // the CAD refused a call: the insertion stopped there
+  OldBlockKept,    // BricsCAD refused a call while the block was built: the old block is unchanged
+};
+
+struct InsertionOutcome {
+  InsertionResult Result = InsertionResult::NotInserted;
+  std::u16string BlockName;
+  // The block file written (nanoCAD), else empty.
+  std::filesystem::path BlockFile;
+  // The sentence for the user, in Japanese.
+  std::u16string Message;
+};
+
+// The outcome with its message; Cad is the CAD's name as the user knows it ("nanoCAD").
+InsertionOutcome MakeInsertionOutcome(InsertionResult Result, const std::u16string& Cad, const std::u16string& BlockName,
+                                      const std::filesystem::path& BlockFile = {});
+
+}  // namespace orvane

@@ -1,0 +1,45 @@
+#pragma once
+// How an insertion shows its progress: the progress bar follows the symbol's columns while the
+// block is built and the time spent waiting for the CAD; on the window, "column / columns" in
+// Label5 as well.
+
+#include <functional>
+
+#include "cad/block_geometry.h"
+#include "form_view.h"
+#include "qrcode/qr_code_generator.h"
+
+namespace orvane {
+
+class InsertionProgress {
+public:
+  virtual ~InsertionProgress() = default;
+  // The bar runs from 0 to Steps and stands at 0.
+  virtual void Start(int Steps) = 0;
+  // Column (from 0) of Columns is being added.
+  virtual void ShowColumn(int Column, int Columns) = 0;
+  // Elapsed of at most Limit milliseconds spent waiting for the CAD.
+  virtual void ShowWait(int Elapsed, int Limit) = 0;
+  // The bar back at 0.
+  virtual void Finish() = 0;
+};
+
+// The window's progress bar and Label5; messages are processed at each column and each wait.
+class ViewProgress : public InsertionProgress {
+public:
+  explicit ViewProgress(FormView& View) : FView(View) {}
+  void Start(int Steps) override;
+  void ShowColumn(int Column, int Columns) override;
+  void ShowWait(int Elapsed, int Limit) override;
+  void Finish() override;
+
+private:
+  FormView& FView;
+};
+
+// Calls Add with the SOLID of each dark rectangle of the symbol in that geometry, column by
+// column, Progress.ShowColumn before each column.
+void ForEachDarkSolid(const TQRCodeGenerator& Symbol, cad::BlockGeometry Geometry, InsertionProgress& Progress,
+                      const std::function<void(const cad::SolidCorners&)>& Add);
+
+}  // namespace orvane

@@ -1,0 +1,27 @@
+#pragma once
+// The nanoCAD insertion: the block file "makeQRCode.lsp" written, loaded by a running nanoCAD,
+// the block inserted at the origin and handed to the user to place.
+
+#include <filesystem>
+#include <string>
+
+#include "cad/automation.h"
+#include "cad/block_geometry.h"
+#include "insertion_outcome.h"
+#include "insertion_progress.h"
+#include "qrcode/qr_code_generator.h"
+
+namespace orvane {
+
+// The CAD's name in the outcome's message.
+inline constexpr const char16_t* NanoCADName = u"nanoCAD";
+
+// Writes the block file of the encoded Symbol under Name in Style to BlockFile, and, when
+// nanoCAD is running, has it load the file, inserts the block scaled by Scale at the origin and
+// starts its placement. Progress follows the columns. Raises platform::EFileWriteError when the
+// file cannot be written; every refusal of nanoCAD ends in the outcome.
+InsertionOutcome InsertIntoNanoCAD(const cad::CadEnvironment& Cad, const TQRCodeGenerator& Symbol,
+                                   const std::u16string& Name, double Scale, const cad::BlockStyle& Style,
+                                   const std::filesystem::path& BlockFile, InsertionProgress& Progress);
+
+}  // namespace orvane
