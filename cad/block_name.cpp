@@ -67,23 +67,53 @@ std::u16string ShownList(std::u32string_view Characters, std::u16string_view Ope
 
 }  // namespace
 
+std::uint32_t BlockNameHash(std::u16string_view Text) {
+  std::uint32_t Hash = 0x811C9DC5u;
+  auto Byte = [&Hash](unsigned Value) {
+    Hash ^= Value & 0xFFu;
+    Hash *= 0x01000193u;
+  };
+  for (char16_t C : Text) {
+    Byte(C);
+    Byte(C >> 8);
+  }
+  return Hash;
+}
+
+std::u16string WithTextHash(std::u16string Name, std::u16string_view Text, std::size_t Limit) {
+  static constexpr char16_t Digits[] = u"0123456789ABCDEF";
+  std::u16string Suffix = u"_";
+  const std::uint32_t Hash = BlockNameHash(Text);
+  for (int Shift = 28; Shift >= 0; Shift -= 4) Suffix.push_back(Digits[(Hash >> Shift) & 15]);
+  const std::size_t Room = Limit > Suffix.size() ? Limit - Suffix.size() : 0;
+  if (Name.size() > Room) {
+    Name.resize(Room);
+    // Half a character would go into a file and into the CAD.
+    if (!Name.empty() && Name.back() >= 0xD800 && Name.back() <= 0xDBFF) Name.pop_back();
+  }
+  return Name + Suffix;
+}
+
 std::u16string DeriveBlockName(const std::u16string& Text) {
   // Checking character by character costs a conversion each; most texts need none.
   const bool AnsiHoldsAll = platform::CanEncodeExactly(Text, TextEncoding::Ansi);
   std::u16string Name = u"QR_";
+  bool Lost = false;
   ForEachCharacter(Text, [&](std::u16string_view Character) {
-    if (Character.size() == 1 && (IsRefused(Character[0]) || Character[0] == u'.')) return true;
-    if (AnsiHoldsAll || platform::CanEncodeExactly(Character, TextEncoding::Ansi))
+    if (Character.size() == 1 && (IsRefused(Character[0]) || Character[0] == u'.')) {
+      Lost = true;
+      return true;
+    }
+    if (AnsiHoldsAll || platform::CanEncodeExactly(Character, TextEncoding::Ansi)) {
       Name.append(Character);
-    else
+    } else {
       Name.push_back(u'_');
+      Lost = true;
+    }
+    // Past the limit the name is cut anyway: the rest of the text only feeds the hash.
     return Name.size() <= MaxBlockNameLength;
   });
-  if (Name.size() > MaxBlockNameLength) {
-    Name.resize(MaxBlockNameLength);
-    // Half a character would go into a file and into the CAD.
-    if (Name.back() >= 0xD800 && Name.back() <= 0xDBFF) Name.pop_back();
-  }
+  if (Lost || Name.size() > MaxBlockNameLength) return WithTextHash(std::move(Name), Text, MaxBlockNameLength);
   return Name;
 }
 

@@ -7,6 +7,7 @@
 // two different names.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,9 +15,25 @@ namespace orvane::cad {
 
 constexpr std::size_t MaxBlockNameLength = 255;  // UTF-16 code units
 
+// Redefining a block changes every reference already placed, so two texts must never derive
+// one name. A derived name that lost anything of its text (a character dropped or replaced, or
+// the name cut) therefore ends in "_" and the 8 upper-case hexadecimal digits of
+// BlockNameHash(Text); a name that lost nothing is "QR_" and the text as it is.
+
+// FNV-1a, 32 bits (offset basis 0x811C9DC5, prime 0x01000193), over the text's UTF-16LE bytes:
+// each code unit as its low byte, then its high byte. The same on every platform and version.
+// BlockNameHash(u"https://example.com/dwg/42") is 0xDD2A9201.
+std::uint32_t BlockNameHash(std::u16string_view Text);
+
+// Name (which lost something of Text) cut so that, with "_" and the 8 hexadecimal digits of
+// BlockNameHash(Text) appended, it holds at most Limit UTF-16 code units, never cut between the
+// halves of a surrogate pair; then those 9 units appended.
+std::u16string WithTextHash(std::u16string Name, std::u16string_view Text, std::size_t Limit);
+
 // "QR_" and the text without the characters a CAD refuses and without ".", each character the
-// ANSI code page cannot hold exactly replaced by "_"; cut to 255 UTF-16 code units, never between
-// the halves of a surrogate pair. Always a name that CheckBlockName accepts.
+// ANSI code page cannot hold exactly replaced by "_"; when that lost anything, or the name would
+// pass 255 UTF-16 code units, it ends in the text's hash (WithTextHash, 255 units). Always a name
+// that CheckBlockName accepts.
 std::u16string DeriveBlockName(const std::u16string& Text);
 
 // What makes a name unusable.

@@ -1,5 +1,7 @@
 #include "dxf_file.h"
 
+#include "block_name.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -71,6 +73,19 @@ std::optional<std::u16string> DxfBlockName(const std::u16string& Name) {
   if (Kept.size() > MaximumNameLength) Kept.resize(MaximumNameLength);
   if (Kept.empty()) return std::nullopt;
   return Kept;
+}
+
+std::u16string DeriveDxfBlockName(const std::u16string& Text) {
+  std::u16string Name = u"QR_";
+  bool Lost = false;
+  for (char16_t C : Text) {
+    if (IsNameCharacter(C))
+      Name.push_back(C);
+    else
+      Lost = true;
+  }
+  if (Lost || Name.size() > MaximumNameLength) return WithTextHash(std::move(Name), Text, MaximumNameLength);
+  return Name;
 }
 
 bool IsDxfBlockName(const std::u16string& Name) { return DxfBlockName(Name) == Name; }

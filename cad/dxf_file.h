@@ -25,6 +25,11 @@ struct DxfOptions {
 // 31; nothing when no character is left.
 std::optional<std::u16string> DxfBlockName(const std::u16string& Name);
 
+// The block name derived from a text for a release 12 drawing: "QR_" and the text's characters
+// that such a name may hold; when a character of the text was dropped or the name would pass 31,
+// it ends in the text's hash within the 31 (WithTextHash).
+std::u16string DeriveDxfBlockName(const std::u16string& Text);
+
 // True when the name is a release 12 block name as it is.
 bool IsDxfBlockName(const std::u16string& Name);
 

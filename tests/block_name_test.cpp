@@ -14,12 +14,14 @@ TEST(BlockName, DerivedNameDropsWhatACadRefusesAndKeepsTheRest) {
     std::u16string Name;
   };
   const Case Cases[] = {
-      {u"https://example.com/?id=42", u"QR_httpsexamplecomid42"},
-      {u"a.b/c\r\nd?", u"QR_abcd"},
-      {u";\\/:*?<>|,.\"=`x", u"QR_x"},
-      {u"tab\there\x01\x1F!", u"QR_tabhere!"},
-      {u"Door \"A\" 'B' ~#&%@", u"QR_Door A 'B' ~#&%@"},
-      {u"A\xD800" u"B\xDC00", u"QR_A_B_"},  // halves of a pair alone no code page can write
+      {u"https://example.com/?id=42", u"QR_httpsexamplecomid42_4BFEA425"},
+      {u"a.b/c\r\nd?", u"QR_abcd_D5651FE8"},
+      {u"tab\there\x01\x1F!", u"QR_tabhere!_80851856"},
+      {u";\\/:*?<>|,.\"=`x", u"QR_x_C5875039"},
+      {u"Door \"A\" 'B' ~#&%@", u"QR_Door A 'B' ~#&%@_2A0A7206"},
+      {u"A\xD800" u"B\xDC00", u"QR_A_B__E8FA1AE2"},  // halves of a pair alone no code page can write
+      // Nothing lost: the text as it is.
+      {u"Door A 'B' ~#&%@", u"QR_Door A 'B' ~#&%@"},
       {u"", u"QR_"},
   };
   for (const Case& C : Cases) {
@@ -40,8 +42,8 @@ TEST(BlockName, TheAnsiCodePageDecidesWhatStays) {
   const std::u16string Text = u"図面 Café \U0001F600";
   const Case Cases[] = {
       {65001, u"QR_図面 Café \U0001F600", U""},
-      {932, u"QR_図面 Caf_ _", U"é\U0001F600"},
-      {1252, u"QR___ Café _", U"図面\U0001F600"},
+      {932, u"QR_図面 Caf_ __6ACDF319", U"é\U0001F600"},
+      {1252, u"QR___ Café __6ACDF319", U"図面\U0001F600"},
   };
   for (const Case& C : Cases) {
     if (C.CodePage != platform::AnsiCodePage()) continue;
@@ -55,18 +57,56 @@ TEST(BlockName, TheAnsiCodePageDecidesWhatStays) {
 }
 
 TEST(BlockName, DerivedNameIsCutTo255UnitsNeverInsideAPair) {
-  EXPECT_EQ(DeriveBlockName(std::u16string(300, u'k')), u"QR_" + std::u16string(252, u'k'));
-  // Dropped characters do not count towards the limit.
-  EXPECT_EQ(DeriveBlockName(std::u16string(300, u'=') + std::u16string(300, u'k')), u"QR_" + std::u16string(252, u'k'));
-  const std::u16string Kept = DeriveBlockName(std::u16string(251, u'k') + u"\U0001F600" + u"tail");
-  const std::u16string Fits = DeriveBlockName(std::u16string(250, u'k') + u"\U0001F600" + u"tail");
-  if (platform::AnsiCodePage() == 65001) {
-    EXPECT_EQ(Kept, u"QR_" + std::u16string(251, u'k'));
-    EXPECT_EQ(Fits, u"QR_" + std::u16string(250, u'k') + u"\U0001F600");
-  } else {  // the code page lacks the character: one "_" in its place
-    EXPECT_EQ(Kept, u"QR_" + std::u16string(251, u'k') + u"_");
-    EXPECT_EQ(Fits, u"QR_" + std::u16string(250, u'k') + u"_t");
+  // 255 units that lose nothing stay as they are; one more is cut and ends in the hash.
+  EXPECT_EQ(DeriveBlockName(std::u16string(252, u'k')), u"QR_" + std::u16string(252, u'k'));
+  EXPECT_EQ(DeriveBlockName(std::u16string(253, u'k')), u"QR_" + std::u16string(243, u'k') + u"_38FFF72E");
+  EXPECT_EQ(DeriveBlockName(std::u16string(300, u'k')), u"QR_" + std::u16string(243, u'k') + u"_DD4B64D5");
+  // Dropped characters do not count towards the limit, but the hash takes the whole text.
+  EXPECT_EQ(DeriveBlockName(std::u16string(300, u'=') + std::u16string(300, u'k')),
+            u"QR_" + std::u16string(243, u'k') + u"_A126F005");
+  // The cut before the hash falls inside the pair: the pair goes whole.
+  const std::u16string Cut = DeriveBlockName(std::u16string(242, u'k') + u"\U0001F600" + std::u16string(20, u'k'));
+  if (platform::AnsiCodePage() == 65001)
+    EXPECT_EQ(Cut, u"QR_" + std::u16string(242, u'k') + u"_BAAB6362");
+  else  // the code page lacks the character: one "_" in its place
+    EXPECT_EQ(Cut, u"QR_" + std::u16string(242, u'k') + u"__BAAB6362");
+}
+
+TEST(BlockName, TextsThatLoseDifferentCharactersGetDifferentNames) {
+  // Each pair derived one name before the hash: a second insertion then redefined the block of
+  // the first text, turning every code already placed into the second.
+  const std::u16string Pairs[][2] = {
+      {u"https://example.com/dwg/42", u"https://example.com/dwg4/2"},
+      {u"a.b", u"ab"},
+      {std::u16string(300, u'x') + u"1", std::u16string(300, u'x') + u"2"},
+      {u"図面A", u"設計B"},  // the same length of Japanese, "QR___A" and "QR___B" without Japanese
+      {u"図面", u"設計"},
+  };
+  for (const auto& Pair : Pairs) {
+    EXPECT_NE(DeriveBlockName(Pair[0]), DeriveBlockName(Pair[1])) << platform::TextToUtf8(Pair[0]);
+    EXPECT_LE(DeriveBlockName(Pair[0]).size(), MaxBlockNameLength);
   }
+  EXPECT_EQ(DeriveBlockName(u"https://example.com/dwg/42"), u"QR_httpsexamplecomdwg42_DD2A9201");
+  EXPECT_EQ(DeriveBlockName(u"https://example.com/dwg4/2"), u"QR_httpsexamplecomdwg42_79ABE169");
+  EXPECT_EQ(DeriveBlockName(u"ab"), u"QR_ab");
+}
+
+TEST(BlockName, TheHashIsFnv1aOverUtf16LittleEndianBytes) {
+  // Computed apart from this code, from the published algorithm: the empty text gives the offset
+  // basis; "a" is the bytes 61 00; a character past U+00FF feeds both its bytes; a pair its two
+  // units.
+  struct Case {
+    std::u16string Text;
+    std::uint32_t Hash;
+  };
+  const Case Cases[] = {
+      {u"", 0x811C9DC5u},
+      {u"a", 0x2B24D044u},
+      {u"https://example.com/dwg/42", 0xDD2A9201u},
+      {u"図面 DWG-42 改訂B", 0x3DA52F24u},
+      {u"A\xD800" u"B\xDC00", 0xE8FA1AE2u},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(BlockNameHash(C.Text), C.Hash) << platform::TextToUtf8(C.Text);
 }
 
 TEST(BlockName, CheckNamesEveryCharacterACadRefusesOnce) {

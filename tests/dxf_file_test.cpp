@@ -121,6 +121,25 @@ TEST(DxfFile, BlockNamesAreReleaseTwelveNames) {
   }
 }
 
+TEST(DxfFile, DerivedNamesEndInTheTextsHashWhenTheyLoseAnything) {
+  const struct {
+    const char16_t* Text;
+    std::u16string Name;
+  } Cases[] = {
+      {u"DOOR_A7", u"QR_DOOR_A7"},
+      {u"0123456789012345678901234567", u"QR_0123456789012345678901234567"},  // 31: nothing lost
+      {u"01234567890123456789012345678", u"QR_0123456789012345678_BAC634C5"},
+      {u"図面 DWG-42 改訂B", u"QR_DWG-42B_3DA52F24"},
+      {u"図面", u"QR__28178C97"},
+      {u"https://example.com/dwg/42", u"QR_httpsexamplecomdwg4_DD2A9201"},
+      {u"https://example.com/dwg4/2", u"QR_httpsexamplecomdwg4_79ABE169"},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(DeriveDxfBlockName(C.Text), C.Name);
+    EXPECT_TRUE(IsDxfBlockName(DeriveDxfBlockName(C.Text)));
+  }
+}
+
 // orvane-qr writes the file; the outside programs read it.
 class DxfReaders : public ::testing::Test {
 protected:

@@ -60,7 +60,7 @@ TEST_F(Window, FirstRunWithoutFiles) {
   EXPECT_EQ(View.MemoText(), u"QRCODE Ver.1.20\r\nfornanoCAD 5.0");
   EXPECT_EQ(View.ImagesShown(), 1);  // the preview ran once, from the end of start-up
   EXPECT_EQ(SizeShown(), u"41 x 41");
-  EXPECT_EQ(BlockName(), u"QR_QRCODE Ver120fornanoCAD 50");
+  EXPECT_EQ(BlockName(), u"QR_QRCODE Ver120fornanoCAD 50_1E7A2A0E");
   EXPECT_TRUE(testing::GridCarries(PreviewGrid(), "QRCODE Ver.1.20\r\nfornanoCAD 5.0"));
 
   Stop();
@@ -365,7 +365,7 @@ TEST_F(Window, BlankMemoClearsTheImageAndKeepsTheRest) {
   // The button previews the blanks like any text.
   View.Click(Control::Button1);
   EXPECT_TRUE(View.Image());
-  EXPECT_EQ(BlockName(), u"QR_   ");  // the tab is no character for a block name
+  EXPECT_EQ(BlockName(), u"QR_   _8231CFBB");  // the tab is no character for a block name
 }
 
 TEST_F(Window, BlankMemoTextFileStillGetsThePreviewAtStartUp) {
@@ -373,20 +373,22 @@ TEST_F(Window, BlankMemoTextFileStillGetsThePreviewAtStartUp) {
   Start();
   EXPECT_EQ(View.ImageClears(), 1);
   EXPECT_TRUE(View.Image());
-  EXPECT_EQ(BlockName(), u"QR_     ");
+  EXPECT_EQ(BlockName(), u"QR_     _45B0BC6A");  // nor are the line break's
 }
 
 TEST_F(Window, BlockName) {
-  EXPECT_EQ(TForm77::BlockName(u"a.b/c\r\nd?"), u"QR_abcd");
-  EXPECT_EQ(TForm77::BlockName(u";\\/:*?<>|,.\"=`\t x"), u"QR_ x");
-  EXPECT_EQ(TForm77::BlockName(u"https://example.com/?id=42"), u"QR_httpsexamplecomid42");
+  // What a name loses is made up for by the hash of the whole text (cad::BlockNameHash).
+  EXPECT_EQ(TForm77::BlockName(u"a.b/c\r\nd?"), u"QR_abcd_D5651FE8");
+  EXPECT_EQ(TForm77::BlockName(u";\\/:*?<>|,.\"=`\t x"), u"QR_ x_83B36338");
+  EXPECT_EQ(TForm77::BlockName(u"https://example.com/?id=42"), u"QR_httpsexamplecomid42_4BFEA425");
+  EXPECT_EQ(TForm77::BlockName(u"HELLO"), u"QR_HELLO");
   const std::u16string Long(300, u'k');
-  EXPECT_EQ(TForm77::BlockName(Long), u"QR_" + std::u16string(252, u'k'));
+  EXPECT_EQ(TForm77::BlockName(Long), u"QR_" + std::u16string(243, u'k') + u"_DD4B64D5");
   // The cut never leaves half of a surrogate pair (where the ANSI code page holds the pair at
   // all; elsewhere it becomes "_").
-  std::u16string Emoji = std::u16string(251, u'k') + u"\U0001F600" + u"tail";
+  std::u16string Emoji = std::u16string(242, u'k') + u"\U0001F600" + std::u16string(20, u'k');
   const bool PairsStay = platform::AnsiCodePage() == 65001;
-  EXPECT_EQ(TForm77::BlockName(Emoji), u"QR_" + std::u16string(251, u'k') + (PairsStay ? u"" : u"_"));
+  EXPECT_EQ(TForm77::BlockName(Emoji), u"QR_" + std::u16string(242, u'k') + (PairsStay ? u"" : u"_") + u"_BAAB6362");
   Emoji = std::u16string(250, u'k') + u"\U0001F600" + u"tail";
   EXPECT_EQ(TForm77::BlockName(Emoji).size(), 255u);
 }

@@ -80,9 +80,9 @@ TEST_F(Insertion, NanoCADLoadsTheBlockAndTheUserPlacesIt) {
   EXPECT_EQ(NanoCAD->Commands, (std::vector<std::u16string>{LoadCommand(), u"copybase L\r\r0,0\r", u"erase L\r\r",
                                                           u"pasteclip\r"}));
   EXPECT_TRUE(NanoCAD->LoadErrors.empty());
-  EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, u"QR_DWG-42 revB", "DWG-42 rev.B"));
+  EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, u"QR_DWG-42 revB_50D38697", "DWG-42 rev.B"));
   // Inserted at the origin, the scale on all three axes, not turned.
-  EXPECT_EQ(NanoCAD->Content.ModelSpace, PlacedAtTheOrigin(u"QR_DWG-42 revB", 2.5));
+  EXPECT_EQ(NanoCAD->Content.ModelSpace, PlacedAtTheOrigin(u"QR_DWG-42 revB_50D38697", 2.5));
 
   // nanoCAD was in front, so Escape cancelled its command first.
   EXPECT_EQ(Cad.Screen.Sleeps(), (std::vector<int>{500, 5, 200, 200}));
@@ -95,7 +95,7 @@ TEST_F(Insertion, NanoCADLoadsTheBlockAndTheUserPlacesIt) {
   EXPECT_EQ(View.ProgressPosition(), 0);
   EXPECT_EQ(View.MessagesProcessed(), 29);
   EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
-  EXPECT_EQ(Form->LastInsertion().Message, u"ブロック「QR_DWG-42 revB」を nanoCAD に挿入しました。配置する位置を指定してください。");
+  EXPECT_EQ(Form->LastInsertion().Message, u"ブロック「QR_DWG-42 revB_50D38697」を nanoCAD に挿入しました。配置する位置を指定してください。");
 }
 
 TEST_F(Insertion, WithoutNanoCADTheFileIsStillWritten) {
@@ -184,15 +184,15 @@ TEST_F(Insertion, AUrlIsInsertedUnderANameBothCadsAccept) {
   const auto NanoCAD = Cad.StartNanoCAD();
   const auto BricsCAD = Cad.StartBricsCAD();
   View.TypeIntoMemo(u"https://example.com/?id=42");
-  EXPECT_EQ(View.Text(Control::Edit2), u"QR_httpsexamplecomid42");
+  EXPECT_EQ(View.Text(Control::Edit2), u"QR_httpsexamplecomid42_4BFEA425");
   View.Click(Control::Button4);
   Form->Button2Click(Control::Button2);
   EXPECT_TRUE(View.Errors().empty());
   EXPECT_TRUE(NanoCAD->LoadErrors.empty());
-  EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, u"QR_httpsexamplecomid42", "https://example.com/?id=42"));
-  EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_httpsexamplecomid42", "https://example.com/?id=42"));
-  EXPECT_EQ(NanoCAD->Content.ModelSpace, PlacedAtTheOrigin(u"QR_httpsexamplecomid42", 1));
-  EXPECT_EQ(BricsCAD->Content.ModelSpace, PlacedAtTheOrigin(u"QR_httpsexamplecomid42", 1));
+  EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, u"QR_httpsexamplecomid42_4BFEA425", "https://example.com/?id=42"));
+  EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_httpsexamplecomid42_4BFEA425", "https://example.com/?id=42"));
+  EXPECT_EQ(NanoCAD->Content.ModelSpace, PlacedAtTheOrigin(u"QR_httpsexamplecomid42_4BFEA425", 1));
+  EXPECT_EQ(BricsCAD->Content.ModelSpace, PlacedAtTheOrigin(u"QR_httpsexamplecomid42_4BFEA425", 1));
 }
 
 TEST_F(Insertion, ATypedNameServesTheTextItWasTypedFor) {
@@ -335,7 +335,7 @@ TEST_F(Insertion, MergedBlockWithoutBackgroundInBothCADs) {
   const testing::ModuleGrid Grid = testing::GridOf(Symbol);
   const std::vector<cad::ModuleRectangle> Merged = cad::DarkRectangles(Symbol, cad::BlockGeometry::Merged);
   for (const cad::sim::Drawing* Drawing : {&NanoCAD->Content, &BricsCAD->Content}) {
-    const cad::sim::BlockDefinition& Block = Drawing->Blocks.at(u"QR_DWG-42 revB");
+    const cad::sim::BlockDefinition& Block = Drawing->Blocks.at(u"QR_DWG-42 revB_50D38697");
     ASSERT_EQ(Block.Live().size(), Merged.size());
     std::vector<testing::SolidPoints> Solids;
     for (const cad::sim::Solid* S : Block.Live()) {

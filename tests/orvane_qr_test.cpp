@@ -195,10 +195,14 @@ TEST_F(OrvaneQr, WritesTheAutoLispBlockFile) {
   EXPECT_EQ(Named.Out, cad::BlockFileBytes(Symbol, u"Door 7 (図面)"));
   EXPECT_EQ(Start({"--block-name", "x", "HELLO"}).ExitCode, 2);
 
-  // The derived name of a URL holds nothing a CAD refuses.
+  // The derived name of a URL holds nothing a CAD refuses, and the hash of the text makes up
+  // for what it dropped, as the window's name does; so does the release 12 name of a DXF.
   const ToolRun Url = Start({"-t", "lsp", "https://example.com/?id=42"});
   ASSERT_EQ(Url.ExitCode, 0) << Url.Err;
-  EXPECT_NE(Url.Out.find("(cons 2 \"QR_httpsexamplecomid42\")"), std::string::npos);
+  EXPECT_NE(Url.Out.find("(cons 2 \"QR_httpsexamplecomid42_4BFEA425\")"), std::string::npos);
+  const ToolRun Dxf = Start({"-t", "dxf", "https://example.com/dwg4/2"});
+  ASSERT_EQ(Dxf.ExitCode, 0) << Dxf.Err;
+  EXPECT_NE(Dxf.Out.find("\r\n2\r\nQR_httpsexamplecomdwg4_79ABE169\r\n"), std::string::npos);
 
   const ToolRun Merged = Start({"-t", "lsp", "--merge", "-l", "M", "HELLO"});
   ASSERT_EQ(Merged.ExitCode, 0) << Merged.Err;

@@ -132,7 +132,7 @@ int Run(int argc, char** argv) {
       }
       BlockName = *Given;
     } else if (O.Type == tools::OutputType::Dxf) {
-      BlockName = cad::DxfBlockName(BlockName).value_or(u"QR_");
+      BlockName = cad::DeriveDxfBlockName(*Text);
     }
   }
   cad::BlockStyle Style;
