@@ -11,6 +11,7 @@
 
 #include "cad/block_file.h"
 #include "cad/block_geometry.h"
+#include "orvane_version.h"
 #include "support/symbol_helpers.h"
 #include "support/symbol_reader.h"
 
@@ -147,7 +148,7 @@ TEST_F(OrvaneQr, TerminalAndSvgOutputsDrawTheSameModules) {
 }
 
 TEST_F(OrvaneQr, ForcedVersionIsExactOrFails) {
-  const ToolRun Five = Start({"-t", "text", "-m", "0", "--version=5", "A"});
+  const ToolRun Five = Start({"-t", "text", "-m", "0", "--symversion=5", "A"});
   ASSERT_EQ(Five.ExitCode, 0);
   EXPECT_EQ(GridFromText(Five.Out).size(), 37u);
   EXPECT_EQ(testing::DecodeSingle(GridFromText(Five.Out)), "A");
@@ -287,6 +288,11 @@ TEST_F(OrvaneQr, BadArgumentsExitTwoWithAReasonAndTheUsage) {
       {{"-v", "41", "x"}, "", "version must be a number from 0 to 40"},
       {{"-v", "-1", "x"}, "", "version must be a number from 0 to 40"},
       {{"-v", "3x", "x"}, "", "version must be a number from 0 to 40"},
+      {{"--symversion", "41", "x"}, "", "version must be a number from 0 to 40"},
+      // The symbol version's old long name.
+      {{"--version=5", "x"}, "", "--version takes no value; the symbol version is -v N or --symversion N"},
+      {{"--version", "5", "x"}, "", "more than one TEXT"},
+      {{"-V5"}, "", "--version takes no value"},
       {{"-m", "101", "x"}, "", "quiet zone must be a number from 0 to 100"},
       {{"-t", "pdf", "x"}, "", "type must be utf8, text, svg, lsp, dxf or png"},
       {{"-t", "png", "-s", "0", "x"}, "", "pixels per module must be a number from 1 to 64"},
@@ -324,6 +330,26 @@ TEST_F(OrvaneQr, BadArgumentsExitTwoWithAReasonAndTheUsage) {
   const ToolRun Help = Start({"--help"});
   EXPECT_EQ(Help.ExitCode, 0);
   EXPECT_EQ(Help.Out.rfind("usage: orvane-qr", 0), 0u);
+  EXPECT_NE(Help.Out.find("-v, --symversion"), std::string::npos);
+  EXPECT_NE(Help.Out.find("-V, --version"), std::string::npos);
+}
+
+// -V prints the name and the project's version, and nothing else happens: no symbol, no
+// reading of standard input.
+TEST_F(OrvaneQr, VersionOptionPrintsTheProjectVersion) {
+  for (const char* Option : {"-V", "--version"}) {
+    const ToolRun R = Start({Option}, "never read");
+    EXPECT_EQ(R.ExitCode, 0) << Option;
+    EXPECT_EQ(R.Out.substr(0, R.Out.find('\n')), "orvane-qr (Orvane) " ORVANE_VERSION) << Option;
+    EXPECT_TRUE(R.Err.empty()) << R.Err;
+  }
+  // The symbol version is -v and --symversion.
+  for (const std::vector<std::string>& Arguments : {std::vector<std::string>{"-v", "3", "-t", "text", "-m", "0", "A"},
+                                                   std::vector<std::string>{"--symversion", "3", "-t", "text", "-m", "0", "A"}}) {
+    const ToolRun R = Start(Arguments);
+    ASSERT_EQ(R.ExitCode, 0) << R.Err;
+    EXPECT_EQ(GridFromText(R.Out).size(), 29u);
+  }
 }
 
 }  // namespace

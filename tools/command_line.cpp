@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "orvane_version.h"
 #include "qrcode/qr_standard.h"
 
 // PNG output comes with libpng, which not every build has.
@@ -23,12 +24,14 @@
 namespace orvane::tools {
 
 const char* const Usage =
-    "usage: orvane-qr [-l|--level L|M|Q|H] [-v|--version N] [--encoding N] [-m|--quiet-zone N]\n"
+    "usage: orvane-qr [-l|--level L|M|Q|H] [-v|--symversion N] [--encoding N] [-m|--quiet-zone N]\n"
     "                 [-t|--type utf8|text|svg|lsp|dxf" PngType "] [--block-name NAME] [--merge]\n"
     "                 [--scale S] [--background]" PngSize " [-o|--output FILE] [TEXT]\n"
+    "       orvane-qr -V|--version\n"
+    "       orvane-qr -h|--help\n"
     "  TEXT absent or '-': all of standard input, as UTF-8\n"
     "  -l, --level       error-correction level (default M)\n"
-    "  -v, --version     symbol version 1-40, exactly; 0 chooses the smallest that fits (default 0)\n"
+    "  -v, --symversion  symbol version 1-40, exactly; 0 chooses the smallest that fits (default 0)\n"
     "      --encoding    0 automatic, 1 numeric, 2 alphanumeric, 3 ISO-8859-1, 4 UTF-8,\n"
     "                    5 UTF-8 with byte-order mark, 6 the shortest mix of numeric, alphanumeric,\n"
     "                    byte and Kanji segments (default 0)\n"
@@ -45,7 +48,11 @@ const char* const Usage =
     "      --scale       for -t dxf: the scale of the block reference (default 1)\n"
     "      --background  for -t dxf: a white SOLID under the symbol (default: none, the paper is the light)\n"
     PngSizeHelp
-    "  -o, --output      write to FILE instead of standard output\n";
+    "  -o, --output      write to FILE instead of standard output\n"
+    "  -V, --version     print the program's name and version and exit\n"
+    "  -h, --help        print this help and exit\n";
+
+const char* const VersionText = "orvane-qr (" ORVANE_PRODUCT_NAME ") " ORVANE_VERSION "\n" ORVANE_COPYRIGHT "\n";
 
 const char* EncodingName(int Encoding) {
   static const char* const Names[] = {"automatic", "numeric", "alphanumeric", "ISO-8859-1", "UTF-8",
@@ -90,7 +97,8 @@ struct OptionName {
 };
 
 constexpr OptionName Level{"-l", "--level"};
-constexpr OptionName Version{"-v", "--version"};
+constexpr OptionName Version{"-v", "--symversion"};
+constexpr OptionName ProgramVersion{"-V", "--version"};
 constexpr OptionName Encoding{nullptr, "--encoding"};
 constexpr OptionName QuietZone{"-m", "--quiet-zone"};
 constexpr OptionName Type{"-t", "--type"};
@@ -127,7 +135,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
     }
 
     // Which option this is, and its value: "--level=Q", "--level Q", "-lQ" or "-l Q".
-    const OptionName* Names[] = {&Level, &Version, &Encoding, &QuietZone, &Type, &Output, &BlockName, &Merge, &Scale, &Background, &Pixels, &Help};
+    const OptionName* Names[] = {&Level, &Version, &Encoding, &QuietZone, &Type, &Output, &BlockName, &Merge, &Scale, &Background, &Pixels, &Help, &ProgramVersion};
     const OptionName* Found = nullptr;
     std::optional<std::string> Value;
     for (const OptionName* Name : Names) {
@@ -147,6 +155,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
     if (Found == &Help) {
       if (Value) return Fail("--help takes no value");
       O.ShowHelp = true;
+      continue;
+    }
+    if (Found == &ProgramVersion) {
+      // The symbol version was once --version N; such a value is not taken for a TEXT.
+      if (Value) return Fail("--version takes no value; the symbol version is -v N or --symversion N");
+      O.ShowVersion = true;
       continue;
     }
     if (Found == &Merge || Found == &Background) {

@@ -25,6 +25,7 @@ struct Options {
   int PixelsPerModule = 8;  // for -t png
   std::optional<std::string> Text;  // nothing or "-": standard input
   bool ShowHelp = false;
+  bool ShowVersion = false;  // -V: the program's name and version
 };
 
 struct ParseResult {
@@ -39,5 +40,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments);
 const char* EncodingName(int Encoding);
 
 extern const char* const Usage;
+// What -V prints: the program's name and version, then the copyright.
+extern const char* const VersionText;
 
 }  // namespace orvane::tools

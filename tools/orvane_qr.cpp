@@ -102,6 +102,10 @@ int Run(int argc, char** argv) {
     std::cout << tools::Usage;
     return 0;
   }
+  if (O.ShowVersion) {
+    std::cout << tools::VersionText;
+    return 0;
+  }
 
   std::string Input;
   if (O.Text && *O.Text != "-") {
