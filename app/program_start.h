@@ -32,7 +32,8 @@ public:
 
 constexpr const char16_t* VisualStyleName = u"Windows10 Dark";
 
-// Runs the program; the settings and memo text files go beside ExecutablePath.
+// Runs the program; the settings, memo text and block files go beside ExecutablePath (the
+// executable's own path, or its name in the user's settings folder).
 void RunProgram(ApplicationView& Application, const std::filesystem::path& ExecutablePath);
 
 }  // namespace orvane
