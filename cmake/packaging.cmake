@@ -77,11 +77,11 @@ else()
       "The Orvane developers <maintainers@users.noreply.c-seed-20a67118.example>")
   set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")
   set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "QR code symbols as blocks for nanoCAD and BricsCAD
- Orvane encodes a text as a QR code symbol (versions 1 to 40, levels L, M, Q
- and H), previews it in a window with a Japanese user interface and writes it
- as an AutoLISP block of filled SOLIDs. The command-line tool orvane-qr writes
- the same symbols as terminal blocks, text, SVG, PNG, AutoLISP or DXF.")
+  # The first line of the package's description is the project's; CPack indents these lines.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Orvane encodes a text as a QR code symbol (versions 1 to 40, levels L, M, Q
+and H), previews it in a window with a Japanese user interface and writes it
+as an AutoLISP block of filled SOLIDs. The command-line tool orvane-qr writes
+the same symbols as terminal blocks, text, SVG, PNG, AutoLISP or DXF.")
   # The dependencies are those of the binaries, as dpkg-shlibdeps finds them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")

@@ -5,6 +5,8 @@
 #   --screenshot  also Xvfb and ImageMagick, to run the window without a display and capture it
 #   --windows     also MinGW-w64, GoogleTest's sources, Wine and Xvfb: orvane.exe and its tests
 #   --fuzz        also clang and its libFuzzer runtime: the fuzz targets
+#   --packages    also NSIS and the tools that make and check the Debian package (lintian,
+#                 desktop-file-validate, appstreamcli, man, xwininfo for the installed window)
 set -euo pipefail
 
 packages=(
@@ -20,6 +22,7 @@ for option in "$@"; do
     --screenshot) packages+=(fonts-noto-cjk xvfb xauth imagemagick) ;;
     --windows) packages+=(g++-mingw-w64-x86-64-posix googletest wine64 xvfb xauth) ;;
     --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+    --packages) packages+=(nsis dpkg-dev file lintian desktop-file-utils appstream man-db x11-utils xvfb xauth) ;;
     *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac
 done
