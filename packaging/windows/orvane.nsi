@@ -1,7 +1,8 @@
 ; The installer of Orvane for Windows: a per-user install, without administrator rights, into
 ; %LOCALAPPDATA%\Programs\Orvane, where the settings and memo files beside orvane.exe stay
 ; writable. makensis is given VERSION, STAGE (the installed files), ICON and OUTFILE.
-Unicode true
+; A 64-bit installer for the 64-bit programs (Wine without its 32-bit part runs it too).
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
