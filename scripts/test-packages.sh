@@ -13,7 +13,13 @@ root=$PWD
 version=$(sed -n 's/^#define ORVANE_VERSION "\(.*\)"$/\1/p' build/include/version/orvane_version.h)
 expected_version="orvane-qr (Orvane) $version"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The programs this script starts, stopped should a check fail while they run.
+started=()
+cleanup() {
+  for pid in "${started[@]}"; do kill "$pid" 2> /dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 fail() {
   echo "test-packages.sh: FAILED: $*" >&2
@@ -80,6 +86,7 @@ test_windows() {
   # folder is the user's to write.
   "$wine" "$dir/orvane.exe" &
   local window_pid=$!
+  started+=("$window_pid")
   check "the installed orvane.exe shows its window" \
     wait_for 60 sh -c 'xwininfo -root -tree | grep -q "\"Orvane 1.21\""'
   "$wine" taskkill /im orvane.exe > /dev/null 2>&1 || true
@@ -129,6 +136,7 @@ test_debian() {
   setpriv --reuid=nobody --regid=nogroup --clear-groups \
     env -u XDG_CONFIG_HOME HOME="$home" QT_QPA_PLATFORM=offscreen /usr/bin/orvane > "$work/orvane.log" 2>&1 &
   local orvane_pid=$!
+  started+=("$orvane_pid")
   check "orvane made ~/.config/orvane" wait_for 20 test -d "$home/.config/orvane"
   sleep 2
   kill -TERM "$orvane_pid"
