@@ -45,7 +45,8 @@ std::vector<ControlDesign> MakeTable() {
       {Image1, "Image1", Image, 39, 292, 200, 200, LB, u"", {}, -1, 12},
       {Button2, "Button2", Button, 3, 473, 165, 25, RB, u"2. CAD に挿入", {}, 1, 12},
       {Button3, "Button3", Button, 174, 473, 93, 25, LT, u"2.DXF で挿入", {}, 8, 13},
-      {ProgressBar1, "ProgressBar1", ProgressBar, 0, 502, 270, 4, 0, u"", {}, 4, 12},
+      {ProgressBar1, "ProgressBar1", ProgressBar, 0, 520, 270, 4, 0, u"", {}, 4, 12},
+      {StatusLine, "StatusLine", Label, 4, 498, 262, 14, LRB, u"", {}, -1, 12},
   };
   for (ControlDesign& Design : Table) {
     if (Design.Id == Memo1) Design.VerticalScrollBar = true;
@@ -60,7 +61,7 @@ std::vector<ControlDesign> MakeTable() {
 }  // namespace
 
 const FormDesign& MainFormDesign() {
-  static const FormDesign Design{u"Orvane 1.21", 270, 506, 11};
+  static const FormDesign Design{u"Orvane 1.21", 270, 524, 11};
   return Design;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The main window and its nineteen controls as every frontend builds them: kinds, places at
+// The main window and its controls as every frontend builds them: kinds, places at
 // 96 dpi, anchors, texts, items, fonts, tab order.
 
 #include <string>
@@ -28,6 +28,8 @@ enum class Control {
   Button2,
   Button3,
   ProgressBar1,
+  // One line under the preview saying what the last insertion did, or why it did not.
+  StatusLine,
 };
 
 enum class ControlKind { Label, Memo, ComboBox, Button, Edit, Image, ProgressBar };

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "bricscad_insertion.h"
@@ -31,21 +32,6 @@ namespace {
 std::u16string Decimal(int Value) {
   const std::string Digits = std::to_string(Value);
   return std::u16string(Digits.begin(), Digits.end());
-}
-
-// False when the text is too long for the largest symbol at the level, whatever the version in
-// force: the preview's attempts would then all fail, each after copying the whole text. Counts
-// the bits as the encoder does, without copying or encoding anything.
-bool FitsLargestVersion(const std::u16string& Text, TErrorCorrectionOrdinal Level) {
-  constexpr int Largest = MaxVersion;
-  // Every character takes one UTF-16 code unit at least: a longer text needs no counting.
-  if (Text.size() > static_cast<std::size_t>(MaxCharacters)) return false;
-  TEncoder Encoder;
-  int Options = EncodingAuto;
-  const TMode Mode = Encoder.SelectMode(Text, Options);
-  const long long Bits =
-      ModeIndicatorBits + CharacterCountBits(Mode, Largest) + Encoder.ContentBitCount(Text, Mode, Options);
-  return Bits <= 8LL * version_table::Blocks(Largest, Level).DataCodewords();
 }
 
 bool IsBlank(const std::u16string& Text) {
@@ -81,12 +67,14 @@ void TForm77::FormCreate() {
   for (int Version = MinVersion; Version <= MaxVersion; ++Version) FView.AddItem(Control::ComboBox1, Decimal(Version));
 
   const Settings Stored = ReadSettings(FSettingsPath);
-  FView.SetSelectedIndex(Control::ComboBox1, Stored.Version);
-  FView.SetSelectedIndex(Control::ComboBox2, Stored.ErrorLevel);
+  // A stored value that is no item falls back to the default, which the lists then show.
+  FUserVersion = Stored.Version >= 0 && Stored.Version < MaxVersion ? Stored.Version + 1 : 4;
+  FLevel = IsErrorCorrectionOrdinal(Stored.ErrorLevel) ? static_cast<TErrorCorrectionOrdinal>(Stored.ErrorLevel) : ecoM;
+  FView.SetSelectedIndex(Control::ComboBox1, FUserVersion - 1);
+  FView.SetSelectedIndex(Control::ComboBox2, FLevel);
   FView.SetText(Control::Edit3, Stored.Scale);
   FBlockStyle = Stored.Block;
   FEncoding = Stored.Encoding;
-  if (FView.SelectedIndex(Control::ComboBox1) == -1) FView.SetSelectedIndex(Control::ComboBox1, 3);
   FView.SetText(Control::Label8, SizeText(FView.SelectedIndex(Control::ComboBox1)));
 
   // A memo text file that cannot be read leaves the memo as it is; replacing the memo's text
@@ -98,8 +86,9 @@ void TForm77::FormCreate() {
 
 void TForm77::FormDestroy() {
   Settings Current;
-  Current.Version = FView.SelectedIndex(Control::ComboBox1);
-  Current.ErrorLevel = FView.SelectedIndex(Control::ComboBox2);
+  // The user's own choices: a version the text raised is the text's, not the user's.
+  Current.Version = FUserVersion - 1;
+  Current.ErrorLevel = FLevel;
   Current.Scale = FView.Text(Control::Edit3);
   Current.Block = FBlockStyle;
   Current.Encoding = FEncoding;
@@ -116,55 +105,63 @@ void TForm77::Memo1Change(Control Sender) {
   }
 }
 
-void TForm77::ComboBox2Change(Control Sender) { Button1Click(Sender); }
+void TForm77::ComboBox2Change(Control Sender) {
+  const int Index = FView.SelectedIndex(Sender);
+  if (Sender == Control::ComboBox1 && Index >= 0 && Index < MaxVersion) FUserVersion = Index + 1;
+  if (Sender == Control::ComboBox2 && IsErrorCorrectionOrdinal(Index)) FLevel = static_cast<TErrorCorrectionOrdinal>(Index);
+  Button1Click(Sender);
+}
+
+void TForm77::ListTyped(Control Sender) {
+  if (Sender == Control::ComboBox1) {
+    const std::optional<int> Typed = platform::ParseInteger(FView.ListText(Control::ComboBox1));
+    if (!Typed || *Typed < MinVersion || *Typed > MaxVersion) return;  // the list gets the preview's version back
+    FUserVersion = *Typed;
+    ShowPreview(false);
+    return;
+  }
+  const int Index = FView.SelectedIndex(Control::ComboBox2);
+  if (!IsErrorCorrectionOrdinal(Index)) {
+    FView.SetText(Control::StatusLine, u"誤り訂正レベルは L・M・Q・H から選んでください。");
+    return;
+  }
+  FLevel = static_cast<TErrorCorrectionOrdinal>(Index);
+  ShowPreview(true);
+}
+
+void TForm77::ListLeft(Control Sender) {
+  FView.SetSelectedIndex(Sender, Sender == Control::ComboBox1 ? FShown.Version - 1 : static_cast<int>(FLevel));
+}
 
 void TForm77::Button3Click(Control) {}
 
-TErrorCorrectionOrdinal TForm77::SelectedLevel() const {
-  const int Index = FView.SelectedIndex(Control::ComboBox2);
-  return IsErrorCorrectionOrdinal(Index) ? static_cast<TErrorCorrectionOrdinal>(Index) : ecoM;
-}
+void TForm77::Button1Click(Control) { ShowPreview(true); }
 
-void TForm77::Button1Click(Control) {
-  const int StartIndex = FView.SelectedIndex(Control::ComboBox1);
-  FView.SetText(Control::Label8, SizeText(StartIndex));
+void TForm77::ShowPreview(bool ShowVersionInList) {
   const std::u16string Text = FView.MemoText();
   const bool TextChanged = Text != FTextSeen;
   FTextSeen = Text;
-  const TErrorCorrectionOrdinal Level = SelectedLevel();
-  TBitmap Bitmap;
+  FShown = EncodePreviewedSymbol(Text, FLevel, FUserVersion, FEncoding);
+  if (ShowVersionInList) FView.SetSelectedIndex(Control::ComboBox1, (FShown.Symbol ? FShown.Version : FUserVersion) - 1);
 
-  const int Count = FView.ItemCount(Control::ComboBox1);
-  if (Count > 0 && StartIndex < Count && !FitsLargestVersion(Text, Level)) {
-    // What the attempts up to the last version would leave behind, without making them.
-    QRForcedVersion = Count;
-    FView.SetSelectedIndex(Control::ComboBox1, Count - 1);
-    FView.ClearImage();
-    return;
+  if (const TQRCodeGenerator* Symbol = FShown.Symbol.get()) {
+    TBitmap Bitmap;
+    Bitmap.SetSize(Symbol->Columns(), Symbol->Rows());
+    FView.SetText(Control::Label8, Decimal(Symbol->Columns()) + u" x " + Decimal(Symbol->Rows()));
+    for (int X = 0; X < Symbol->Columns(); ++X)
+      for (int Y = 0; Y < Symbol->Rows(); ++Y)
+        Bitmap.SetPixel(X, Y, Symbol->IsBlack(Y, X) ? TBitmap::Black : TBitmap::White);
+    FView.ShowBitmap(Bitmap);
+  } else {
+    FShown.Version = FUserVersion;
+    FView.SetText(Control::Label8, u"容量超過");
+    FView.ShowImageMessage(OverflowMessage(FShown.Overflow, FLevel));
   }
-  for (int Index = StartIndex; Index < Count; ++Index) {
-    QRForcedVersion = Index + 1;
-    FView.SetSelectedIndex(Control::ComboBox1, Index);
-    TQRCodeGenerator Generator;
-    try {
-      EncodeInto(Generator, Text, Level);
-      Bitmap.SetSize(Generator.Columns(), Generator.Rows());
-      FView.SetText(Control::Label8, Decimal(Generator.Columns()) + u" x " + Decimal(Generator.Rows()));
-      for (int X = 0; X < Generator.Columns(); ++X)
-        for (int Y = 0; Y < Generator.Rows(); ++Y)
-          Bitmap.SetPixel(X, Y, Generator.IsBlack(Y, X) ? TBitmap::Black : TBitmap::White);
-      FView.ShowBitmap(Bitmap);
-      // A name the user typed for this text is kept, as Label2 asks for exactly that.
-      const std::u16string Derived = BlockName(Text);
-      const std::u16string Shown = FView.Text(Control::Edit2);
-      if (TextChanged || Shown.empty() || Shown == FLastDerivedName) FView.SetText(Control::Edit2, Derived);
-      FLastDerivedName = Derived;
-      return;
-    } catch (...) {
-      // A text that does not fit this version: try the next one.
-      FView.ClearImage();
-    }
-  }
+  // A name the user typed for this text is kept, as Label2 asks for exactly that.
+  const std::u16string Derived = BlockName(Text);
+  const std::u16string Shown = FView.Text(Control::Edit2);
+  if (TextChanged || Shown.empty() || Shown == FLastDerivedName) FView.SetText(Control::Edit2, Derived);
+  FLastDerivedName = Derived;
 }
 
 void TForm77::OnEvent(Control Sender, FormEvent Event) {
@@ -178,6 +175,10 @@ void TForm77::OnEvent(Control Sender, FormEvent Event) {
       {Control::Memo1, FormEvent::TextChanged, &TForm77::Memo1Change},
       {Control::ComboBox1, FormEvent::SelectionChanged, &TForm77::ComboBox2Change},
       {Control::ComboBox2, FormEvent::SelectionChanged, &TForm77::ComboBox2Change},
+      {Control::ComboBox1, FormEvent::TextChanged, &TForm77::ListTyped},
+      {Control::ComboBox2, FormEvent::TextChanged, &TForm77::ListTyped},
+      {Control::ComboBox1, FormEvent::FocusLost, &TForm77::ListLeft},
+      {Control::ComboBox2, FormEvent::FocusLost, &TForm77::ListLeft},
       {Control::Button1, FormEvent::Clicked, &TForm77::Button1Click},
       {Control::Button4, FormEvent::Clicked, &TForm77::Button4Click},
       {Control::Button2, FormEvent::Clicked, &TForm77::Button2Click},
@@ -186,6 +187,9 @@ void TForm77::OnEvent(Control Sender, FormEvent Event) {
   try {
     for (const Wiring& W : Table)
       if (W.Sender == Sender && W.Event == Event) (this->*W.Handler)(Sender);
+  } catch (const EQRMatrixTooLarge&) {
+    // The encoder's own words are English; the window says it in the user's.
+    FView.ShowError(u"文字が多すぎて QR コードにできません。");
   } catch (const std::exception& Error) {
     FView.ShowError(platform::Utf8ToText(Error.what()));
   } catch (...) {
@@ -199,10 +203,6 @@ std::u16string TForm77::SizeText(int VersionIndex) {
 }
 
 std::u16string TForm77::BlockName(const std::u16string& Text) { return cad::DeriveBlockName(Text); }
-
-int TForm77::VersionFromList() const {
-  return platform::ParseInteger(FView.ListText(Control::ComboBox1)).value_or(2);
-}
 
 bool TForm77::BlockNameUsable(const std::u16string& Name) {
   const std::optional<cad::BlockNameFault> Fault = cad::CheckBlockName(Name);

@@ -12,6 +12,7 @@
 #include "form_view.h"
 #include "insertion_outcome.h"
 #include "memo_text_file.h"
+#include "previewed_symbol.h"
 #include "qrcode/version.h"
 
 namespace orvane {
@@ -37,10 +38,16 @@ public:
 
   // Previews the memo's text unless it is blank, in which case the image is cleared.
   void Memo1Change(Control Sender);
-  // Either list changed: the preview.
+  // An item picked in either list becomes the user's version or level: the preview.
   void ComboBox2Change(Control Sender);
-  // The preview: from the selected version up until the text fits; shows the symbol, its size
-  // and the block name. Raises nothing.
+  // Typing into a list: a version number 1-40 or a text that begins a level's item becomes the
+  // user's choice and the preview runs, leaving the list's text to the user while typing;
+  // anything else is not used (for the level, the status line says so).
+  void ListTyped(Control Sender);
+  // The focus left a list: it shows the version the preview shows, or the level in use.
+  void ListLeft(Control Sender);
+  // The preview: the smallest version from the user's version up that holds the text; shows
+  // the symbol, its size and the block name, or why the text fits no version. Raises nothing.
   void Button1Click(Control Sender);
   void Button3Click(Control Sender);
   // Insert into nanoCAD (InsertIntoNanoCAD) with "makeQRCode.lsp" beside the executable. Raises
@@ -73,11 +80,16 @@ public:
   // What the last insertion into either CAD did; Result NotInserted with no message before any.
   const InsertionOutcome& LastInsertion() const { return FLastInsertion; }
 
+  // The version the user picked: the preview's floor, kept in the settings file.
+  int UserVersion() const { return FUserVersion; }
+
 private:
-  // The selected level; M when the level list has no selection.
-  TErrorCorrectionOrdinal SelectedLevel() const;
-  // The version list's text as a number, 2 when it is not one.
-  int VersionFromList() const;
+  // The preview; the version list is left as it is while the user types into it.
+  void ShowPreview(bool ShowVersionInList);
+  // The level in use: the user's last valid choice.
+  TErrorCorrectionOrdinal SelectedLevel() const { return FLevel; }
+  // The version of the symbol the preview shows.
+  int VersionFromList() const { return FShown.Version; }
   // The scale text as a decimal number, 1.0 when it is not one.
   double Scale() const;
   // True when the CADs take the name; otherwise the error box names what is wrong with it.
@@ -94,6 +106,12 @@ private:
   cad::BlockStyle FBlockStyle;
   int FEncoding = 0;
   InsertionOutcome FLastInsertion;
+  // What the user picked or typed, apart from what the text needs: the version list shows the
+  // larger of the two.
+  int FUserVersion = 4;
+  TErrorCorrectionOrdinal FLevel = ecoM;
+  // The symbol the preview shows now.
+  PreviewedSymbol FShown;
   // The block name the preview derived last: a different name in Edit2 is the user's own.
   std::u16string FLastDerivedName;
   // The memo text the window saw last. A name the user typed belongs to that text: once the

@@ -5,8 +5,10 @@
 // Every implementation keeps these rules, on which the window logic depends:
 // - Replacing the memo's text raises TextChanged for Memo1 only when the new text differs from
 //   the old; every edit by the user raises it.
-// - A list raises SelectionChanged when the user picks an item or edits its text field; setting
-//   its selected index from the program raises nothing.
+// - A list raises SelectionChanged when the user picks an item, TextChanged when the user edits
+//   its text field and FocusLost when the keyboard focus leaves it. Setting its selected index
+//   from the program raises nothing and selects the field's whole text; the user's typing never
+//   has its text selected by the view.
 // - Text typed into a list that begins no item leaves it without a selected item (index -1);
 //   setting the index to -1 or past the last item does the same.
 // - Setting the text of a text box or label from the program raises nothing.
@@ -19,7 +21,7 @@
 
 namespace orvane {
 
-enum class FormEvent { TextChanged, SelectionChanged, Clicked };
+enum class FormEvent { TextChanged, SelectionChanged, Clicked, FocusLost };
 
 // Receives the events of the controls; the window logic implements it.
 class FormEventSink {
@@ -52,9 +54,11 @@ public:
   virtual std::u16string Text(Control Id) const = 0;
   virtual void SetText(Control Id, const std::u16string& Text) = 0;
 
-  // Image1: shows a copy of the bitmap stretched to the box, or nothing.
+  // Image1: shows a copy of the bitmap stretched to the box, or nothing, or a message in place
+  // of a picture (until the next bitmap or clear).
   virtual void ShowBitmap(const TBitmap& Bitmap) = 0;
   virtual void ClearImage() = 0;
+  virtual void ShowImageMessage(const std::u16string& Message) = 0;
 
   // ProgressBar1.
   virtual void SetProgressMaximum(int Maximum) = 0;

@@ -83,28 +83,46 @@ void MemoryFormView::SetText(Control Id, const std::u16string& Text) { FTexts[Id
 
 void MemoryFormView::ShowBitmap(const TBitmap& Bitmap) {
   FImage = Bitmap;
+  FImageMessage.clear();
   ++FImagesShown;
 }
 
 void MemoryFormView::ClearImage() {
   FImage.reset();
+  FImageMessage.clear();
   ++FImageClears;
 }
 
-void MemoryFormView::TypeIntoMemo(const std::u16string& Text) { SetMemoText(Text); }
+void MemoryFormView::ShowImageMessage(const std::u16string& Message) {
+  FImage.reset();
+  FImageMessage = Message;
+}
+
+void MemoryFormView::SetFocus(Control Id) {
+  const Control Left = FFocused;
+  FFocused = Id;
+  if (Left != Id && FLists.count(Left)) Raise(Left, FormEvent::FocusLost);
+}
+
+void MemoryFormView::TypeIntoMemo(const std::u16string& Text) {
+  SetFocus(Control::Memo1);
+  SetMemoText(Text);
+}
 
 void MemoryFormView::PickItem(Control Id, int Index) {
+  SetFocus(Id);
   SetSelectedIndex(Id, Index);
   Raise(Id, FormEvent::SelectionChanged);
 }
 
 void MemoryFormView::TypeIntoList(Control Id, const std::u16string& Text) {
+  SetFocus(Id);
   ListState& L = List(Id);
   // The field completes to an item; the completed part stays selected for the next key.
   L.Selected = CompletedItem(L.Items, Text);
   L.Text = L.Selected >= 0 ? L.Items[L.Selected] : Text;
   L.SelectionStart = Text.size();
-  Raise(Id, FormEvent::SelectionChanged);
+  Raise(Id, FormEvent::TextChanged);
 }
 
 void MemoryFormView::TypeKeysIntoList(Control Id, const std::u16string& Keys) {
@@ -117,7 +135,7 @@ void MemoryFormView::TypeKeysIntoList(Control Id, const std::u16string& Keys) {
 void MemoryFormView::Press(Key Pressed) {
   switch (Pressed) {
     case Key::Tab:
-    case Key::ShiftTab: FFocused = NextInTabOrder(FFocused, Pressed == Key::ShiftTab); break;
+    case Key::ShiftTab: SetFocus(NextInTabOrder(FFocused, Pressed == Key::ShiftTab)); break;
     case Key::Enter:
       if (DesignOf(FFocused).Kind == ControlKind::Button) Click(FFocused);
       break;
@@ -126,12 +144,14 @@ void MemoryFormView::Press(Key Pressed) {
 }
 
 void MemoryFormView::TypeIntoEdit(Control Id, const std::u16string& Text) {
+  SetFocus(Id);
   const int Limit = DesignOf(Id).MaxLength;
   FTexts[Id] = Limit > 0 && static_cast<int>(Text.size()) > Limit ? Text.substr(0, Limit) : Text;
 }
 
 void MemoryFormView::Click(Control Button) {
   if (!DesignOf(Button).Visible) return;  // a hidden button cannot be clicked
+  SetFocus(Button);
   Raise(Button, FormEvent::Clicked);
 }
 

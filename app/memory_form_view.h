@@ -28,6 +28,7 @@ public:
   void SetText(Control Id, const std::u16string& Text) override;
   void ShowBitmap(const TBitmap& Bitmap) override;
   void ClearImage() override;
+  void ShowImageMessage(const std::u16string& Message) override;
   void SetProgressMaximum(int Maximum) override { FProgressMaximum = Maximum; }
   void SetProgressStep(int Step) override { FProgressStep = Step; }
   void SetProgressPosition(int Position) override { FProgressPosition = Position; }
@@ -48,10 +49,13 @@ public:
   enum class Key { Tab, ShiftTab, Enter, Escape };
   void Press(Key Pressed);
   Control Focused() const { return FFocused; }
-  void SetFocus(Control Id) { FFocused = Id; }
+  // Moves the focus; a list it leaves raises FocusLost.
+  void SetFocus(Control Id);
 
   // What is shown.
   const std::optional<TBitmap>& Image() const { return FImage; }
+  // The message Image1 shows in place of a picture; empty when none.
+  const std::u16string& ImageMessage() const { return FImageMessage; }
   int ImagesShown() const { return FImagesShown; }
   int ImageClears() const { return FImageClears; }
   const std::vector<std::u16string>& Errors() const { return FErrors; }
@@ -78,6 +82,7 @@ private:
   std::map<Control, ListState> FLists;
   std::map<Control, std::u16string> FTexts;
   std::optional<TBitmap> FImage;
+  std::u16string FImageMessage;
   int FImagesShown = 0;
   int FImageClears = 0;
   std::vector<std::u16string> FErrors;

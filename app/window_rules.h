@@ -30,7 +30,8 @@ double FontPointSize(int CellHeight);
 int CompletedItem(const std::vector<std::u16string>& Items, const std::u16string& Typed);
 
 // A label's place widened to TextWidth when its text needs more than the design gives; it
-// grows away from the edge it follows (leftwards when anchored to the right only).
+// grows away from the edge it follows (leftwards when anchored to the right only). A label
+// anchored to both sides keeps the width the window gives it.
 ControlRect GrowLabelToText(const ControlDesign& Design, ControlRect Place, int TextWidth);
 
 // The controls that take the focus, in tab order: visible memo, lists, text boxes, buttons.

@@ -88,25 +88,29 @@ TEST_F(Window, StoredVersionSelectsTheListOrFallsBackToFour) {
   EXPECT_EQ(TForm77::SizeText(-1), u"25 * 25");
 }
 
-TEST_F(Window, WithoutALevelThePreviewUsesM) {
+// A stored level that is no item shows and uses M; a typed text that is no level is never used
+// nor saved: the level in use stays and is what the settings file gets.
+TEST_F(Window, ALevelThatIsNoItemIsNeverUsedNorSaved) {
   // 15 letters fit version 1 at L but need version 2 at M.
   WriteSettings("[QRCODE]\r\nVersion=0\r\nErrorLevel=7\r\n");
   WriteMemo("abcdefghijklmno");
   Start();
-  EXPECT_EQ(View.SelectedIndex(Control::ComboBox2), -1);
+  EXPECT_EQ(View.SelectedIndex(Control::ComboBox2), 1);
+  EXPECT_EQ(View.ListText(Control::ComboBox2), u"M ~15%");
   EXPECT_EQ(VersionShown(), u"2");
   EXPECT_EQ(SizeShown(), u"33 x 33");
 
-  View.TypeIntoList(Control::ComboBox2, u"X");  // begins no item
-  EXPECT_EQ(View.SelectedIndex(Control::ComboBox2), -1);
   View.TypeIntoList(Control::ComboBox2, u"l");
-  EXPECT_EQ(View.SelectedIndex(Control::ComboBox2), 0);
+  EXPECT_EQ(SizeShown(), u"29 x 29");
+  View.TypeIntoList(Control::ComboBox2, u"X");  // begins no item: L stays in use
+  EXPECT_EQ(View.SelectedIndex(Control::ComboBox2), -1);
+  EXPECT_EQ(SizeShown(), u"29 x 29");
   View.PickItem(Control::ComboBox2, 3);
   EXPECT_TRUE(testing::GridCarries(PreviewGrid(), "abcdefghijklmno"));
 
   View.TypeIntoList(Control::ComboBox2, u"?");
   Stop();
-  EXPECT_EQ(Folder.Read("orvane.ini"), "[QRCODE]\r\nVersion=2\r\nErrorLevel=-1\r\nScale=1.0\r\n");
+  EXPECT_EQ(Folder.Read("orvane.ini"), "[QRCODE]\r\nVersion=0\r\nErrorLevel=3\r\nScale=1.0\r\n");
 }
 
 TEST_F(Window, SettingsFileKeepsWhatItDoesNotOwn) {
@@ -224,8 +228,9 @@ TEST_F(Window, ASettingsFileKeepsEveryOtherLinesBytes) {
   Start();
   EXPECT_EQ(View.SelectedIndex(Control::ComboBox2), 1);  // "+-1" is no number: the default M
   Stop();
+  // The user's version 2 is kept, although the built-in text showed version 3.
   EXPECT_EQ(Folder.Read("orvane.ini"),
-            "[Other]\r\nname=Gr\xF6\xDF" "e\r\n\r\n[QRCODE]\r\nVersion=2\r\nErrorLevel=1\r\nScale=1.0\r\n");
+            "[Other]\r\nname=Gr\xF6\xDF" "e\r\n\r\n[QRCODE]\r\nVersion=1\r\nErrorLevel=1\r\nScale=1.0\r\n");
 }
 
 TEST_F(Window, LineBreaksOfTheMemoTextFileBecomeCrLf) {
@@ -260,7 +265,7 @@ TEST_F(Window, HelloAtVersionOneLevelM) {
   EXPECT_EQ(View.ImagesShown(), 2);
 }
 
-TEST_F(Window, PreviewMovesVersionUpUntilTextFitsAndNeverDown) {
+TEST_F(Window, PreviewMovesVersionUpUntilTextFitsAndBackToTheUsersVersion) {
   WriteSettings("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n");
   WriteMemo("A");
   Start();
@@ -273,12 +278,15 @@ TEST_F(Window, PreviewMovesVersionUpUntilTextFitsAndNeverDown) {
   EXPECT_EQ(QRForcedVersion, 5);
 
   View.TypeIntoMemo(u"short");
-  EXPECT_EQ(VersionShown(), u"5");  // never down
-  EXPECT_EQ(SizeShown(), u"45 x 45");
+  EXPECT_EQ(VersionShown(), u"1");  // the user's version, not the one the long text needed
+  EXPECT_EQ(SizeShown(), u"29 x 29");
 
   View.PickItem(Control::ComboBox1, 1);
   EXPECT_EQ(VersionShown(), u"2");
   EXPECT_TRUE(testing::GridCarries(PreviewGrid(), "short"));
+  View.TypeIntoMemo(Long);
+  EXPECT_EQ(VersionShown(), u"5");
+  EXPECT_EQ(Form->UserVersion(), 2);
 
   // The program's own writes to the version list raise no change event.
   EXPECT_EQ(View.EventCount(Control::ComboBox1, FormEvent::SelectionChanged), 1);
@@ -287,58 +295,77 @@ TEST_F(Window, PreviewMovesVersionUpUntilTextFitsAndNeverDown) {
   EXPECT_NE(Folder.Read("orvane.ini").find("Version=1\r\n"), std::string::npos);
 }
 
-TEST_F(Window, ShutDownStoresARaisedVersion) {
+TEST_F(Window, ShutDownStoresTheUsersVersionNotTheRaisedOne) {
   WriteSettings("[QRCODE]\r\nVersion=0\r\n");
   WriteMemo(std::string(500, '7'));
   Start();
   EXPECT_EQ(VersionShown(), u"10");  // 500 digits at M
   Stop();
-  EXPECT_NE(Folder.Read("orvane.ini").find("Version=9\r\n"), std::string::npos);
+  EXPECT_NE(Folder.Read("orvane.ini").find("Version=0\r\n"), std::string::npos);
 }
 
 TEST_F(Window, TextThatFitsNoVersion) {
   WriteSettings("[QRCODE]\r\nVersion=2\r\nErrorLevel=3\r\n");
   Start();
   EXPECT_EQ(VersionShown(), u"4");  // the built-in text needs version 4 at H
-  const std::u16string NameBefore = BlockName();
-  View.TypeIntoMemo(std::u16string(1300, u'z'));  // 1273 bytes at most at H
-  EXPECT_EQ(VersionShown(), u"40");
+  const std::u16string Long(1300, u'z');  // 1273 bytes at most at H
+  View.TypeIntoMemo(Long);
+  EXPECT_EQ(VersionShown(), u"3");  // the user's version: the list does not jump to 40
   EXPECT_FALSE(View.Image());
-  EXPECT_EQ(SizeShown(), u"41 * 41");  // the size text of the starting index
-  EXPECT_EQ(BlockName(), NameBefore);
-  EXPECT_EQ(QRForcedVersion, 40);
+  EXPECT_NE(View.ImageMessage().find(u"1273 バイトまで"), std::u16string::npos);
+  EXPECT_NE(View.ImageMessage().find(u"27 バイト超過"), std::u16string::npos);
+  EXPECT_EQ(SizeShown(), u"容量超過");
+  EXPECT_EQ(BlockName(), TForm77::BlockName(Long));
 }
 
-// The preview turns away a text too long for version 40 before its attempts; at the edge of
-// that capacity the outcome must be the attempts' own: the last fitting text still shows.
+// The window measures a text too long for version 40 itself; at the edge of that capacity its
+// count must be the encoder's own: the last fitting text still shows, one character more is
+// one unit over.
 TEST_F(Window, TextsAtTheEdgeOfTheLargestVersion) {
   struct Case {
     int Level;
     std::u16string Text;
+    const char16_t* Over;
   };
   const Case Cases[] = {
-      {0, std::u16string(7089, u'7')},  {0, std::u16string(4296, u'A')}, {0, std::u16string(2953, u'a')},
-      {1, std::u16string(2331, u'a')},  {2, std::u16string(1663, u'a')}, {3, std::u16string(1273, u'a')},
-      {3, std::u16string(3057, u'7')},  {1, std::u16string(777, u'\u65E5')},
+      {0, std::u16string(7089, u'7'), u"（1 文字超過）"},  {0, std::u16string(4296, u'A'), u"（1 文字超過）"},
+      {0, std::u16string(2953, u'a'), u"（1 バイト超過）"}, {1, std::u16string(2331, u'a'), u"（1 バイト超過）"},
+      {2, std::u16string(1663, u'a'), u"（1 バイト超過）"}, {3, std::u16string(1273, u'a'), u"（1 バイト超過）"},
+      {3, std::u16string(3057, u'7'), u"（1 文字超過）"},  {1, std::u16string(777, u'\u65E5'), u"（1 バイト超過）"},
   };
   Start();
   for (const Case& C : Cases) {
     View.TypeIntoMemo(u"A");
     View.PickItem(Control::ComboBox2, C.Level);
     View.PickItem(Control::ComboBox1, 30);
-    const std::u16string Name = BlockName();
     View.TypeIntoMemo(C.Text + u"7");  // one character more than fits
     EXPECT_FALSE(View.Image()) << C.Text.size();
-    EXPECT_EQ(VersionShown(), u"40");
-    EXPECT_EQ(QRForcedVersion, 40);
-    EXPECT_EQ(SizeShown(), u"149 * 149");  // the size text of the starting index
-    EXPECT_EQ(BlockName(), Name);
+    EXPECT_NE(View.ImageMessage().find(C.Over), std::u16string::npos) << C.Text.size();
+    EXPECT_EQ(VersionShown(), u"31");
+    EXPECT_EQ(SizeShown(), u"容量超過");
+    EXPECT_EQ(BlockName(), TForm77::BlockName(C.Text + u"7"));
 
     View.TypeIntoMemo(C.Text);
     EXPECT_TRUE(View.Image()) << C.Text.size();
+    EXPECT_EQ(View.ImageMessage(), u"");
     EXPECT_EQ(SizeShown(), u"185 x 185");
+    EXPECT_EQ(VersionShown(), u"40");
     EXPECT_EQ(BlockName(), TForm77::BlockName(C.Text));
   }
+}
+
+// With encoding 6 kanji take 13 bits instead of 24: 1,500 of them fit version 40 at level L,
+// which 4,500 UTF-8 bytes would not. The window must measure with the encoding in use.
+TEST_F(Window, TheEncodingInUseDecidesWhatFits) {
+  WriteSettings("[QRCODE]\r\nEncoding=6\r\nVersion=0\r\nErrorLevel=0\r\n");
+  Start();
+  View.TypeIntoMemo(std::u16string(1500, u'\u65E5'));
+  EXPECT_TRUE(View.Image());
+  EXPECT_EQ(View.ImageMessage(), u"");
+  View.TypeIntoMemo(std::u16string(1900, u'\u65E5'));
+  EXPECT_FALSE(View.Image());
+  // 4 + 12 + 1,900 x 13 bits: 3,090 bytes where version 40 holds 2,956 at L.
+  EXPECT_NE(View.ImageMessage().find(u"この文字は 3090 バイト（134 バイト超過）"), std::u16string::npos);
 }
 
 TEST_F(Window, EmptyMemoAtLevelL) {

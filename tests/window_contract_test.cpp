@@ -87,8 +87,8 @@ TEST_F(WindowContract, TypedListTextCompletesToTheFirstItemItBegins) {
       {Control::ComboBox2, u"x", -1, u"x"},        // begins no item: no selection, the text stays
       {Control::ComboBox2, u"q ~2", 2, u"Q ~25%"}, // every key completes anew
       {Control::ComboBox1, u"3", 2, u"3"},
-      // "4" runs the preview, which selects the list's whole text again: "1" replaces it.
-      {Control::ComboBox1, u"41", 0, u"1"},
+      // The preview that "4" runs leaves the user's typing alone: "41" begins no item.
+      {Control::ComboBox1, u"41", -1, u"41"},
   };
   Start("HELLO");
   for (const Case& C : Cases) {
@@ -98,15 +98,98 @@ TEST_F(WindowContract, TypedListTextCompletesToTheFirstItemItBegins) {
   }
 }
 
-TEST_F(WindowContract, KeysTypedIntoTheVersionListReplaceTheVersionThePreviewChose) {
-  // 50 bytes need version 4 at level M: after "1" the preview selects "4", and the next key
-  // must replace it rather than make "42", which is no version.
+// 50 bytes need version 4 at level M. While the user types a version, the preview follows each
+// key but never writes the list, so "1" then "2" makes 12; the typed number is the version.
+TEST_F(WindowContract, ATypedVersionNumberIsThatVersion) {
+  struct Case {
+    std::u16string Keys;
+    std::u16string Size;
+  };
+  const Case Cases[] = {{u"12", u"73 x 73"}, {u"25", u"125 x 125"}, {u"40", u"185 x 185"}, {u"4", u"41 x 41"}};
   Start(std::string(50, 'x'));
-  Driver->TypeIntoList(Control::ComboBox1, u"1");
-  EXPECT_EQ(View().ListText(Control::ComboBox1), u"4");
-  Driver->TypeMoreIntoList(Control::ComboBox1, u"2");
-  EXPECT_EQ(View().SelectedIndex(Control::ComboBox1), 3);
-  EXPECT_EQ(View().ListText(Control::ComboBox1), u"4");
+  for (const Case& C : Cases) {
+    const std::string Keys(C.Keys.begin(), C.Keys.end());
+    Driver->TypeIntoList(Control::ComboBox1, C.Keys);
+    EXPECT_EQ(View().ListText(Control::ComboBox1), C.Keys) << Keys;
+    EXPECT_EQ(View().Text(Control::Label8), C.Size) << Keys;
+    Driver->Focus(Control::Memo1);
+    EXPECT_EQ(View().ListText(Control::ComboBox1), C.Keys) << Keys;
+    EXPECT_EQ(View().SelectedIndex(Control::ComboBox1), std::stoi(Keys) - 1) << Keys;
+  }
+}
+
+// What is no version (a letter, 0, 41) is not used and goes back to the preview's version when
+// the list loses the focus; "1" is a version, but the text needs 4, which the list then shows.
+// Each key counts as typed: the "4" of "41" was version 4.
+TEST_F(WindowContract, TypedTextThatIsNoVersionGoesBackToThePreviewsVersion) {
+  struct Case {
+    std::u16string Keys;
+    std::u16string Shown;
+    std::u16string Size;
+  };
+  const Case Cases[] = {
+      {u"x", u"7", u"53 x 53"}, {u"0", u"7", u"53 x 53"}, {u"41", u"4", u"41 x 41"}, {u"1", u"4", u"41 x 41"}};
+  Start(std::string(50, 'x'));
+  for (const Case& C : Cases) {
+    const std::string Keys(C.Keys.begin(), C.Keys.end());
+    Driver->PickItem(Control::ComboBox1, 6);
+    Driver->TypeIntoList(Control::ComboBox1, C.Keys);
+    EXPECT_EQ(View().ListText(Control::ComboBox1), C.Keys) << Keys;
+    Driver->Focus(Control::Edit3);
+    EXPECT_EQ(View().ListText(Control::ComboBox1), C.Shown) << Keys;
+    EXPECT_EQ(View().Text(Control::Label8), C.Size) << Keys;
+  }
+}
+
+// A level typed that begins no item is never used silently: the status line says so, the
+// preview keeps the level in use, and the list shows that level again when it loses the focus.
+TEST_F(WindowContract, TypedTextThatIsNoLevelIsNotUsed) {
+  Start("abcdefghijklmno");  // version 2 at M, 1 at L
+  Driver->TypeIntoList(Control::ComboBox2, u"x");
+  EXPECT_EQ(View().ListText(Control::ComboBox2), u"x");
+  EXPECT_EQ(View().Text(Control::Label8), u"33 x 33");
+  EXPECT_NE(View().Text(Control::StatusLine).find(u"誤り訂正レベル"), std::u16string::npos);
+  Driver->Focus(Control::Memo1);
+  EXPECT_EQ(View().ListText(Control::ComboBox2), u"M ~15%");
+  EXPECT_EQ(View().SelectedIndex(Control::ComboBox2), 1);
+
+  Driver->TypeIntoList(Control::ComboBox2, u"l");
+  Driver->Focus(Control::Memo1);
+  EXPECT_EQ(View().ListText(Control::ComboBox2), u"L ~7% ");
+  EXPECT_EQ(View().Text(Control::Label8), u"29 x 29");
+}
+
+// The version the user picked is a floor: a long text raises the list, a short one brings it
+// back to the pick.
+TEST_F(WindowContract, TheVersionFallsBackToTheUsersPickWhenTheTextShrinks) {
+  Start("A");
+  Driver->PickItem(Control::ComboBox1, 1);
+  Driver->TypeIntoMemo(std::u16string(80, u'x'));
+  EXPECT_EQ(View().ListText(Control::ComboBox1), u"5");
+  Driver->TypeIntoMemo(u"HELLO");
+  EXPECT_EQ(View().ListText(Control::ComboBox1), u"2");
+  EXPECT_EQ(View().Text(Control::Label8), u"33 x 33");
+}
+
+// 500 kanji are 1,500 bytes in UTF-8; version 40 holds 1,273 at level H. The preview area says
+// so in Japanese, the size label and the block name follow the text, and the list keeps the
+// user's version instead of jumping to 40. A text that fits brings the symbol back.
+TEST_F(WindowContract, ATextThatFitsNoVersionIsExplainedInThePreviewArea) {
+  Start("HELLO", "[QRCODE]\r\nVersion=2\r\nErrorLevel=3\r\n");
+  const std::u16string Long(500, u'漢');
+  View().SetMemoText(Long);
+  EXPECT_FALSE(Driver->HasImage());
+  EXPECT_EQ(Driver->ImageMessage(),
+            u"文字が多すぎて QR コードにできません。バージョン 40・誤り訂正レベル H に入るのは 1273 バイトまでで、"
+            u"この文字は 1500 バイト（227 バイト超過）です。");
+  EXPECT_EQ(View().Text(Control::Label8), u"容量超過");
+  EXPECT_EQ(View().Text(Control::Edit2), TForm77::BlockName(Long));
+  EXPECT_EQ(View().ListText(Control::ComboBox1), u"3");
+
+  Driver->TypeIntoMemo(u"HELLO");
+  EXPECT_TRUE(Driver->HasImage());
+  EXPECT_EQ(Driver->ImageMessage(), u"");
+  EXPECT_EQ(View().Text(Control::Label8), u"37 x 37");
 }
 
 TEST_F(WindowContract, TabMovesAlongTheTabOrderBothWays) {
@@ -160,7 +243,7 @@ TEST_F(WindowContract, EscapeNeverClosesTheWindow) {
 
 TEST_F(WindowContract, AnchorsKeepTheirDistancesOnResize) {
   Start("HELLO");
-  if (!Driver->ResizeClient(370, 606)) GTEST_SKIP() << "the in-memory window has no geometry";
+  if (!Driver->ResizeClient(370, 624)) GTEST_SKIP() << "the in-memory window has no geometry";
   struct Case {
     Control Id;
     ControlRect Expected;
@@ -168,7 +251,7 @@ TEST_F(WindowContract, AnchorsKeepTheirDistancesOnResize) {
   const Case Cases[] = {
       {Control::Memo1, {3, 24, 365, 179}},     {Control::Edit2, {4, 306, 363, 24}},
       {Control::Button4, {80, 232, 187, 25}},  {Control::Image1, {39, 392, 200, 200}},
-      {Control::ProgressBar1, {0, 602, 370, 4}},
+      {Control::ProgressBar1, {0, 620, 370, 4}},
   };
   for (const Case& C : Cases) EXPECT_EQ(Driver->Place(C.Id), C.Expected) << DesignOf(C.Id).Name;
   const ControlRect Versions = *Driver->Place(Control::ComboBox1);
@@ -182,7 +265,7 @@ TEST_F(WindowContract, TheWindowIsNeverSmallerThanItsDesign) {
   const std::optional<ControlRect> Client = Driver->ResizeClient(240, 420);
   if (!Client) GTEST_SKIP() << "the in-memory window has no geometry";
   EXPECT_EQ(Client->Width, 270);
-  EXPECT_EQ(Client->Height, 506);
+  EXPECT_EQ(Client->Height, MainFormDesign().ClientHeight);
   EXPECT_EQ(Driver->Place(Control::Memo1), (ControlRect{3, 24, 265, 79}));
 }
 

@@ -1,5 +1,6 @@
 #include "qt_form_view.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -52,16 +53,29 @@ void ShowErrorBox(QWidget* Parent, const QString& Message) {
 void PreviewImage::Show(const QImage& Image) {
   FImage = Image;
   FHasImage = true;
+  FMessage.clear();
   update();
 }
 
 void PreviewImage::Clear() {
   FImage = QImage();
   FHasImage = false;
+  FMessage.clear();
   update();
 }
 
+void PreviewImage::ShowMessage(const QString& Message) {
+  Clear();
+  FMessage = Message;
+}
+
 void PreviewImage::paintEvent(QPaintEvent*) {
+  if (!FMessage.isEmpty()) {
+    QPainter Painter(this);
+    Painter.setPen(QColor::fromRgb(DarkPalette().Text));
+    Painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, FMessage);
+    return;
+  }
   if (!FHasImage || FImage.isNull()) return;
   QPainter Painter(this);
   Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -155,7 +169,21 @@ void QtFormView::Build() {
   std::sort(Designed.begin(), Designed.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
   for (std::size_t I = 1; I < Designed.size(); ++I) setTabOrder(Designed[I - 1].second, Designed[I].second);
   FWidgets.at(TabChain().front())->setFocus();
+  connect(qApp, &QApplication::focusChanged, this, &QtFormView::FocusMoved);
   LayOut();
+}
+
+void QtFormView::FocusMoved(QWidget* Old, QWidget* Now) {
+  // A list's field and its drop-down (a window of its own) count as the list.
+  auto Within = [](QWidget* Widget, QWidget* List) {
+    for (QWidget* At = Widget; At; At = At->parentWidget())
+      if (At == List) return true;
+    return false;
+  };
+  for (Control Id : {Control::ComboBox1, Control::ComboBox2}) {
+    QComboBox* Combo = List(Id);
+    if (Within(Old, Combo) && !Within(Now, Combo) && !Combo->view()->isVisible()) Raise(Id, FormEvent::FocusLost);
+  }
 }
 
 void QtFormView::resizeEvent(QResizeEvent* Event) {
@@ -238,7 +266,7 @@ void QtFormView::ListEdited(Control Id, const QString& Typed) {
       Combo->setEditText(Typed);
     }
   }
-  Raise(Id, FormEvent::SelectionChanged);
+  Raise(Id, FormEvent::TextChanged);
 }
 
 std::u16string QtFormView::Text(Control Id) const {
@@ -268,6 +296,8 @@ void QtFormView::ShowBitmap(const TBitmap& Bitmap) {
 }
 
 void QtFormView::ClearImage() { FImage->Clear(); }
+
+void QtFormView::ShowImageMessage(const std::u16string& Message) { FImage->ShowMessage(ToQt(Message)); }
 
 void QtFormView::SetProgressMaximum(int Maximum) { FProgress->setMaximum(Maximum); }
 

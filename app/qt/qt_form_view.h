@@ -25,7 +25,10 @@ public:
   explicit PreviewImage(QWidget* Parent) : QWidget(Parent) {}
   void Show(const QImage& Image);
   void Clear();
+  // A message in place of a picture, wrapped to the box.
+  void ShowMessage(const QString& Message);
   bool HasImage() const { return FHasImage; }
+  const QString& Message() const { return FMessage; }
   const QImage& Image() const { return FImage; }
 
 protected:
@@ -34,6 +37,7 @@ protected:
 private:
   QImage FImage;
   bool FHasImage = false;
+  QString FMessage;
 };
 
 class QtFormView : public QWidget, public FormView {
@@ -53,6 +57,7 @@ public:
   void SetText(Control Id, const std::u16string& Text) override;
   void ShowBitmap(const TBitmap& Bitmap) override;
   void ClearImage() override;
+  void ShowImageMessage(const std::u16string& Message) override;
   void SetProgressMaximum(int Maximum) override;
   void SetProgressStep(int Step) override { FProgressStep = Step; }
   void SetProgressPosition(int Position) override;
@@ -78,6 +83,8 @@ private:
   // Typing into a list: the field completes to the first item that begins with the text, and a
   // text that begins no item leaves the list without a selection.
   void ListEdited(Control Id, const QString& Typed);
+  // The application's focus moved from Old to Now: a list that lost it raises FocusLost.
+  void FocusMoved(QWidget* Old, QWidget* Now);
 
   FormEventSink* FSink = nullptr;
   std::map<Control, QWidget*> FWidgets;

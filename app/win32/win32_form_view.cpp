@@ -228,7 +228,12 @@ void Win32FormView::Build() {
     const wchar_t* Class = L"STATIC";
     DWORD Style = WS_CHILD | (Design.Visible ? WS_VISIBLE : 0);
     switch (Design.Kind) {
-      case ControlKind::Label: Style |= SS_LEFT | SS_NOPREFIX; break;
+      case ControlKind::Label:
+        // A label stretched between both sides is one line, cut in the middle when too long.
+        Style |= SS_NOPREFIX | ((Design.Anchors & AnchorLeft) && (Design.Anchors & AnchorRight)
+                                    ? SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS
+                                    : SS_LEFT);
+        break;
       case ControlKind::Memo:
         Class = L"EDIT";
         Style |= WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
@@ -526,6 +531,7 @@ LRESULT Win32FormView::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
         }
         Raise(Sender, FormEvent::SelectionChanged);
       } else if (Code == CBN_EDITCHANGE) ListEdited(Sender);
+      else if (Code == CBN_KILLFOCUS) Raise(Sender, FormEvent::FocusLost);
       else if (Code == BN_CLICKED && Sender != Control::Form77) Raise(Sender, FormEvent::Clicked);
       return 0;
     }
@@ -598,7 +604,21 @@ LRESULT CALLBACK Win32FormView::ImageProcedure(HWND Window, UINT Message, WPARAM
   GetClientRect(Window, &Box);
   FillRect(Device, &Box, View->FWindowBrush);
   const TBitmap* Picture = View->Picture();
-  if (Picture && Picture->Width() > 0 && Picture->Height() > 0) {
+  if (!View->FImageMessage.empty()) {
+    const WindowPalette& Palette = DarkPalette();
+    const HGDIOBJ Old = SelectObject(Device, reinterpret_cast<HGDIOBJ>(SendMessageW(
+                                                 View->FControls.at(Control::Label4), WM_GETFONT, 0, 0)));
+    SetBkMode(Device, TRANSPARENT);
+    SetTextColor(Device, ColourRef(Palette.Text));
+    // Centred in the box: measured first, as DrawText centres only single lines vertically.
+    RECT Text{Box.left + 8, 0, Box.right - 8, 0};
+    const int Length = static_cast<int>(View->FImageMessage.size());
+    DrawTextW(Device, Wide(View->FImageMessage), Length, &Text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    const int Height = Text.bottom - Text.top;
+    Text = {Box.left + 8, (Box.bottom - Height) / 2, Box.right - 8, (Box.bottom + Height) / 2};
+    DrawTextW(Device, Wide(View->FImageMessage), Length, &Text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(Device, Old);
+  } else if (Picture && Picture->Width() > 0 && Picture->Height() > 0) {
     BITMAPINFO Info{};
     Info.bmiHeader.biSize = sizeof Info.bmiHeader;
     Info.bmiHeader.biWidth = Picture->Width();
@@ -670,7 +690,7 @@ void Win32FormView::ListEdited(Control Id) {
       SendMessageW(Combo, CB_SETEDITSEL, 0, MAKELPARAM(Typed.size(), Typed.size()));
     }
   }
-  Raise(Id, FormEvent::SelectionChanged);
+  Raise(Id, FormEvent::TextChanged);
 }
 
 std::u16string Win32FormView::Text(Control Id) const { return WindowText(FControls.at(Id)); }
@@ -686,11 +706,19 @@ void Win32FormView::SetText(Control Id, const std::u16string& Text) {
 void Win32FormView::ShowBitmap(const TBitmap& Bitmap) {
   FPicture = Bitmap;
   FHasPicture = true;
+  FImageMessage.clear();
   InvalidateRect(FControls.at(Control::Image1), nullptr, TRUE);
 }
 
 void Win32FormView::ClearImage() {
   FHasPicture = false;
+  FImageMessage.clear();
+  InvalidateRect(FControls.at(Control::Image1), nullptr, TRUE);
+}
+
+void Win32FormView::ShowImageMessage(const std::u16string& Message) {
+  FHasPicture = false;
+  FImageMessage = Message;
   InvalidateRect(FControls.at(Control::Image1), nullptr, TRUE);
 }
 

@@ -32,6 +32,7 @@ public:
   void SetText(Control Id, const std::u16string& Text) override;
   void ShowBitmap(const TBitmap& Bitmap) override;
   void ClearImage() override;
+  void ShowImageMessage(const std::u16string& Message) override;
   void SetProgressMaximum(int Maximum) override;
   void SetProgressStep(int Step) override;
   void SetProgressPosition(int Position) override;
@@ -44,6 +45,8 @@ public:
   Control Focused() const;
   // The picture the image box shows, or nothing.
   const TBitmap* Picture() const { return FHasPicture ? &FPicture : nullptr; }
+  // The message the image box shows in place of a picture; empty when none.
+  const std::u16string& ImageMessage() const { return FImageMessage; }
   // Shows the window centred on its monitor, the focus on the first control of the tab order.
   void ShowCentred();
   // The keys of a dialog: Tab and Shift+Tab move along the tab order, Enter presses a focused
@@ -82,6 +85,7 @@ private:
   int FQuiet = 0;  // above 0 while the program's own writes raise nothing
   TBitmap FPicture;
   bool FHasPicture = false;
+  std::u16string FImageMessage;
   int FProgressStep = 10;
   HWND FLastFocus = nullptr;  // restored when the window is activated again
   HBRUSH FWindowBrush = nullptr;

@@ -71,6 +71,7 @@ public:
     return FView.isVisible();
   }
   bool HasImage() override { return FView.Image()->HasImage(); }
+  std::u16string ImageMessage() override { return FView.Image()->Message().toStdU16String(); }
   std::optional<ControlRect> Place(Control Id) override {
     const QRect R = FView.Widget(Id)->geometry();
     return ControlRect{R.x(), R.y(), R.width(), R.height()};

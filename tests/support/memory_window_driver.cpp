@@ -31,6 +31,7 @@ public:
   Control Focused() override { return FView.Focused(); }
   bool IsOpen() override { return true; }
   bool HasImage() override { return FView.Image().has_value(); }
+  std::u16string ImageMessage() override { return FView.ImageMessage(); }
   std::optional<ControlRect> Place(Control) override { return std::nullopt; }
   std::optional<ControlRect> ResizeClient(int, int) override { return std::nullopt; }
 

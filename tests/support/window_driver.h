@@ -34,6 +34,8 @@ public:
   // The window is still shown and its program goes on.
   virtual bool IsOpen() = 0;
   virtual bool HasImage() = 0;
+  // The message the preview area shows in place of a symbol; empty when none.
+  virtual std::u16string ImageMessage() = 0;
   // Where a control stands in the client area, in design pixels; nothing where the view has no
   // geometry. A list's height is its field's.
   virtual std::optional<ControlRect> Place(Control Id) = 0;

@@ -54,6 +54,7 @@ public:
     return IsWindowVisible(FView.Window()) && !Quitting;
   }
   bool HasImage() override { return FView.Picture() != nullptr; }
+  std::u16string ImageMessage() override { return FView.ImageMessage(); }
   std::optional<ControlRect> Place(Control Id) override {
     const RECT R = PlaceInClient(FView.Window(), FView.Handle(Id));
     return ControlRect{R.left, R.top, R.right - R.left, R.bottom - R.top};
