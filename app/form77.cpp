@@ -1,5 +1,6 @@
 #include "form77.h"
 
+#include <cmath>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -210,44 +211,51 @@ bool TForm77::BlockNameUsable(const std::u16string& Name) {
   return !Fault;
 }
 
-void TForm77::EncodeInto(TQRCodeGenerator& Symbol, const std::u16string& Text, TErrorCorrectionOrdinal Level) const {
-  // The encoding first: with the default 0 it changes nothing and encodes nothing.
-  Symbol.SetEncoding(FEncoding);
-  Symbol.SetData(Text);
-  Symbol.SetErrorCorrectionOrdinal(Level);
+std::optional<double> TForm77::Scale() const {
+  const double Factor = platform::ParseUserDecimal(FView.Text(Control::Edit3)).value_or(1.0);
+  if (!std::isfinite(Factor) || Factor <= 0) return std::nullopt;
+  return Factor;
 }
 
-double TForm77::Scale() const { return platform::ParseUserDecimal(FView.Text(Control::Edit3)).value_or(1.0); }
+bool TForm77::InsertionRefused() {
+  std::u16string Reason;
+  if (FView.MemoText().empty()) Reason = u"作成文字が空のため、挿入しませんでした。";
+  else if (!FShown.Symbol) Reason = u"文字が多すぎて QR コードにできないため、挿入しませんでした。";
+  else if (!Scale())
+    Reason = u"倍率「" + FView.Text(Control::Edit3) + u"」では挿入できません。0 より大きい数を入力してください。";
+  if (!Reason.empty()) FView.SetText(Control::StatusLine, Reason);
+  return !Reason.empty();
+}
+
+void TForm77::ShowOutcome(const InsertionOutcome& Outcome) {
+  FLastInsertion = Outcome;
+  FView.SetText(Control::StatusLine, Outcome.Message);
+}
 
 void TForm77::Button4Click(Control Sender) {
   Button1Click(Sender);
+  FView.SetText(Control::StatusLine, u"");
+  if (InsertionRefused()) return;
   const std::u16string Name = FView.Text(Control::Edit2);
-  QRForcedVersion = VersionFromList();
-  TQRCodeGenerator Symbol;
-  EncodeInto(Symbol, FView.MemoText(), SelectedLevel());
   if (!BlockNameUsable(Name)) return;
   ViewProgress Progress(FView);
-  FLastInsertion = InsertIntoNanoCAD(FCad, Symbol, Name, Scale(), FBlockStyle,
-                                     FExecutablePath.parent_path() / cad::BlockFileName, Progress);
+  ShowOutcome(InsertIntoNanoCAD(FCad, *FShown.Symbol, Name, *Scale(), FBlockStyle,
+                                FExecutablePath.parent_path() / cad::BlockFileName, Progress));
 }
 
 void TForm77::Button2Click(Control Sender) {
-  if (!cad::IsBricsCADActive(FCad.Host)) return;
-  Button1Click(Sender);
-  const std::u16string Name = FView.Text(Control::Edit2);
-
-  // The symbol first: a text that fits no version must leave an existing block of that name
-  // whole, so BricsCAD is not called at all then.
-  QRForcedVersion = VersionFromList();
-  TQRCodeGenerator Symbol;
-  try {
-    EncodeInto(Symbol, FView.MemoText(), SelectedLevel());
-  } catch (const EQRMatrixTooLarge&) {
-    return;  // no insertion, no message
+  if (!cad::IsBricsCADActive(FCad.Host)) {
+    ShowOutcome(MakeInsertionOutcome(InsertionResult::CadNotRunning, BricsCADName, FView.Text(Control::Edit2)));
+    return;
   }
+  Button1Click(Sender);
+  FView.SetText(Control::StatusLine, u"");
+  // Refused before BricsCAD is called: an existing block of that name stays whole.
+  if (InsertionRefused()) return;
+  const std::u16string Name = FView.Text(Control::Edit2);
   if (!BlockNameUsable(Name)) return;
   ViewProgress Progress(FView);
-  FLastInsertion = InsertIntoBricsCAD(FCad, CadProgID, Symbol, Name, Scale(), FBlockStyle, Progress);
+  ShowOutcome(InsertIntoBricsCAD(FCad, CadProgID, *FShown.Symbol, Name, *Scale(), FBlockStyle, Progress));
 }
 
 }  // namespace orvane

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "cad/automation.h"
@@ -86,17 +87,16 @@ public:
 private:
   // The preview; the version list is left as it is while the user types into it.
   void ShowPreview(bool ShowVersionInList);
-  // The level in use: the user's last valid choice.
-  TErrorCorrectionOrdinal SelectedLevel() const { return FLevel; }
-  // The version of the symbol the preview shows.
-  int VersionFromList() const { return FShown.Version; }
-  // The scale text as a decimal number, 1.0 when it is not one.
-  double Scale() const;
+  // The scale text as a decimal number, 1.0 when it is not one; nothing when it is zero,
+  // negative or too large for a number.
+  std::optional<double> Scale() const;
+  // True when the insertion must not start: an empty memo, a text that fits no version, a scale
+  // that is no size. The status line says why.
+  bool InsertionRefused();
+  // Keeps the outcome and shows its message in the status line.
+  void ShowOutcome(const InsertionOutcome& Outcome);
   // True when the CADs take the name; otherwise the error box names what is wrong with it.
   bool BlockNameUsable(const std::u16string& Name);
-  // Gives Symbol the window's encoding, the text and the level; raises EQRMatrixTooLarge when
-  // the text does not fit the version in force.
-  void EncodeInto(TQRCodeGenerator& Symbol, const std::u16string& Text, TErrorCorrectionOrdinal Level) const;
 
   FormView& FView;
   cad::CadEnvironment& FCad;

@@ -70,7 +70,15 @@ std::optional<double> ParseUserDecimal(std::u16string_view Text) {
   if (First != Last && *First == '-' && First != Number.data()) return std::nullopt;
   double Value = 0;
   const auto [Stop, Error] = std::from_chars(First, Last, Value);
-  if (First == Last || Error != std::errc() || Stop != Last || !std::isfinite(Value)) return std::nullopt;
+  if (First == Last || Stop != Last) return std::nullopt;
+  if (Error == std::errc::result_out_of_range) {
+    // A number all the same: too large for a double, or too close to zero.
+    const bool Negative = *First == '-';
+    const std::size_t Exponent = Number.find_first_of("eE");
+    const bool Large = Exponent == std::string::npos || Number[Exponent + 1] != '-';
+    return Large ? (Negative ? -HUGE_VAL : HUGE_VAL) : (Negative ? -0.0 : 0.0);
+  }
+  if (Error != std::errc()) return std::nullopt;
   return Value;
 }
 

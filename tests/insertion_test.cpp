@@ -148,15 +148,56 @@ TEST_F(Insertion, AFileThatDoesNotLoadSendsNoClipboardCommands) {
   EXPECT_TRUE(View.Errors().empty());
 }
 
-TEST_F(Insertion, ATextThatFitsNoVersionShowsTheErrorAndKeepsTheOldFile) {
+// A text that fits no version is refused before the file: the old file stays, the window says
+// why in Japanese, and no English text of the encoder reaches the user.
+TEST_F(Insertion, ATextThatFitsNoVersionIsRefusedInJapaneseAndKeepsTheOldFile) {
   const auto NanoCAD = Cad.StartNanoCAD();
+  const auto BricsCAD = Cad.StartBricsCAD();
   Folder.Write("makeQRCode.lsp", "older file");
   View.TypeIntoMemo(std::u16string(3000, u'a'));
   View.Click(Control::Button4);
-  ASSERT_EQ(View.Errors().size(), 1u);
-  EXPECT_EQ(View.Errors()[0], u"Trying to store too many bytes");
+  Form->Button2Click(Control::Button2);
+  EXPECT_TRUE(View.Errors().empty());
+  EXPECT_EQ(View.Text(Control::StatusLine), u"文字が多すぎて QR コードにできないため、挿入しませんでした。");
   EXPECT_EQ(Folder.Read("makeQRCode.lsp"), "older file");
   EXPECT_TRUE(NanoCAD->Commands.empty());
+  EXPECT_TRUE(BricsCAD->Calls.empty());
+}
+
+// A scale that is no size is refused before anything is written or sent, in either CAD.
+TEST_F(Insertion, AScaleThatIsNoSizeIsRefusedBeforeAnythingHappens) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  const auto BricsCAD = Cad.StartBricsCAD();
+  View.TypeIntoMemo(u"HELLO");
+  for (const std::u16string Scale : {u"0", u"-1", u"1e400", u"-0.0", u"1e-400", u"-1e400"}) {
+    const std::string Shown(Scale.begin(), Scale.end());
+    View.TypeIntoEdit(Control::Edit3, Scale);
+    View.Click(Control::Button4);
+    Form->Button2Click(Control::Button2);
+    EXPECT_FALSE(std::filesystem::exists(BlockFile())) << Shown;
+    EXPECT_TRUE(NanoCAD->Commands.empty()) << Shown;
+    EXPECT_TRUE(BricsCAD->Calls.empty()) << Shown;
+    EXPECT_EQ(View.Text(Control::StatusLine),
+              u"倍率「" + Scale + u"」では挿入できません。0 より大きい数を入力してください。") << Shown;
+  }
+  View.TypeIntoEdit(Control::Edit3, u"1e300");
+  View.Click(Control::Button4);
+  ASSERT_EQ(NanoCAD->Content.ModelSpace.size(), 1u);
+  EXPECT_EQ(NanoCAD->Content.ModelSpace[0].XScale, 1e300);
+}
+
+// An empty memo would make a block "QR_" of a symbol without modules: refused, with a message.
+TEST_F(Insertion, AnEmptyMemoIsRefused) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  const auto BricsCAD = Cad.StartBricsCAD();
+  View.PickItem(Control::ComboBox2, 0);
+  View.TypeIntoMemo(u"");
+  View.Click(Control::Button4);
+  Form->Button2Click(Control::Button2);
+  EXPECT_FALSE(std::filesystem::exists(BlockFile()));
+  EXPECT_TRUE(NanoCAD->Commands.empty());
+  EXPECT_TRUE(BricsCAD->Calls.empty());
+  EXPECT_EQ(View.Text(Control::StatusLine), u"作成文字が空のため、挿入しませんでした。");
 }
 
 TEST_F(Insertion, ScaleThatDoesNotParseIsOne) {
@@ -167,17 +208,29 @@ TEST_F(Insertion, ScaleThatDoesNotParseIsOne) {
   EXPECT_EQ(NanoCAD->Content.ModelSpace[0].XScale, 1.0);
 }
 
-TEST_F(Insertion, VersionTextThatIsNotANumberForcesVersionTwo) {
+// Typing "4", "0" into the version list once blanked it and the insertion fell back to
+// version 2, where the text did not fit. Whatever the list's text, both CADs get the symbol the
+// preview shows, at the version and level it shows.
+TEST_F(Insertion, BothCadsInsertThePreviewedSymbol) {
   const auto NanoCAD = Cad.StartNanoCAD();
-  View.TypeIntoMemo(u"HELLO");
-  View.TypeIntoList(Control::ComboBox1, u"x");
-  View.Click(Control::Button4);
-  EXPECT_EQ(Rasterize(NanoCAD->Content.Blocks.at(u"QR_HELLO")).size(), 25u + 8);
-  QRForcedVersion = 2;
-  TQRCodeGenerator Symbol;
-  Symbol.SetData(u"HELLO");
-  Symbol.SetErrorCorrectionOrdinal(ecoM);
-  EXPECT_EQ(Rasterize(NanoCAD->Content.Blocks.at(u"QR_HELLO")), testing::GridOf(Symbol));
+  const auto BricsCAD = Cad.StartBricsCAD();
+  const std::u16string Text(60, u'x');  // version 4 at M
+  View.TypeIntoMemo(Text);
+  struct Case {
+    std::u16string Keys;
+    std::size_t Side;
+  };
+  const Case Cases[] = {{u"40", 185}, {u"x", 185}, {u"2", 41}, {u"", 41}};
+  for (const Case& C : Cases) {
+    View.TypeIntoList(Control::ComboBox1, C.Keys);
+    View.Click(Control::Button4);
+    Form->Button2Click(Control::Button2);
+    const std::string Keys(C.Keys.begin(), C.Keys.end());
+    EXPECT_TRUE(View.Errors().empty()) << Keys;
+    EXPECT_EQ(testing::WindowSymbol(View).size(), C.Side) << Keys;
+    EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, TForm77::BlockName(Text), std::string(60, 'x'))) << Keys;
+    EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, TForm77::BlockName(Text), std::string(60, 'x'))) << Keys;
+  }
 }
 
 TEST_F(Insertion, AUrlIsInsertedUnderANameBothCadsAccept) {
@@ -245,17 +298,6 @@ TEST_F(Insertion, ATypedNameTheCadsRefuseStopsBothInsertionsBeforeAnythingHappen
   EXPECT_TRUE(Cad.Screen.Log().empty());
 }
 
-TEST_F(Insertion, EmptyMemoAtLevelLWritesABackgroundOfZeroSize) {
-  const auto NanoCAD = Cad.StartNanoCAD();
-  View.PickItem(Control::ComboBox2, 0);
-  View.TypeIntoMemo(u"");
-  View.Click(Control::Button4);
-  const std::string File = Folder.Read("makeQRCode.lsp");
-  EXPECT_EQ(std::count(File.begin(), File.end(), '\n'), 5);
-  EXPECT_NE(File.find("(cons 13 (list 0.0 0.0 0.0))))"), std::string::npos);
-  EXPECT_EQ(NanoCAD->Commands.size(), 4u);  // nanoCAD is driven as usual
-}
-
 TEST_F(Insertion, BricsCADBuildsTheBlockThroughItsObjectModel) {
   const auto BricsCAD = Cad.StartBricsCAD();
   View.TypeIntoMemo(u"HELLO");
@@ -303,9 +345,9 @@ TEST_F(Insertion, BricsCADKeepsAnExistingBlockWhenTheNewSymbolCannotBeMade) {
   ASSERT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_HELLO", "HELLO"));
   const testing::ModuleGrid Drawn = Rasterize(BricsCAD->Content.Blocks.at(u"QR_HELLO"));
 
-  // A text that fits no version: the preview fails and leaves the last name in Edit2.
+  // A text that fits no version, the old block's name typed for it.
   View.TypeIntoMemo(std::u16string(3000, u'a'));
-  ASSERT_EQ(View.Text(Control::Edit2), u"QR_HELLO");
+  View.TypeIntoEdit(Control::Edit2, u"QR_HELLO");
   BricsCAD->Calls.clear();
   Form->Button2Click(Control::Button2);
   EXPECT_TRUE(BricsCAD->Calls.empty());

@@ -192,6 +192,35 @@ TEST_F(WindowContract, ATextThatFitsNoVersionIsExplainedInThePreviewArea) {
   EXPECT_EQ(View().Text(Control::Label8), u"37 x 37");
 }
 
+// After each press of "nanoCAD へ挿入" a line in the window says what happened: here, with no
+// nanoCAD running, the file written and where; a scale that is no size and an empty memo are
+// refused before anything is written, and the line says so.
+TEST_F(WindowContract, TheStatusLineSaysWhatTheInsertionDid) {
+  Start("HELLO");
+  EXPECT_EQ(View().Text(Control::StatusLine), u"");
+  View().SetText(Control::Edit3, u"0");
+  Driver->Focus(Control::Button4);
+  Driver->Press(DialogKey::Enter);
+  EXPECT_EQ(View().Text(Control::StatusLine), u"倍率「0」では挿入できません。0 より大きい数を入力してください。");
+  EXPECT_FALSE(Folder.Exists("makeQRCode.lsp"));
+
+  View().SetText(Control::Edit3, u"1.0");
+  Driver->Focus(Control::Button4);
+  Driver->Press(DialogKey::Enter);
+  const std::u16string Status = View().Text(Control::StatusLine);
+  EXPECT_EQ(Status.rfind(u"nanoCAD が見つからないため、ブロック「QR_HELLO」のファイルだけを書き出しました: ", 0), 0u);
+  EXPECT_NE(Status.find((Folder / "makeQRCode.lsp").u16string()), std::u16string::npos);
+  EXPECT_TRUE(Folder.Exists("makeQRCode.lsp"));
+  if (const std::optional<ControlRect> Line = Driver->Place(Control::StatusLine)) {
+    EXPECT_GT(Line->Width, 200);
+  }
+
+  View().SetMemoText(u"");
+  Driver->Focus(Control::Button4);
+  Driver->Press(DialogKey::Enter);
+  EXPECT_EQ(View().Text(Control::StatusLine), u"作成文字が空のため、挿入しませんでした。");
+}
+
 TEST_F(WindowContract, TabMovesAlongTheTabOrderBothWays) {
   Start("HELLO");
   const std::vector<Control> Expected = {Control::Button1,   Control::Edit2,     Control::Edit3, Control::Memo1,

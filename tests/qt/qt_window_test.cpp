@@ -71,7 +71,7 @@ private slots:
   void theWindowIsBuiltAsTheControlTableSays() {
     Start("", "A");
     QCOMPARE(View->windowTitle(), QStringLiteral("Orvane 1.21"));
-    QCOMPARE(View->size(), QSize(270, 506));
+    QCOMPARE(View->size(), QSize(270, 524));
     QVERIFY(View->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(View->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(View->windowFlags() & Qt::WindowMaximizeButtonHint));

@@ -1,23 +1,20 @@
 #pragma once
-// The symbol the window inserts, for comparing with what a CAD received.
+// The symbol the window shows, for comparing with what a CAD received: the insertions must
+// draw exactly the preview.
 
 #include "app/memory_form_view.h"
-#include "platform/number_format.h"
-#include "qrcode/qr_code_generator.h"
 #include "symbol_helpers.h"
 
 namespace orvane::testing {
 
-// The memo's text at the version the list shows (2 when it shows no number) and the level
-// selected, as the insertion encodes it.
+// The preview's picture as modules, one pixel each; empty when the preview shows none.
 inline ModuleGrid WindowSymbol(const MemoryFormView& View) {
-  const int Saved = QRForcedVersion;
-  QRForcedVersion = platform::ParseInteger(View.ListText(Control::ComboBox1)).value_or(2);
-  TQRCodeGenerator Symbol;
-  Symbol.SetData(View.MemoText());
-  Symbol.SetErrorCorrectionOrdinal(static_cast<TErrorCorrectionOrdinal>(View.SelectedIndex(Control::ComboBox2)));
-  QRForcedVersion = Saved;
-  return GridOf(Symbol);
+  if (!View.Image()) return {};
+  const TBitmap& Picture = *View.Image();
+  ModuleGrid Grid(Picture.Height(), std::vector<bool>(Picture.Width()));
+  for (int Y = 0; Y < Picture.Height(); ++Y)
+    for (int X = 0; X < Picture.Width(); ++X) Grid[Y][X] = Picture.Pixel(X, Y) == TBitmap::Black;
+  return Grid;
 }
 
 }  // namespace orvane::testing

@@ -138,7 +138,7 @@ TEST_F(Win32Window, TheWindowIsBuiltAsTheControlTableSays) {
   RECT Client{};
   GetClientRect(View->Window(), &Client);
   EXPECT_EQ(Client.right, 270);
-  EXPECT_EQ(Client.bottom, 506);
+  EXPECT_EQ(Client.bottom, 524);
   EXPECT_EQ(SendMessageW(View->Handle(Control::Edit2), EM_GETLIMITTEXT, 0, 0), 255);
   EXPECT_TRUE(GetWindowLongPtrW(View->Handle(Control::Edit3), GWL_STYLE) & ES_CENTER);
   EXPECT_FALSE(IsWindowVisible(View->Handle(Control::Button2)));
@@ -154,13 +154,13 @@ TEST_F(Win32Window, EveryCaptionIsReadableOnItsDarkBackground) {
   const Control Captioned[] = {Control::Label1, Control::Memo1, Control::Label8, Control::Label6, Control::ComboBox1,
                                Control::Label7, Control::ComboBox2, Control::Button1, Control::Label3, Control::Edit3,
                                Control::Label2, Control::Edit2, Control::Label5, Control::Button4, Control::Label4};
-  for (const SIZE Client : {SIZE{270, 506}, SIZE{420, 700}}) {
+  for (const SIZE Client : {SIZE{270, 524}, SIZE{420, 700}}) {
     testing::ResizeClientTo(View->Window(), Client.cx, Client.cy);
     const Screen Shot = Capture();
     ASSERT_EQ(Shot.Width, Client.cx);
     for (Control Id : Captioned) {
       // Button4 keeps its place at the top left, so the memo grows over it: as designed.
-      if (Id == Control::Button4 && Client.cy > 506) continue;
+      if (Id == Control::Button4 && Client.cy > 524) continue;
       const Caption Seen = CaptionIn(Shot, PlaceOf(Id));
       const char* Name = DesignOf(Id).Name;
       EXPECT_GE(Seen.Contrast, 4.5) << Name << " at " << Client.cx << " x " << Client.cy;
@@ -208,7 +208,7 @@ TEST(Win32Dpi, TheClientAreaIsTheDesignScaled) {
   RECT Client{};
   GetClientRect(View.Window(), &Client);
   EXPECT_EQ(Client.right, ScaleToDpi(270, Dpi));
-  EXPECT_EQ(Client.bottom, ScaleToDpi(506, Dpi));
+  EXPECT_EQ(Client.bottom, ScaleToDpi(524, Dpi));
   RECT Label{}, Button{};
   GetWindowRect(View.Handle(Control::Label4), &Label);
   GetWindowRect(View.Handle(Control::Button4), &Button);
@@ -220,7 +220,7 @@ TEST(Win32Dpi, TheClientAreaIsTheDesignScaled) {
   SetWindowPos(View.Window(), nullptr, 0, 0, 200, 300, SWP_NOMOVE | SWP_NOZORDER);
   GetClientRect(View.Window(), &Client);
   EXPECT_EQ(Client.right, ScaleToDpi(270, Dpi));
-  EXPECT_EQ(Client.bottom, ScaleToDpi(506, Dpi));
+  EXPECT_EQ(Client.bottom, ScaleToDpi(524, Dpi));
 }
 
 TEST(Win32Program, ClosingTheWindowWritesBothFilesBesideTheExecutable) {
