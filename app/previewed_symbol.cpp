@@ -82,9 +82,9 @@ PreviewedSymbol EncodePreviewedSymbol(const std::u16string& Text, TErrorCorrecti
                                       int Encoding) {
   FloorVersion = std::clamp(FloorVersion, MinVersion, MaxVersion);
   PreviewedSymbol Result;
-  // The smallest version that holds the text first: a larger one holds it as well, and a text
-  // that no version holds is turned away by the encoder before it copies anything.
-  Result.Symbol = Encode(Text, Level, Encoding, 0);
+  // The smallest version that holds the text first: a larger one holds it as well. Every
+  // character takes a code unit at least, so a longer text is only measured, never copied.
+  if (Text.size() <= static_cast<std::size_t>(MaxCharacters)) Result.Symbol = Encode(Text, Level, Encoding, 0);
   if (!Result.Symbol) {
     Result.Overflow = Measure(Text, Level, Encoding);
     QRForcedVersion = 0;

@@ -116,12 +116,14 @@ void Preview(benchmark::State& State, std::size_t Characters) {
     Form.Button1Click(orvane::Control::Button1);
     Peak = Measure.Megabytes();
   }
-  if (View.ListText(orvane::Control::ComboBox1) != u"40") State.SkipWithError("the preview did not end at version 40");
+  const bool Explained =
+      View.Image() ? View.ListText(orvane::Control::ComboBox1) == u"40" : !View.ImageMessage().empty();
+  if (!Explained) State.SkipWithError("the preview neither showed version 40 nor said why the text fits no version");
   State.counters["peak_MB"] = Peak;
   State.counters["shown"] = View.Image().has_value();
 }
 
-// 50 MB of letters fit no version: the preview gives up before its attempts.
+// 50 MB of letters fit no version: the preview measures the text and says so.
 void PreviewFitsNoVersion_50MB(benchmark::State& State) { Preview(State, 50u << 20); }
 BENCHMARK(PreviewFitsNoVersion_50MB)->Unit(benchmark::kMillisecond);
 
@@ -133,7 +135,7 @@ void ReadMemoText_50MB(benchmark::State& State) {
 }
 BENCHMARK(ReadMemoText_50MB)->Unit(benchmark::kMillisecond);
 
-// 2953 letters fill version 40 at L exactly: all 40 attempts run, the last one succeeds.
+// 2953 letters fill version 40 at L exactly: the largest symbol the preview makes.
 void PreviewFillsVersion40(benchmark::State& State) { Preview(State, 2953); }
 BENCHMARK(PreviewFillsVersion40)->Unit(benchmark::kMillisecond);
 
