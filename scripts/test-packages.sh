@@ -116,6 +116,8 @@ test_debian() {
   echo "lintian:"
   lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
   check "lintian reports no error" sh -c "lintian --fail-on error '$deb' > /dev/null 2>&1"
+  check "the dependencies come from the binaries (dpkg-shlibdeps)" \
+    sh -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6"
   dpkg-deb -x "$deb" "$work/deb"
   check "desktop-file-validate" desktop-file-validate "$work/deb/usr/share/applications/org.orvane.Orvane.desktop"
   check "the desktop entry has a Japanese name" grep -q '^Name\[ja\]=' "$work/deb/usr/share/applications/org.orvane.Orvane.desktop"
@@ -126,6 +128,9 @@ test_debian() {
   check "man -w orvane-qr" man -w orvane-qr
   check "man -w orvane" man -w orvane
   check "the icon is in the hicolor theme" test -f /usr/share/icons/hicolor/scalable/apps/orvane.svg
+  check "orvane-qr has bash completion" \
+    bash -c '. /usr/share/bash-completion/completions/orvane-qr 2> /dev/null; complete -p orvane-qr'
+  check "the copyright file" test -f /usr/share/doc/orvane/copyright
 
   # The installed window as an unprivileged user: its files go to that user's ~/.config/orvane,
   # nothing beside /usr/bin/orvane. A stop signal closes the window, which saves.
