@@ -1,6 +1,9 @@
 #include "files.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -70,6 +73,30 @@ struct HandleCloser {
 
 unsigned long ProcessId() { return GetCurrentProcessId(); }
 
+// Why a device or a pipe in a file's place is not read.
+const char* const NotAFileReason = "通常のファイルではありません";
+
+// True when the name is one of the devices Windows keeps in every folder (NUL, CON, COM1, ...),
+// with or without an extension.
+bool IsDeviceName(const fs::path& Path) {
+  std::wstring Name = Path.filename().wstring();
+  Name = Name.substr(0, Name.find(L'.'));
+  while (!Name.empty() && (Name.back() == L' ' || Name.back() == L':')) Name.pop_back();
+  for (wchar_t& C : Name) C = static_cast<wchar_t>(towupper(C));
+  for (const wchar_t* Device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+    if (Name == Device) return true;
+  return Name.size() == 4 && (Name.compare(0, 3, L"COM") == 0 || Name.compare(0, 3, L"LPT") == 0) &&
+         Name[3] >= L'1' && Name[3] <= L'9';
+}
+
+// True when Path names something other than a file or a folder on a disk: a device or a pipe.
+bool IsDevice(const fs::path& Path) {
+  if (IsDeviceName(Path)) return true;
+  HandleCloser Probe{CreateFileW(Path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+  return Probe.Handle != INVALID_HANDLE_VALUE && GetFileType(Probe.Handle) != FILE_TYPE_DISK;
+}
+
 bool ProcessIsGone(unsigned long Id) {
   HANDLE Process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(Id));
   if (Process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;
@@ -82,6 +109,9 @@ bool ProcessIsGone(unsigned long Id) {
 using SystemError = int;
 std::string Reason(SystemError Code) { return std::strerror(Code); }
 
+// Why a device, a FIFO or a socket in a file's place is not read.
+const char* const NotAFileReason = "通常のファイルではありません";
+
 struct DescriptorCloser {
   int Descriptor;
   ~DescriptorCloser() {
@@ -93,8 +123,8 @@ unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
 bool ProcessIsGone(unsigned long Id) { return ::kill(static_cast<pid_t>(Id), 0) != 0 && errno == ESRCH; }
 #endif
 
-// The file a path names after following its symbolic links, so that a save replaces the
-// link's target and the link stays.
+// The file a path names after following its symbolic links, so that a save replaces (or, for a
+// dangling link, creates) the link's target and the link stays.
 fs::path FollowLinks(fs::path Path) {
   std::error_code Error;
   for (int Hops = 0; Hops < 40 && fs::is_symlink(fs::symlink_status(Path, Error)); ++Hops) {
@@ -144,7 +174,21 @@ void RaiseWriteError(const fs::path& Path, const std::string& Why) {
   throw EFileWriteError("\"" + PathText(Path) + "\" に書き込めません: " + Why);
 }
 
-std::string TemporaryNamePrefix(const fs::path& Path) { return PathText(Path.filename()) + "."; }
+std::string TemporaryNamePrefix(const fs::path& Path) {
+  // A name of up to 255 bytes is valid, but the temporary name adds some 30 to it: a long name
+  // gives a shortened prefix, told apart from the prefixes of other long names by a hash of the
+  // whole name.
+  constexpr std::size_t Longest = 200, Kept = 180;
+  const std::string Name = PathText(Path.filename());
+  if (Name.size() + 1 <= Longest) return Name + ".";
+  std::size_t Cut = Kept;
+  while (Cut > 0 && (static_cast<unsigned char>(Name[Cut]) & 0xC0) == 0x80) --Cut;  // whole UTF-8 characters
+  std::uint32_t Hash = 2166136261u;
+  for (const char C : Name) Hash = (Hash ^ static_cast<unsigned char>(C)) * 16777619u;
+  char Hex[9];
+  std::snprintf(Hex, sizeof Hex, "%08x", static_cast<unsigned>(Hash));
+  return Name.substr(0, Cut) + "~" + Hex + ".";
+}
 
 #ifdef _WIN32
 
@@ -157,6 +201,12 @@ FileContent ReadWholeFile(const fs::path& Path) {
     if (Code == ERROR_FILE_NOT_FOUND || Code == ERROR_PATH_NOT_FOUND) return Content;
     Content.Result = FileContent::Failed;
     Content.Reason = Reason(Code);
+    return Content;
+  }
+  // A device (NUL, CON, COM1) or a pipe has no end to read to.
+  if (GetFileType(File.Handle) != FILE_TYPE_DISK) {
+    Content.Result = FileContent::Failed;
+    Content.Reason = NotAFileReason;
     return Content;
   }
   LARGE_INTEGER Size{};
@@ -194,9 +244,28 @@ bool WriteAll(HANDLE File, const std::string& Bytes, SystemError& Error) {
   return true;
 }
 
+// A device or a pipe: written as it is, never truncated nor replaced.
+void WriteToDevice(const fs::path& Path, const std::string& Bytes) {
+  HandleCloser File{CreateFileW(Path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr)};
+  if (File.Handle == INVALID_HANDLE_VALUE) RaiseWriteError(Path, Reason(GetLastError()));
+  SystemError Error = 0;
+  if (!WriteAll(File.Handle, Bytes, Error)) RaiseWriteError(Path, Reason(Error));
+}
+
+// The file overwritten where it is, once the disk has room for all of it: a full disk leaves
+// the previous file whole.
 void OverwriteInPlace(const fs::path& Shown, const fs::path& Target, const std::string& Bytes) {
   HandleCloser File{CreateFileW(Target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
   if (File.Handle == INVALID_HANDLE_VALUE) RaiseWriteError(Shown, Reason(GetLastError()));
+  LARGE_INTEGER Size{};
+  if (!GetFileSizeEx(File.Handle, &Size)) RaiseWriteError(Shown, Reason(GetLastError()));
+  if (static_cast<unsigned long long>(Size.QuadPart) < Bytes.size()) {
+    FILE_ALLOCATION_INFO Reserved{};
+    Reserved.AllocationSize.QuadPart = static_cast<LONGLONG>(Bytes.size());
+    if (!SetFileInformationByHandle(File.Handle, FileAllocationInfo, &Reserved, sizeof Reserved))
+      RaiseWriteError(Shown, Reason(GetLastError()));
+  }
   SystemError Error = 0;
   if (!WriteAll(File.Handle, Bytes, Error) || !SetEndOfFile(File.Handle) || !FlushFileBuffers(File.Handle))
     RaiseWriteError(Shown, Reason(Error != 0 ? Error : GetLastError()));
@@ -205,6 +274,7 @@ void OverwriteInPlace(const fs::path& Shown, const fs::path& Target, const std::
 }  // namespace
 
 void WriteFileAtomically(const fs::path& Path, const std::string& Bytes) {
+  if (IsDevice(Path)) return WriteToDevice(Path, Bytes);
   const fs::path Target = FollowLinks(Path);
   const DWORD Attributes = GetFileAttributesW(Target.c_str());
   const bool Exists = Attributes != INVALID_FILE_ATTRIBUTES;
@@ -249,7 +319,8 @@ void WriteFileAtomically(const fs::path& Path, const std::string& Bytes) {
 
 FileContent ReadWholeFile(const fs::path& Path) {
   FileContent Content;
-  DescriptorCloser File{::open(Path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // Without blocking: a FIFO in the file's place would wait for a writer for ever.
+  DescriptorCloser File{::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
   if (File.Descriptor < 0) {
     if (errno == ENOENT) return Content;
     Content.Result = FileContent::Failed;
@@ -257,8 +328,13 @@ FileContent ReadWholeFile(const fs::path& Path) {
     return Content;
   }
   struct stat Status {};
-  if (::fstat(File.Descriptor, &Status) == 0 && S_ISREG(Status.st_mode))
-    Content.Bytes.reserve(static_cast<std::size_t>(Status.st_size));
+  if (::fstat(File.Descriptor, &Status) != 0 || !S_ISREG(Status.st_mode)) {
+    // A device or a FIFO has no end to read to, and a folder is no file.
+    Content.Result = FileContent::Failed;
+    Content.Reason = S_ISDIR(Status.st_mode) ? Reason(EISDIR) : NotAFileReason;
+    return Content;
+  }
+  Content.Bytes.reserve(static_cast<std::size_t>(Status.st_size));
   char Buffer[65536];
   for (;;) {
     const ssize_t Got = ::read(File.Descriptor, Buffer, sizeof Buffer);
@@ -297,30 +373,82 @@ void SyncFolder(const fs::path& Folder) {
   if (Directory.Descriptor >= 0) ::fsync(Directory.Descriptor);
 }
 
-void OverwriteInPlace(const fs::path& Shown, const fs::path& Target, const std::string& Bytes) {
-  DescriptorCloser File{::open(Target.c_str(), O_WRONLY | O_CLOEXEC)};
-  if (File.Descriptor < 0) RaiseWriteError(Shown, Reason(errno));
-  if (!WriteAll(File.Descriptor, Bytes) || ::ftruncate(File.Descriptor, static_cast<off_t>(Bytes.size())) != 0 ||
-      ::fsync(File.Descriptor) != 0)
-    RaiseWriteError(Shown, Reason(errno));
+// Flushes and closes; false with errno set when either fails.
+bool SyncAndClose(DescriptorCloser& File, bool MustSync) {
+  const bool Synced = ::fsync(File.Descriptor) == 0 || (!MustSync && (errno == EINVAL || errno == EROFS || errno == ENOTSUP));
+  const int Code = errno;
   const int Closing = ::close(File.Descriptor);
   File.Descriptor = -1;
-  if (Closing != 0) RaiseWriteError(Shown, Reason(errno));
+  if (!Synced) errno = Code;
+  return Synced && Closing == 0;
+}
+
+// A device, a FIFO or a socket: written as it is, never truncated nor replaced.
+void WriteToDevice(const fs::path& Path, const std::string& Bytes) {
+  DescriptorCloser File{::open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY)};
+  if (File.Descriptor < 0) RaiseWriteError(Path, Reason(errno));
+  if (!WriteAll(File.Descriptor, Bytes) || !SyncAndClose(File, false)) RaiseWriteError(Path, Reason(errno));
+}
+
+// Reserves the disk space for Size bytes of the open file without changing what it holds; false
+// with errno set when the space is not there.
+bool ReserveSpace(int Descriptor, off_t Size, off_t OldSize) {
+  if (Size <= OldSize) return true;
+#ifdef __linux__
+  if (::fallocate(Descriptor, FALLOC_FL_KEEP_SIZE, 0, Size) == 0) return true;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) {
+    const int Code = errno;
+    [[maybe_unused]] const int Released = ::ftruncate(Descriptor, OldSize);  // what was reserved past the end
+    errno = Code;
+    return false;
+  }
+#endif
+  // Without a reservation that keeps the size, the file grows for a moment and is cut back to its
+  // previous size when the space is not there.
+  const int Code = ::posix_fallocate(Descriptor, 0, Size);
+  if (Code == 0) return true;
+  [[maybe_unused]] const int Restored = ::ftruncate(Descriptor, OldSize);
+  errno = Code;
+  return false;
+}
+
+// The file overwritten where it is, once the disk has room for all of it: a full disk leaves
+// the previous file whole.
+void OverwriteInPlace(const fs::path& Shown, const fs::path& Target, const std::string& Bytes) {
+  DescriptorCloser File{::open(Target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY)};
+  if (File.Descriptor < 0) RaiseWriteError(Shown, Reason(errno));
+  struct stat Status {};
+  if (::fstat(File.Descriptor, &Status) != 0 ||
+      !ReserveSpace(File.Descriptor, static_cast<off_t>(Bytes.size()), Status.st_size))
+    RaiseWriteError(Shown, Reason(errno));
+  if (!WriteAll(File.Descriptor, Bytes) || ::ftruncate(File.Descriptor, static_cast<off_t>(Bytes.size())) != 0 ||
+      !SyncAndClose(File, true))
+    RaiseWriteError(Shown, Reason(errno));
 }
 
 }  // namespace
 
 void WriteFileAtomically(const fs::path& Path, const std::string& Bytes) {
-  const fs::path Target = FollowLinks(Path);
+  fs::path Target;
   struct stat Old {};
-  const bool Exists = ::stat(Target.c_str(), &Old) == 0;
-  if (Exists && S_ISDIR(Old.st_mode)) RaiseWriteError(Path, Reason(EISDIR));
-  // A file that nobody may write is read-only, also for an administrator, as on Windows.
+  const bool Exists = ::stat(Path.c_str(), &Old) == 0;
   if (Exists) {
+    if (S_ISDIR(Old.st_mode)) RaiseWriteError(Path, Reason(EISDIR));
+    if (!S_ISREG(Old.st_mode)) return WriteToDevice(Path, Bytes);
+    // The file behind every link, so that its folder takes the temporary file and the links stay.
+    char* Real = ::realpath(Path.c_str(), nullptr);
+    if (Real == nullptr) RaiseWriteError(Path, Reason(errno));
+    Target = Real;
+    std::free(Real);
+    // A file that nobody may write is read-only, also for an administrator, as on Windows.
     int Code = 0;
     if (::access(Target.c_str(), W_OK) != 0) Code = errno;
     else if ((Old.st_mode & 0222) == 0) Code = EACCES;
     if (Code != 0) RaiseWriteError(Path, Reason(Code));
+  } else {
+    // A loop of links, a folder that may not be searched: no file to create.
+    if (errno != ENOENT) RaiseWriteError(Path, Reason(errno));
+    Target = FollowLinks(Path);
   }
   RemoveStaleTemporaries(Target);
 
@@ -338,23 +466,33 @@ void WriteFileAtomically(const fs::path& Path, const std::string& Bytes) {
   }
   DescriptorCloser File{Descriptor};
   // The temporary file goes, Path stays as it was.
-  auto Fail = [&](int Code) {
+  auto Discard = [&] {
     if (File.Descriptor >= 0) ::close(File.Descriptor);
     File.Descriptor = -1;
     ::unlink(Temporary.c_str());
+  };
+  auto Fail = [&](int Code) {
+    Discard();
     RaiseWriteError(Path, Reason(Code));
   };
   if (Exists) {
-    // Ownership can only be kept by an administrator; the permission bits always.
-    [[maybe_unused]] const int Owned = ::fchown(File.Descriptor, Old.st_uid, Old.st_gid);
+    // Owner and group as they were; a writer who may not give the file away (only an
+    // administrator may) keeps at least the group, so that the group's members may still write.
+    if (::fchown(File.Descriptor, Old.st_uid, Old.st_gid) != 0) {
+      [[maybe_unused]] const int GroupKept = ::fchown(File.Descriptor, static_cast<uid_t>(-1), Old.st_gid);
+    }
     if (::fchmod(File.Descriptor, Old.st_mode & 07777) != 0) Fail(errno);
   }
   if (!WriteAll(File.Descriptor, Bytes)) Fail(errno);
-  if (::fsync(File.Descriptor) != 0) Fail(errno);
-  const int Closing = ::close(File.Descriptor);
-  File.Descriptor = -1;
-  if (Closing != 0) Fail(errno);
-  if (::rename(Temporary.c_str(), Target.c_str()) != 0) Fail(errno);
+  if (!SyncAndClose(File, true)) Fail(errno);
+  if (::rename(Temporary.c_str(), Target.c_str()) != 0) {
+    const int Code = errno;
+    Discard();
+    // A folder with the sticky bit lets only the file's owner replace it; others may still
+    // write it where it is.
+    if (Exists && (Code == EPERM || Code == EACCES)) return OverwriteInPlace(Path, Target, Bytes);
+    RaiseWriteError(Path, Reason(Code));
+  }
   SyncFolder(Target.parent_path());
 }
 

@@ -23,7 +23,8 @@ public:
 std::filesystem::path ExecutablePath();
 
 // A whole file as read: its bytes, or that it does not exist, or that reading it failed. A read
-// that fails part-way is a failure, never a shorter file; so is a folder in the file's place.
+// that fails part-way is a failure, never a shorter file; so is anything but a regular file in
+// its place (a folder, a device, a FIFO), which is never waited on.
 struct FileContent {
   enum Outcome { Read, Missing, Failed };
   Outcome Result = Missing;
@@ -36,12 +37,15 @@ FileContent ReadWholeFile(const std::filesystem::path& Path);
 // The whole file, or nothing when it does not exist or cannot be read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& Path);
 
-// Writes Bytes to a temporary file beside Path, flushes it to the disk and renames it over
-// Path. The new file keeps the old one's permission bits; a symbolic link is written through
-// to its target; a read-only file is not replaced. When no temporary file can be created beside
-// it (a folder that takes no new files) an existing, writable Path is overwritten in place.
-// Raises EFileWriteError with the system's reason when that fails; Path then keeps its
-// previous content, except after a failed overwrite in place.
+// Saves Bytes as Path's content. A regular file (or a new one) is replaced: Bytes go to a
+// temporary file beside it, flushed to the disk and renamed over it; the new file keeps the old
+// one's permission bits, owner and group (the group alone when the owner cannot be given), and a
+// symbolic link is written through to its target. A read-only file is not replaced. When the
+// folder takes no new files or lets only the owner rename over the file (the sticky bit), the
+// file is overwritten in place once the disk space for it is reserved. Anything else (a device
+// such as /dev/null or NUL, a FIFO) is written directly, never truncated nor replaced.
+// Raises EFileWriteError with the system's reason when that fails (a folder or a loop of links
+// in the file's place, a full disk); a file then keeps its previous content.
 void WriteFileAtomically(const std::filesystem::path& Path, const std::string& Bytes);
 
 // The prefix and suffix of the temporary files that WriteFileAtomically makes beside Path.

@@ -1,6 +1,7 @@
 // The window's files when the system fails: a read that fails part-way, a full disk, a folder
 // that takes no new files, files the user may not read or write.
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,6 +140,86 @@ TEST(Permissions, AFolderThatTakesNoNewFilesStillGetsTheSave) {
   EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "edited memo");
   EXPECT_NE(Folder.Read("orvane.ini").find("ErrorLevel=1"), std::string::npos);
   EXPECT_EQ(Folder.Count(), 2u);
+}
+
+// A folder that takes no new files makes the save overwrite in place: on a disk without room
+// for the new content the previous file stays whole and the reason is given; with room the
+// file is overwritten.
+TEST(FullDisk, TheInPlaceSaveReservesTheSpaceBeforeItWrites) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a tmpfs and hand the file to another user";
+  testing::TempFolder Folder;
+  testing::SmallFileSystem Disk(Folder.Path().string(), 256, 0755);  // nobody may not create files in it
+  if (!Disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+  const std::string Previous = ManyLines("a line of the previous block file\r\n", 150000);
+  Prepare(Folder, "makeQRCode.lsp", Previous, true, 0644);
+  auto SaveAsNobody = [&](const std::string& Bytes) {
+    return testing::RunAsNobody([&] {
+      try {
+        platform::WriteFileAtomically(Folder / "makeQRCode.lsp", Bytes);
+      } catch (const platform::EFileWriteError& Error) {
+        return std::string(Error.what()).find("No space left on device") != std::string::npos ? 2 : 3;
+      }
+      return 0;
+    });
+  };
+  EXPECT_EQ(SaveAsNobody(std::string(300000, 'n')), 2);
+  EXPECT_EQ(Folder.Read("makeQRCode.lsp"), Previous);
+  EXPECT_EQ(SaveAsNobody(std::string(200000, 'm')), 0);
+  EXPECT_EQ(Folder.Read("makeQRCode.lsp"), std::string(200000, 'm'));
+  EXPECT_EQ(Folder.Count(), 1u);
+}
+
+// A member of the file's group who is not its owner: the new file cannot be given to the owner,
+// but keeps the group, so the group's members may still write it.
+TEST(Permissions, AGroupMemberWhoIsNotTheOwnerKeepsTheFilesGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the files to another user";
+  const group* Daemon = getgrnam("daemon");
+  const unsigned Group = Daemon != nullptr ? Daemon->gr_gid : 1;
+  testing::TempFolder Folder;
+  ASSERT_EQ(chmod(Folder.Path().c_str(), 0777), 0);
+  Folder.Write("orvane.ini", "[QRCODE]\r\n");
+  ASSERT_EQ(chown((Folder / "orvane.ini").c_str(), 0, Group), 0);
+  ASSERT_EQ(chmod((Folder / "orvane.ini").c_str(), 0664), 0);
+  const int Status = testing::RunAsNobody(
+      [&] {
+        try {
+          platform::WriteFileAtomically(Folder / "orvane.ini", "[QRCODE]\r\nVersion=2\r\n");
+        } catch (const platform::EFileWriteError&) {
+          return 1;
+        }
+        return 0;
+      },
+      {Group});
+  EXPECT_EQ(Status, 0);
+  struct stat Info {};
+  ASSERT_EQ(stat((Folder / "orvane.ini").c_str(), &Info), 0);
+  EXPECT_EQ(Info.st_gid, Group);
+  EXPECT_EQ(Info.st_mode & 07777, 0664u);
+  EXPECT_EQ(Folder.Read("orvane.ini"), "[QRCODE]\r\nVersion=2\r\n");
+  EXPECT_EQ(Folder.Count(), 1u);
+}
+
+// In a folder with the sticky bit only the file's owner may rename over it; another user who
+// may write the file gets the save in place, and the file stays its owner's.
+TEST(Permissions, AStickyFolderGetsTheSaveInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the files to another user";
+  testing::TempFolder Folder;
+  ASSERT_EQ(chmod(Folder.Path().c_str(), 01777), 0);
+  Prepare(Folder, "QRCodeTextTemp.txt", "root's memo, longer than the new one", false, 0666);
+  const int Status = testing::RunAsNobody([&] {
+    try {
+      platform::WriteFileAtomically(Folder / "QRCodeTextTemp.txt", "nobody's text");
+    } catch (const platform::EFileWriteError& Error) {
+      return std::string(Error.what()).find("Operation not permitted") != std::string::npos ? 2 : 3;
+    }
+    return 0;
+  });
+  EXPECT_EQ(Status, 0);
+  EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "nobody's text");
+  struct stat Info {};
+  ASSERT_EQ(stat((Folder / "QRCodeTextTemp.txt").c_str(), &Info), 0);
+  EXPECT_EQ(Info.st_uid, 0u);
+  EXPECT_EQ(Folder.Count(), 1u);
 }
 
 TEST(Permissions, AFileTheUserMayNotWriteIsNotReplaced) {

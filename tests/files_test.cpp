@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <future>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -108,6 +114,141 @@ TEST(Files, TheNextSaveRemovesTheTemporaryFileOfAKilledRun) {
   EXPECT_TRUE(Folder.Exists(Running));
   EXPECT_TRUE(Folder.Exists("memo.txt.bak"));
   EXPECT_EQ(Folder.Read("memo.txt"), "new");
+}
+
+
+// What a path names besides a regular file: a device, a FIFO, a socket, made in the test's
+// folder as a user would give them to -o or find in the settings file's place.
+class NodeInFolder {
+public:
+  enum Kind { NullDevice, FullDevice, Fifo, Socket };
+  NodeInFolder(const testing::TempFolder& Folder, Kind Made) : FPath(Folder / "node") {
+    switch (Made) {
+      case NullDevice: FMade = ::mknod(FPath.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; break;
+      case FullDevice: FMade = ::mknod(FPath.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0; break;
+      case Fifo: FMade = ::mkfifo(FPath.c_str(), 0666) == 0; break;
+      case Socket: {
+        FSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un Address{};
+        Address.sun_family = AF_UNIX;
+        FPath.string().copy(Address.sun_path, sizeof Address.sun_path - 1);
+        FMade = ::bind(FSocket, reinterpret_cast<sockaddr*>(&Address), sizeof Address) == 0;
+        break;
+      }
+    }
+  }
+  ~NodeInFolder() {
+    if (FSocket >= 0) ::close(FSocket);
+  }
+  bool Made() const { return FMade; }
+  const std::filesystem::path& Path() const { return FPath; }
+  mode_t Type() const {
+    struct stat Status {};
+    return ::lstat(FPath.c_str(), &Status) == 0 ? (Status.st_mode & S_IFMT) : 0;
+  }
+
+private:
+  std::filesystem::path FPath;
+  bool FMade = false;
+  int FSocket = -1;
+};
+
+// Only a regular file is replaced: a device is written as it is (a full one fails with the
+// reason), a FIFO's reader gets the bytes, and none of them turns into a file.
+TEST(Files, OnlyARegularFileIsReplaced) {
+  struct Case {
+    NodeInFolder::Kind Kind;
+    mode_t Type;
+    const char* Error;  // null: the write succeeds
+  };
+  const Case Cases[] = {
+      {NodeInFolder::NullDevice, S_IFCHR, nullptr},
+      {NodeInFolder::FullDevice, S_IFCHR, "No space left on device"},
+      {NodeInFolder::Fifo, S_IFIFO, nullptr},
+      {NodeInFolder::Socket, S_IFSOCK, "No such device or address"},
+  };
+  for (const Case& C : Cases) {
+    testing::TempFolder Folder;
+    const NodeInFolder Node(Folder, C.Kind);
+    if (!Node.Made()) {
+      EXPECT_NE(geteuid(), 0u) << "root could not make the node";
+      continue;  // device nodes need root
+    }
+    std::future<std::string> Reader;
+    if (C.Kind == NodeInFolder::Fifo)
+      Reader = std::async(std::launch::async, [&] { return Folder.Read("node"); });
+    const std::string Bytes(100000, 'q');
+    try {
+      WriteFileAtomically(Node.Path(), Bytes);
+      EXPECT_EQ(C.Error, nullptr) << C.Type;
+    } catch (const EFileWriteError& Error) {
+      ASSERT_NE(C.Error, nullptr) << Error.what();
+      EXPECT_NE(std::string(Error.what()).find(C.Error), std::string::npos) << Error.what();
+    }
+    if (Reader.valid()) {
+      EXPECT_EQ(Reader.get(), Bytes);
+    }
+    EXPECT_EQ(Node.Type(), C.Type);
+    EXPECT_EQ(Folder.Count(), 1u);  // no temporary file
+  }
+}
+
+TEST(Files, ALoopOfLinksIsAnErrorAndADanglingLinkGetsItsTarget) {
+  testing::TempFolder Folder;
+  std::filesystem::create_symlink("b", Folder / "a");
+  std::filesystem::create_symlink("a", Folder / "b");
+  try {
+    WriteFileAtomically(Folder / "a", "x");
+    FAIL() << "a loop of links was replaced";
+  } catch (const EFileWriteError& Error) {
+    EXPECT_NE(std::string(Error.what()).find("Too many levels of symbolic links"), std::string::npos) << Error.what();
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(Folder / "a"));
+  EXPECT_TRUE(std::filesystem::is_symlink(Folder / "b"));
+  EXPECT_EQ(Folder.Count(), 2u);
+
+  std::filesystem::create_symlink("sub/new.ini", Folder / "link.ini");
+  std::filesystem::create_directory(Folder / "sub");
+  WriteFileAtomically(Folder / "link.ini", "created");
+  EXPECT_TRUE(std::filesystem::is_symlink(Folder / "link.ini"));
+  EXPECT_EQ(Folder.Read("sub/new.ini"), "created");
+}
+
+// A name that is valid but leaves no room for the temporary name's additions (78 Japanese
+// characters are 234 bytes of the 255 a name may have) still saves, new and replaced.
+TEST(Files, ALongNameStillSaves) {
+  testing::TempFolder Folder;
+  std::string Name;
+  for (int I = 0; I < 78; ++I) Name += "\xE5\x9B\xB3";  // 図
+  Name += ".txt";
+  const std::filesystem::path Path = Folder.Path() / std::filesystem::path(std::u8string(Name.begin(), Name.end()));
+  WriteFileAtomically(Path, "first");
+  WriteFileAtomically(Path, "second");
+  EXPECT_EQ(ReadFileBytes(Path), "second");
+  EXPECT_EQ(Folder.Count(), 1u);
+  EXPECT_LT(TemporaryNamePrefix(Path).size(), 201u);
+  EXPECT_NE(TemporaryNamePrefix(Path), TemporaryNamePrefix(Folder / ("x" + Name)));
+}
+
+// A FIFO, a device or a socket in a file's place is unreadable at once: nothing waits for a
+// writer, and nothing reads a device that has no end.
+TEST(Files, ReadingAnythingButARegularFileFailsWithoutWaiting) {
+  for (const NodeInFolder::Kind Kind : {NodeInFolder::Fifo, NodeInFolder::NullDevice, NodeInFolder::Socket}) {
+    testing::TempFolder Folder;
+    const NodeInFolder Node(Folder, Kind);
+    if (!Node.Made()) continue;
+    std::future<FileContent> Read = std::async(std::launch::async, [&] { return ReadWholeFile(Node.Path()); });
+    if (Read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << "the read of a FIFO waits for a writer";
+      const int Writer = ::open(Node.Path().c_str(), O_WRONLY);  // lets it go
+      if (Writer >= 0) ::close(Writer);
+    }
+    const FileContent Content = Read.get();
+    EXPECT_EQ(Content.Result, FileContent::Failed) << Kind;
+    if (Kind != NodeInFolder::Socket) {
+      EXPECT_EQ(Content.Reason, "通常のファイルではありません") << Kind;
+    }
+  }
 }
 
 #endif

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include "cad/block_file.h"
@@ -240,6 +242,35 @@ TEST_F(OrvaneQr, AFailedWriteKeepsThePreviousOutputFile) {
     EXPECT_EQ(Entry.path().extension(), Entry.path() == File ? ".svg" : "") << Entry.path();
 }
 
+// -o replaces only a regular file: a device node stays one (root's /dev/null was once turned
+// into a file), a FIFO's reader gets the symbol, and /dev/stdout into a pipe is the pipe.
+TEST_F(OrvaneQr, OutputToADeviceOrAFifoGoesIntoIt) {
+  const std::string Symbol = Start({"-t", "text", "HI"}).Out;
+  const fs::path Null = Folder / "null";
+  if (::mknod(Null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    const ToolRun R = Start({"-t", "text", "-o", Null.string(), "HI"});
+    EXPECT_EQ(R.ExitCode, 0) << R.Err;
+    EXPECT_TRUE(fs::is_character_file(Null));
+  } else {
+    EXPECT_NE(::geteuid(), 0u) << "root could not make a device node";
+  }
+
+  const fs::path Fifo = Folder / "fifo", Got = Folder / "got", Status = Folder / "status";
+  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0666), 0);
+  const std::string Tool = Quote(ORVANE_QR_PATH) + " -t text -o ";
+  std::string Command = "cat " + Quote(Fifo) + " > " + Quote(Got) + " & " + Tool + Quote(Fifo) + " HI; echo $? > " +
+                        Quote(Status) + "; wait";
+  ASSERT_EQ(std::system(Command.c_str()), 0);
+  EXPECT_EQ(ReadFile(Status), "0\n");
+  EXPECT_EQ(ReadFile(Got), Symbol);
+  EXPECT_TRUE(fs::is_fifo(Fifo));
+
+  Command = "{ " + Tool + "/dev/stdout HI; echo $? > " + Quote(Status) + "; } | cat > " + Quote(Got);
+  ASSERT_EQ(std::system(Command.c_str()), 0);
+  EXPECT_EQ(ReadFile(Status), "0\n");
+  EXPECT_EQ(ReadFile(Got), Symbol);
+}
+
 // Only the encodings the encoder knows are taken, and a symbol never carries less than the
 // whole text: the characters the chosen mode cannot hold are named and nothing is written.
 TEST_F(OrvaneQr, AnEncodingThatCannotHoldTheTextIsRefused) {
@@ -304,6 +335,7 @@ TEST_F(OrvaneQr, BadArgumentsExitTwoWithAReasonAndTheUsage) {
       {{"-t", "dxf", "--scale", "0", "x"}, "", "scale must be a number above 0"},
       {{"-t", "dxf", "--scale", "2,5", "x"}, "", "scale must be a number above 0"},
       {{"-t", "dxf", "--block-name", "QR 7", "x"}, "", "block name cannot be a DXF block name"},
+      {{"-t", "dxf", "--block-name", "QR\n7", "x"}, "", "block name cannot be a DXF block name: 'QR\\x0A7'"},
       {{"--encoding", "-1", "x"}, "", "encoding must be a number from 0 to 6"},
       {{"--encoding", "7", "x"}, "", "encoding must be a number from 0 to 6"},
       {{"--encoding=2147483647", "x"}, "", "encoding must be a number from 0 to 6"},

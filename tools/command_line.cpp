@@ -112,6 +112,8 @@ constexpr OptionName Help{"-h", "--help"};
 
 }  // namespace
 
+std::string ShownArgument(const std::string& Argument) { return Shown(Argument); }
+
 ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
   ParseResult Result;
   Options& O = Result.Parsed;

@@ -39,6 +39,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments);
 // The name of an encoding value the encoder knows ("numeric" for 1), or null for any other.
 const char* EncodingName(int Encoding);
 
+// An argument as an error line shows it: quoted, control characters as \xNN, so that the line
+// stays one line.
+std::string ShownArgument(const std::string& Argument);
+
 extern const char* const Usage;
 // What -V prints: the program's name and version, then the copyright.
 extern const char* const VersionText;

@@ -131,7 +131,7 @@ int Run(int argc, char** argv) {
         if (const std::optional<cad::BlockNameFault> Fault = cad::CheckBlockName(*Given))
           return BadArguments(cad::BlockNameReason(*Fault));
       } else if (!cad::IsDxfBlockName(*Given)) {
-        return BadArguments("block name cannot be a DXF block name: " + *O.BlockName +
+        return BadArguments("block name cannot be a DXF block name: " + tools::ShownArgument(*O.BlockName) +
                             " (at most 31 of A-Z a-z 0-9 $ - _)");
       }
       BlockName = *Given;
@@ -187,7 +187,7 @@ int Run(int argc, char** argv) {
     }
     return 0;
   }
-  // Through a temporary file, so that a failed write keeps the previous file whole.
+  // A file is replaced only once the whole output is written; a device or a FIFO is written into.
   const std::filesystem::path OutputPath(std::u8string(O.OutputFile.begin(), O.OutputFile.end()));
   try {
     platform::WriteFileAtomically(OutputPath, Output);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -38,19 +39,22 @@ int RunThisProgram(const std::string& Filter, const std::map<std::string, std::s
   return ExitStatus(Child);
 }
 
-int RunAsNobody(const std::function<int()>& Step) {
+int RunAsNobody(const std::function<int()>& Step, const std::vector<unsigned>& Groups) {
   if (geteuid() != 0) return Step();
   const pid_t Child = fork();
   if (Child < 0) return -1;
   if (Child == 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(NobodyGroup()) != 0 || setuid(NobodyUser()) != 0) _exit(255);
+    const std::vector<gid_t> Members(Groups.begin(), Groups.end());
+    if (setgroups(Members.size(), Members.data()) != 0 || setgid(NobodyGroup()) != 0 || setuid(NobodyUser()) != 0) _exit(255);
     _exit(Step());
   }
   return ExitStatus(Child);
 }
 
-SmallFileSystem::SmallFileSystem(const std::string& Folder, int Kilobytes) : FFolder(Folder) {
-  const std::string Options = "size=" + std::to_string(Kilobytes) + "k";
+SmallFileSystem::SmallFileSystem(const std::string& Folder, int Kilobytes, unsigned Mode) : FFolder(Folder) {
+  char Octal[8];
+  std::snprintf(Octal, sizeof Octal, "%o", Mode);
+  const std::string Options = "size=" + std::to_string(Kilobytes) + "k,mode=" + Octal;
   FMounted = mount("orvane-test", Folder.c_str(), "tmpfs", 0, Options.c_str()) == 0;
 }
 

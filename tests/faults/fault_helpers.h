@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace orvane::testing {
 
@@ -13,18 +14,19 @@ namespace orvane::testing {
 // status (0 when they passed).
 int RunThisProgram(const std::string& Filter, const std::map<std::string, std::string>& Environment);
 
-// Runs Step in a child process as the user "nobody" (as this process when it is not root);
-// Step's result, or -1 when the child could not drop its rights.
-int RunAsNobody(const std::function<int()>& Step);
+// Runs Step in a child process as the user "nobody", a member of Groups besides its own (as
+// this process when it is not root); Step's result, or -1 when the child could not drop its
+// rights.
+int RunAsNobody(const std::function<int()>& Step, const std::vector<unsigned>& Groups = {});
 // The user and group numbers of "nobody".
 unsigned NobodyUser();
 unsigned NobodyGroup();
 
-// A tmpfs of Kilobytes mounted on Folder for the object's lifetime; Mounted() is false where
-// mounting is not permitted.
+// A tmpfs of Kilobytes mounted on Folder for the object's lifetime, its root with the
+// permission bits Mode; Mounted() is false where mounting is not permitted.
 class SmallFileSystem {
 public:
-  SmallFileSystem(const std::string& Folder, int Kilobytes);
+  SmallFileSystem(const std::string& Folder, int Kilobytes, unsigned Mode = 01777);
   ~SmallFileSystem();
   SmallFileSystem(const SmallFileSystem&) = delete;
   SmallFileSystem& operator=(const SmallFileSystem&) = delete;
