@@ -79,8 +79,19 @@ void TForm77::FormCreate() {
   FView.SetText(Control::Label8, SizeText(FView.SelectedIndex(Control::ComboBox1)));
 
   // A memo text file that cannot be read leaves the memo as it is; replacing the memo's text
-  // runs Memo1Change when the text differs.
-  if (const std::optional<std::u16string> Text = FMemoFile.Read()) FView.SetMemoText(*Text);
+  // runs Memo1Change when the text differs, which is no edit of the user's.
+  if (const std::optional<std::u16string> Text = FMemoFile.Read()) {
+    FLoadingMemo = true;
+    struct Loaded {
+      bool& Flag;
+      ~Loaded() { Flag = false; }
+    } Guard{FLoadingMemo};
+    FView.SetMemoText(*Text);
+  }
+  if (FMemoFile.Result() == MemoTextFile::Found::Unreadable)
+    FView.ShowError(u"メモのファイル \"" + FMemoFile.Path().u16string() + u"\" を読み込めません（" +
+                    platform::Utf8ToText(FMemoFile.Reason()) +
+                    u"）。このファイルは書き換えません。入力した文字は終了時に別の名前で保存します。");
 
   Button1Click(Control::Form77);
 }
@@ -93,7 +104,35 @@ void TForm77::FormDestroy() {
   Current.Scale = FView.Text(Control::Edit3);
   Current.Block = FBlockStyle;
   Current.Encoding = FEncoding;
-  WriteSettings(FSettingsPath, Current);
+  // Every file is tried: settings that cannot be written never cost the user's text.
+  std::string Failures;
+  auto Attempt = [&Failures](const auto& Write) {
+    try {
+      Write();
+    } catch (const std::exception& Error) {
+      Failures += (Failures.empty() ? "" : "\n") + std::string(Error.what());
+    }
+  };
+  Attempt([&] { WriteSettings(FSettingsPath, Current); });
+  Attempt([&] { SaveMemo(); });
+  if (!Failures.empty()) throw platform::EFileWriteError(Failures);
+}
+
+void TForm77::SaveMemo() {
+  switch (FMemoFile.Result()) {
+    case MemoTextFile::Found::Unreadable: {
+      if (!FMemoEdited) return;
+      const std::filesystem::path Saved = FMemoFile.WriteRecovered(FView.MemoText());
+      throw platform::EFileWriteError("\"" + platform::TextToUtf8(FMemoFile.Path().u16string()) +
+                                      "\" は読み込めなかったため書き換えていません。入力した文字は \"" +
+                                      platform::TextToUtf8(Saved.u16string()) + "\" に保存しました。");
+    }
+    case MemoTextFile::Found::Text:
+      if (!FMemoEdited) return;
+      break;
+    case MemoTextFile::Found::Nothing:
+    case MemoTextFile::Found::Missing: break;
+  }
   FMemoFile.Write(FView.MemoText());
 }
 
@@ -185,6 +224,7 @@ void TForm77::OnEvent(Control Sender, FormEvent Event) {
       {Control::Button2, FormEvent::Clicked, &TForm77::Button2Click},
       {Control::Button3, FormEvent::Clicked, &TForm77::Button3Click},
   };
+  if (Sender == Control::Memo1 && Event == FormEvent::TextChanged && !FLoadingMemo) FMemoEdited = true;
   try {
     for (const Wiring& W : Table)
       if (W.Sender == Sender && W.Event == Event) (this->*W.Handler)(Sender);

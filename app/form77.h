@@ -31,10 +31,14 @@ public:
   TForm77(const TForm77&) = delete;
   TForm77& operator=(const TForm77&) = delete;
 
-  // Fills the version list, restores the settings and the memo text, runs the preview.
+  // Fills the version list, restores the settings and the memo text, runs the preview. A memo
+  // text file that exists but cannot be read is left alone, and the error box says so.
   void FormCreate();
-  // Writes the settings and the memo text; raises platform::EFileWriteError at the first
-  // file that cannot be written.
+  // Writes the settings and, when the user edited it or no memo text file was read, the memo
+  // text; a memo text file that could not be read is never written over, and what the user
+  // typed goes beside it under a new name. Tries every file, then raises one
+  // platform::EFileWriteError naming each file that could not be written (and where the
+  // typed text went instead).
   void FormDestroy();
 
   // Previews the memo's text unless it is blank, in which case the image is cleared.
@@ -98,6 +102,9 @@ private:
   // True when the CADs take the name; otherwise the error box names what is wrong with it.
   bool BlockNameUsable(const std::u16string& Name);
 
+  // Writes the memo text file at shut-down as FormDestroy says.
+  void SaveMemo();
+
   FormView& FView;
   cad::CadEnvironment& FCad;
   std::filesystem::path FExecutablePath;
@@ -112,6 +119,10 @@ private:
   TErrorCorrectionOrdinal FLevel = ecoM;
   // The symbol the preview shows now.
   PreviewedSymbol FShown;
+  // Whether the user changed the memo's text: only then is a memo text file that was read
+  // written again, so a text the widget cannot hold exactly is never rewritten unasked.
+  bool FMemoEdited = false;
+  bool FLoadingMemo = false;
   // The block name the preview derived last: a different name in Edit2 is the user's own.
   std::u16string FLastDerivedName;
   // The memo text the window saw last. A name the user typed belongs to that text: once the

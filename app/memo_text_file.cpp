@@ -1,5 +1,8 @@
 #include "memo_text_file.h"
 
+#include <cstdio>
+#include <ctime>
+
 #include "platform/files.h"
 
 namespace orvane {
@@ -10,8 +13,11 @@ std::filesystem::path MemoTextFilePath(const std::filesystem::path& ExecutablePa
 
 std::optional<std::u16string> MemoTextFile::Read() {
   const platform::FileContent Content = platform::ReadWholeFile(FPath);
-  FUnreadable = Content.Result == platform::FileContent::Failed;
-  if (Content.Result != platform::FileContent::Read) return std::nullopt;
+  FReason = Content.Reason;
+  FFound = Content.Result == platform::FileContent::Read     ? Found::Text
+           : Content.Result == platform::FileContent::Missing ? Found::Missing
+                                                              : Found::Unreadable;
+  if (FFound != Found::Text) return std::nullopt;
   const platform::DecodedText Decoded = platform::DecodeText(Content.Bytes);
   FEncoding = Decoded.Encoding;
   std::u16string Text = platform::NormalizeLineBreaks(Decoded.Text);
@@ -20,12 +26,35 @@ std::optional<std::u16string> MemoTextFile::Read() {
 }
 
 void MemoTextFile::Write(const std::u16string& Text) {
-  if (FUnreadable || (FLossyText && *FLossyText == Text)) return;
+  if (FFound == Found::Unreadable || (FLossyText && *FLossyText == Text)) return;
   // A text the code page cannot hold would lose characters for good.
   const platform::TextEncoding Encoding = platform::CanEncodeExactly(Text, FEncoding) || FEncoding != platform::TextEncoding::Ansi
                                               ? FEncoding
                                               : platform::TextEncoding::Utf8;
   platform::WriteFileAtomically(FPath, platform::EncodeText(Text, Encoding));
+}
+
+std::filesystem::path MemoTextFile::WriteRecovered(const std::u16string& Text) const {
+  const std::time_t Now = std::time(nullptr);
+  std::tm Local{};
+#ifdef _WIN32
+  localtime_s(&Local, &Now);
+#else
+  localtime_r(&Now, &Local);
+#endif
+  char Stamp[32];
+  std::strftime(Stamp, sizeof Stamp, "%Y%m%d-%H%M%S", &Local);
+  const std::string Suffix = std::string(".recovered-") + Stamp;
+  auto NameNumbered = [&](int Count) {
+    std::filesystem::path Name = FPath.parent_path() / FPath.stem();
+    Name += Count > 1 ? Suffix + "-" + std::to_string(Count) + ".txt" : Suffix + ".txt";
+    return Name;
+  };
+  std::filesystem::path Name = NameNumbered(1);
+  for (int Count = 2; std::filesystem::symlink_status(Name).type() != std::filesystem::file_type::not_found; ++Count)
+    Name = NameNumbered(Count);
+  platform::WriteFileAtomically(Name, platform::EncodeText(Text, platform::TextEncoding::Utf8));
+  return Name;
 }
 
 }  // namespace orvane

@@ -16,10 +16,14 @@ std::filesystem::path MemoTextFilePath(const std::filesystem::path& ExecutablePa
 
 class MemoTextFile {
 public:
+  // What the read at start-up found.
+  enum class Found { Nothing, Missing, Text, Unreadable };
+
   explicit MemoTextFile(std::filesystem::path Path) : FPath(std::move(Path)) {}
 
   // The file's text with every line break as CR LF, or nothing when it does not exist or
-  // cannot be read whole. Bytes that do not decode become U+FFFD.
+  // cannot be read whole (a folder, a device or a FIFO in its place counts as unreadable).
+  // Bytes that do not decode become U+FFFD.
   std::optional<std::u16string> Read();
   // Writes the text in the remembered encoding (the ANSI code page when nothing was read),
   // or as UTF-8 with its mark when that encoding cannot hold the text exactly. Leaves the file
@@ -28,14 +32,23 @@ public:
   // Raises platform::EFileWriteError when the file cannot be written; the previous file stays
   // whole.
   void Write(const std::u16string& Text);
+  // Writes Text beside the file under a new name that says it was recovered, with the local
+  // date and time ("QRCodeTextTemp.recovered-20261216-153000.txt"), as UTF-8 with its mark, and
+  // returns that name; for a text typed while the file itself could not be read. Raises
+  // platform::EFileWriteError when it cannot be written.
+  std::filesystem::path WriteRecovered(const std::u16string& Text) const;
 
+  Found Result() const { return FFound; }
+  // The system's reason when the file could not be read.
+  const std::string& Reason() const { return FReason; }
   platform::TextEncoding Encoding() const { return FEncoding; }
   const std::filesystem::path& Path() const { return FPath; }
 
 private:
   std::filesystem::path FPath;
   platform::TextEncoding FEncoding = platform::TextEncoding::Ansi;
-  bool FUnreadable = false;
+  Found FFound = Found::Nothing;
+  std::string FReason;
   // The text as read, when decoding it replaced bytes.
   std::optional<std::u16string> FLossyText;
 };

@@ -1,6 +1,8 @@
 #include "program_start.h"
 
 #include <exception>
+#include <functional>
+#include <iostream>
 
 #include "form77.h"
 #include "platform/text_encoding.h"
@@ -9,16 +11,20 @@ namespace orvane {
 
 namespace {
 
-// Runs a step; an error that leaves it goes to the standard error box and the program goes on.
+// Runs a step; an error that leaves it goes to Report and the program goes on.
 template <typename Step>
-void Guarded(ApplicationView& Application, Step&& Run) {
+void Guarded(const std::function<void(const std::u16string&)>& Report, Step&& Run) {
   try {
     Run();
   } catch (const std::exception& Error) {
-    Application.ShowError(platform::Utf8ToText(Error.what()));
+    Report(platform::Utf8ToText(Error.what()));
   } catch (...) {
-    Application.ShowError(u"不明なエラーです。");
+    Report(u"不明なエラーです。");
   }
+}
+
+void ToStandardError(const std::u16string& Message) {
+  std::cerr << "orvane: " << platform::TextToUtf8(Message) << std::endl;
 }
 
 }  // namespace
@@ -29,19 +35,22 @@ void RunProgram(ApplicationView& Application, const std::filesystem::path& Execu
   std::u16string StyleError;
   if (!Application.ApplyStyle(VisualStyleName, StyleError)) Application.ShowError(StyleError);
 
+  const auto ToErrorBox = [&Application](const std::u16string& Message) { Application.ShowError(Message); };
   TForm77 Form(Application.CreateMainForm(), ExecutablePath);
-  Guarded(Application, [&] { Form.FormCreate(); });
-  // The end of the session saves, and the end of the loop then does not save again.
+  Guarded(ToErrorBox, [&] { Form.FormCreate(); });
+  // The end of the session saves, and the end of the loop then does not save again. When the
+  // system ends the program an error box would wait for ever: the error goes to standard error.
   bool Saved = false;
-  const auto SaveOnce = [&] {
+  const auto SaveOnce = [&](bool SystemStops) {
     if (Saved) return;
     Saved = true;
-    Guarded(Application, [&] { Form.FormDestroy(); });
+    if (SystemStops) Guarded(ToStandardError, [&] { Form.FormDestroy(); });
+    else Guarded(ToErrorBox, [&] { Form.FormDestroy(); });
   };
-  Application.SetSessionEndHandler(SaveOnce);
+  Application.SetSessionEndHandler([&] { SaveOnce(true); });
   Application.Run();
   Application.SetSessionEndHandler(nullptr);
-  SaveOnce();
+  SaveOnce(Application.StoppedBySystem());
 }
 
 }  // namespace orvane

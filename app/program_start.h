@@ -26,6 +26,9 @@ public:
   // Save runs when the desktop session ends while the window is open, where the program may
   // be ended before Run returns. A toolkit without such a notice ignores it.
   virtual void SetSessionEndHandler(std::function<void()> Save) { (void)Save; }
+  // True once the system asked the program to stop (a signal, the end of the session): nobody
+  // is left to answer an error box.
+  virtual bool StoppedBySystem() const { return false; }
   // The toolkit's standard error box.
   virtual void ShowError(const std::u16string& Message) = 0;
 };
@@ -33,7 +36,8 @@ public:
 constexpr const char16_t* VisualStyleName = u"Windows10 Dark";
 
 // Runs the program; the settings, memo text and block files go beside ExecutablePath (the
-// executable's own path, or its name in the user's settings folder).
+// executable's own path, or its name in the user's settings folder). An error of the save at
+// the end goes to the error box, or to standard error when the system ends the program.
 void RunProgram(ApplicationView& Application, const std::filesystem::path& ExecutablePath);
 
 }  // namespace orvane

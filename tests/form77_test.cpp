@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <future>
 #include <memory>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "app/memory_form_view.h"
 #include "platform/files.h"
@@ -212,14 +218,59 @@ TEST_F(Window, AMemoThatDidNotDecodeIsLeftAsItIsUntilTheUserEditsIt) {
   EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F" "e");
 }
 
-TEST_F(Window, AFolderNamedLikeTheMemoFileIsNeitherReadNorWrittenOver) {
-  std::filesystem::create_directory(Folder / "QRCodeTextTemp.txt");
-  Start();
-  EXPECT_EQ(View.MemoText(), u"QRCODE Ver.1.20\r\nfornanoCAD 5.0");
-  View.TypeIntoMemo(u"typed");
-  EXPECT_NO_THROW(Stop());
-  EXPECT_TRUE(std::filesystem::is_directory(Folder / "QRCodeTextTemp.txt"));
-  EXPECT_TRUE(Folder.Exists("orvane.ini"));
+// A memo text file that cannot be read (a folder or a FIFO in its place) is never written over:
+// start-up does not wait on it and says so, and what the user typed goes beside it under a new
+// name that the shut-down names. Nothing typed, nothing written.
+TEST_F(Window, AnUnreadableMemoFileIsLeftAloneAndTheTypedTextIsRecovered) {
+  for (const bool Fifo : {false, true}) {
+    for (const bool Typed : {false, true}) {
+      testing::TempFolder Here;
+      const std::filesystem::path Memo = Here / "QRCodeTextTemp.txt";
+      if (Fifo) {
+#ifdef _WIN32
+        continue;
+#else
+        ASSERT_EQ(mkfifo(Memo.c_str(), 0666), 0);
+#endif
+      } else {
+        std::filesystem::create_directory(Memo);
+      }
+      MemoryFormView Shown;
+      TForm77 Window(Shown, Here / "orvane");
+      std::future<void> Started = std::async(std::launch::async, [&] { Window.FormCreate(); });
+      if (Started.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "start-up waits on a FIFO in the memo file's place";
+        std::ofstream{Memo};  // a writer lets it go
+      }
+      Started.get();
+      EXPECT_EQ(Shown.MemoText(), u"QRCODE Ver.1.20\r\nfornanoCAD 5.0");
+      ASSERT_EQ(Shown.Errors().size(), 1u);
+      EXPECT_NE(Shown.Errors()[0].find(Memo.u16string()), std::u16string::npos);
+      EXPECT_NE(Shown.Errors()[0].find(u"書き換えません"), std::u16string::npos);
+      if (Typed) Shown.TypeIntoMemo(u"図面 typed");
+      std::string Error;
+      try {
+        Window.FormDestroy();
+      } catch (const platform::EFileWriteError& Raised) {
+        Error = Raised.what();
+      }
+      EXPECT_EQ(Fifo ? std::filesystem::is_fifo(Memo) : std::filesystem::is_directory(Memo), true);
+      EXPECT_TRUE(Here.Exists("orvane.ini"));
+      if (!Typed) {
+        EXPECT_EQ(Error, "");
+        EXPECT_EQ(Here.Count(), 2u);
+        continue;
+      }
+      EXPECT_EQ(Here.Count(), 3u);
+      for (const std::filesystem::directory_entry& Entry : std::filesystem::directory_iterator(Here.Path())) {
+        const std::string Name = Entry.path().filename().string();
+        if (Name.rfind("QRCodeTextTemp.recovered-", 0) != 0) continue;
+        EXPECT_EQ(Here.Read(Name), "\xEF\xBB\xBF" + platform::TextToUtf8(u"図面 typed"));
+        EXPECT_NE(Error.find(Memo.string()), std::string::npos) << Error;
+        EXPECT_NE(Error.find(Entry.path().string()), std::string::npos) << Error;
+      }
+    }
+  }
 }
 
 TEST_F(Window, ASettingsFileKeepsEveryOtherLinesBytes) {
@@ -233,12 +284,35 @@ TEST_F(Window, ASettingsFileKeepsEveryOtherLinesBytes) {
             "[Other]\r\nname=Gr\xF6\xDF" "e\r\n\r\n[QRCODE]\r\nVersion=1\r\nErrorLevel=1\r\nScale=1.0\r\n");
 }
 
-TEST_F(Window, LineBreaksOfTheMemoTextFileBecomeCrLf) {
+#ifndef _WIN32
+// A FIFO in the settings file's place gives the defaults at once and is not written into.
+TEST_F(Window, AFifoInTheSettingsFilesPlaceDoesNotHoldUpStartUp) {
+  ASSERT_EQ(mkfifo((Folder / "orvane.ini").c_str(), 0666), 0);
+  std::future<void> Started = std::async(std::launch::async, [&] { Start(); });
+  if (Started.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "start-up waits on a FIFO in the settings file's place";
+    std::ofstream{Folder / "orvane.ini"};
+  }
+  Started.get();
+  EXPECT_EQ(VersionShown(), u"4");
+  View.TypeIntoMemo(u"kept");
+  EXPECT_THROW(Form->FormDestroy(), platform::EFileWriteError);
+  EXPECT_TRUE(std::filesystem::is_fifo(Folder / "orvane.ini"));
+  EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "kept");
+}
+#endif
+
+// Line breaks show as CR LF; the file keeps its own until the user edits the text.
+TEST_F(Window, LineBreaksOfTheMemoTextFileBecomeCrLfOnceTheUserEdits) {
   WriteMemo("one\ntwo\rthree");
   Start();
   EXPECT_EQ(View.MemoText(), u"one\r\ntwo\r\nthree");
   Stop();
-  EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "one\r\ntwo\r\nthree");
+  EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "one\ntwo\rthree");
+  Start();
+  View.TypeIntoMemo(View.MemoText() + u"!");
+  Stop();
+  EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "one\r\ntwo\r\nthree!");
 }
 
 TEST_F(Window, TextTheCodePageCannotHoldIsWrittenAsUtf8WithItsMark) {
@@ -466,14 +540,36 @@ TEST_F(Window, BlockNameBoxTakesAtMost255TypedCharacters) {
   EXPECT_EQ(View.Text(Control::Edit2).size(), 255u);
 }
 
-TEST_F(Window, FailedShutDownWriteKeepsThePreviousFiles) {
-  WriteMemo("saved");
-  Start();
-  View.TypeIntoMemo(u"new text");
-  // The settings file cannot be replaced: a folder stands in its place.
-  std::filesystem::create_directory(Folder / "orvane.ini");
-  EXPECT_THROW(Form->FormDestroy(), platform::EFileWriteError);
-  EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "saved");
+// Every file is tried at shut-down: settings that cannot be written never cost the typed text,
+// and one error names every file that could not be written, each keeping its previous content.
+TEST_F(Window, AFailedShutDownWriteStillTriesEveryFileAndNamesEachFailure) {
+  struct Case {
+    bool MemoReadOnly;
+    const char* MemoAfter;
+  };
+  for (const Case C : {Case{false, "new text"}, Case{true, "saved"}}) {
+    testing::TempFolder Here;
+    Here.Write("QRCodeTextTemp.txt", "saved");
+    MemoryFormView Shown;
+    TForm77 Window(Shown, Here / "orvane");
+    Window.FormCreate();
+    Shown.TypeIntoMemo(u"new text");
+    // The settings file cannot be replaced: a folder stands in its place.
+    std::filesystem::create_directory(Here / "orvane.ini");
+    if (C.MemoReadOnly)
+      std::filesystem::permissions(Here / "QRCodeTextTemp.txt", std::filesystem::perms::owner_read |
+                                                                     std::filesystem::perms::group_read |
+                                                                     std::filesystem::perms::others_read);
+    std::string Error;
+    try {
+      Window.FormDestroy();
+    } catch (const platform::EFileWriteError& Raised) {
+      Error = Raised.what();
+    }
+    EXPECT_NE(Error.find("orvane.ini"), std::string::npos) << Error;
+    EXPECT_EQ(Error.find("QRCodeTextTemp.txt") != std::string::npos, C.MemoReadOnly) << Error;
+    EXPECT_EQ(Here.Read("QRCodeTextTemp.txt"), C.MemoAfter);
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ public:
   std::vector<std::u16string> Errors;
   bool StyleAvailable = true;
   bool SessionEnds = false;
+  bool Stopped = false;
   std::function<void()> SessionEnd;
   std::string MemoAtSessionEnd;
   std::filesystem::path Folder;
@@ -48,6 +49,7 @@ public:
     }
   }
   void SetSessionEndHandler(std::function<void()> Save) override { SessionEnd = std::move(Save); }
+  bool StoppedBySystem() const override { return Stopped; }
   void ShowError(const std::u16string& Message) override { Errors.push_back(Message); }
 };
 
@@ -84,6 +86,25 @@ TEST(ProgramStart, MissingStyleAndFailedSaveShowTheErrorBoxAndGoOn) {
   EXPECT_EQ(Application.Errors[0], u"Style 'Windows10 Dark' not found");
   EXPECT_NE(Application.Errors[1].find(u"orvane.ini"), std::u16string::npos);
   EXPECT_EQ(Application.Steps.back(), "run");
+}
+
+// Stopped by the system (a signal, the end of the session), nobody is left to answer an error
+// box: the save's error goes to standard error and the program ends; the memo is still saved.
+TEST(ProgramStart, AFailedSaveWhenTheSystemStopsTheProgramGoesToStandardError) {
+  for (const bool AtSessionEnd : {false, true}) {
+    testing::TempFolder Folder;
+    std::filesystem::create_directory(Folder / "orvane.ini");
+    MemoryApplication Application;
+    Application.Stopped = !AtSessionEnd;
+    Application.SessionEnds = AtSessionEnd;
+    Application.Folder = Folder.Path();
+    ::testing::internal::CaptureStderr();
+    RunProgram(Application, Folder / "orvane");
+    const std::string Reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Application.Errors.empty());
+    EXPECT_NE(Reported.find("orvane.ini"), std::string::npos) << Reported;
+    EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "typed while running");
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTranslator>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -65,19 +66,20 @@ bool OrvaneApplication::notify(QObject* Receiver, QEvent* Event) {
   return false;
 }
 
-namespace {
-
 // Turns the signals that ask the program to stop into an end of the event loop, through a pipe
-// that the signal handler writes into and the loop watches; restores the previous handlers.
+// that the signal handler writes into and the loop watches; restores the previous handlers. A
+// signal that comes before the loop runs (while the memo loads, or inside an error box) ends
+// the loop as soon as it starts.
 class StopSignals {
 public:
-  StopSignals() {
+  explicit StopSignals(bool& Stopped) {
     if (::pipe2(Pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     Notifier = std::make_unique<QSocketNotifier>(Pipe[0], QSocketNotifier::Read);
-    QObject::connect(Notifier.get(), &QSocketNotifier::activated, [] {
+    QObject::connect(Notifier.get(), &QSocketNotifier::activated, [&Stopped] {
       char Drained[16];
       while (::read(Pipe[0], Drained, sizeof Drained) > 0) {
       }
+      Stopped = true;
       QCoreApplication::quit();
     });
     struct sigaction Action {};
@@ -99,6 +101,11 @@ public:
   }
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
+  // True when a signal waits in the pipe that the loop has not seen yet.
+  static bool Pending() {
+    pollfd Waiting{Pipe[0], POLLIN, 0};
+    return Pipe[0] >= 0 && ::poll(&Waiting, 1, 0) > 0;
+  }
 
 private:
   static inline int Pipe[2] = {-1, -1};
@@ -107,9 +114,10 @@ private:
   std::unique_ptr<QSocketNotifier> Notifier;
 };
 
-}  // namespace
+QtApplication::QtApplication(int& Argc, char** Argv) : FArgc(Argc), FArgv(Argv) {}
 
 QtApplication::~QtApplication() {
+  FStop.reset();
   FMainForm.reset();
   FApplication.reset();
 }
@@ -140,18 +148,26 @@ bool QtApplication::ApplyStyle(const std::u16string& Name, std::u16string& Error
 
 FormView& QtApplication::CreateMainForm() {
   FMainForm = std::make_unique<QtFormView>();
+  // Before the window loads the memo: a stop from the system then still saves.
+  if (!FStop) FStop = std::make_unique<StopSignals>(FStopped);
   return *FMainForm;
 }
 
 void QtApplication::Run() {
+  if (!FStop) FStop = std::make_unique<StopSignals>(FStopped);
+  if (FStopped || StopSignals::Pending()) {
+    FStopped = true;
+    FStop.reset();
+    return;
+  }
   FMainForm->ShowCentred();
-  const StopSignals Stop;
   // At logout the session manager may end the program without returning from the loop.
   QObject Receiver;
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, &Receiver, [this](QSessionManager&) {
     if (FSessionEnd) FSessionEnd();
   });
   QApplication::exec();
+  FStop.reset();
 }
 
 void QtApplication::ShowError(const std::u16string& Message) {

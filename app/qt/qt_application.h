@@ -26,19 +26,23 @@ public:
   bool notify(QObject* Receiver, QEvent* Event) override;
 };
 
+class StopSignals;
+
 class QtApplication : public ApplicationView {
 public:
-  QtApplication(int& Argc, char** Argv) : FArgc(Argc), FArgv(Argv) {}
+  QtApplication(int& Argc, char** Argv);
   ~QtApplication() override;
 
   void Initialize() override;
   void SetMainFormOnTaskBar() override {}
   bool ApplyStyle(const std::u16string& Name, std::u16string& Error) override;
   FormView& CreateMainForm() override;
-  // Also returns on SIGTERM, SIGINT and SIGHUP, so that the window's state is saved.
+  // Also returns on SIGTERM, SIGINT and SIGHUP, so that the window's state is saved; they are
+  // caught from the window's creation on, before it loads the memo.
   void Run() override;
   void SetSessionEndHandler(std::function<void()> Save) override { FSessionEnd = std::move(Save); }
   void ShowError(const std::u16string& Message) override;
+  bool StoppedBySystem() const override { return FStopped; }
 
   QtFormView* MainForm() const { return FMainForm.get(); }
 
@@ -48,6 +52,8 @@ private:
   std::unique_ptr<QApplication> FApplication;
   std::unique_ptr<QtFormView> FMainForm;
   std::function<void()> FSessionEnd;
+  std::unique_ptr<StopSignals> FStop;
+  bool FStopped = false;
 };
 
 }  // namespace orvane

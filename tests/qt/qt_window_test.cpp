@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
 
@@ -187,6 +188,15 @@ private slots:
     QCOMPARE(Folder->Read("QRCodeTextTemp.txt"), File);
   }
 
+  // The widget cannot hold U+FDD0 and U+FDD1 as they are: a memo holding them (and bytes that
+  // did not decode) is still never rewritten when the user changed nothing.
+  void anUneditedMemoIsNeverRewritten() {
+    const std::string File = "\xEF\xBB\xBF" + orvane::platform::TextToUtf8(u"a\uFDD0b\uFDD1c\r\n") + "\xFF\xFE d";
+    Start("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n", File);
+    Form->FormDestroy();
+    QCOMPARE(Folder->Read("QRCodeTextTemp.txt"), File);
+  }
+
   // A one-line box takes the first line of a paste or a drop, as a Windows edit control does:
   // a line break in the scale would start a section of its own in the settings file.
   void aOneLineBoxKeepsTheFirstLineOfAPasteOrDrop() {
@@ -227,25 +237,51 @@ private slots:
   // settings and the memo as a close does.
   void theProgramStoppedBySigtermSaves() {
     testing::TempFolder Here;
+    const QString Reported = StopBySigterm(Here);
+    QVERIFY2(!Reported.startsWith(QStringLiteral("FAILED")) && !Reported.contains(QStringLiteral("orvane:")),
+             qPrintable(Reported));
+    QCOMPARE(Here.Read("orvane.ini"), std::string("[Other]\r\nx=1\r\n[QRCODE]\r\nVersion=3\r\nErrorLevel=1\r\nScale=1.0\r\n"));
+    QCOMPARE(Here.Read("QRCodeTextTemp.txt"), std::string("QRCODE Ver.1.20\r\nfornanoCAD 5.0"));
+  }
+
+  // A save that fails when the system stops the program goes to standard error: an error box
+  // would wait for an answer that never comes. The memo is saved all the same.
+  void aFailedSaveUnderSigtermGoesToStandardError() {
+    testing::TempFolder Here;
+    std::filesystem::create_directory(Here / "orvane.ini");
+    const QString Reported = StopBySigterm(Here, false);
+    QVERIFY2(Reported.contains(QStringLiteral("orvane: ")) && Reported.contains(QStringLiteral("orvane.ini")),
+             qPrintable(Reported));
+    QCOMPARE(Here.Read("QRCodeTextTemp.txt"), std::string("QRCODE Ver.1.20\r\nfornanoCAD 5.0"));
+  }
+
+public:
+  // Starts the program in Here, stops it by SIGTERM once it catches the signal and returns what
+  // it wrote on standard error, or "FAILED" and why when it did not end by itself.
+  static QString StopBySigterm(const testing::TempFolder& Here, bool WithSettings = true) {
     std::filesystem::copy_file(ORVANE_PROGRAM, Here / "orvane");
     std::filesystem::permissions(Here / "orvane", std::filesystem::perms::owner_all);
-    Here.Write("orvane.ini", "[Other]\r\nx=1\r\n");
+    if (WithSettings) Here.Write("orvane.ini", "[Other]\r\nx=1\r\n");
     QProcess Program;
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     Program.setProcessEnvironment(Environment);
     Program.start(QString::fromStdString((Here / "orvane").string()), {});
-    QVERIFY(Program.waitForStarted());
-    // Its event loop runs once it catches SIGTERM.
-    QTRY_VERIFY_WITH_TIMEOUT(CatchesSigterm(Program.processId()), 20000);
+    if (!Program.waitForStarted()) return QStringLiteral("FAILED: not started");
+    // It saves once it catches SIGTERM, from before it loads the memo on.
+    QElapsedTimer Waited;
+    Waited.start();
+    while (!CatchesSigterm(Program.processId()) && Waited.elapsed() < 20000) QTest::qWait(20);
     ::kill(static_cast<pid_t>(Program.processId()), SIGTERM);
-    QVERIFY(Program.waitForFinished(20000));
-    QCOMPARE(Program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(Here.Read("orvane.ini"), std::string("[Other]\r\nx=1\r\n[QRCODE]\r\nVersion=3\r\nErrorLevel=1\r\nScale=1.0\r\n"));
-    QCOMPARE(Here.Read("QRCodeTextTemp.txt"), std::string("QRCODE Ver.1.20\r\nfornanoCAD 5.0"));
+    if (!Program.waitForFinished(20000)) {
+      Program.kill();
+      Program.waitForFinished();
+      return QStringLiteral("FAILED: did not end");
+    }
+    if (Program.exitStatus() != QProcess::NormalExit) return QStringLiteral("FAILED: crashed");
+    return QString::fromUtf8(Program.readAllStandardError());
   }
 
-public:
   static bool CatchesSigterm(qint64 Process) {
     std::ifstream Status("/proc/" + std::to_string(Process) + "/status");
     for (std::string Line; std::getline(Status, Line);)
