@@ -118,6 +118,16 @@ TEST_F(WindowContract, ATypedVersionNumberIsThatVersion) {
   }
 }
 
+// A version the program puts into the list is selected whole, so the user's next key replaces
+// it: after picking 7, a typed 9 is version 9, not 79.
+TEST_F(WindowContract, AVersionThePreviewSetsIsReplacedByTheNextKey) {
+  Start(std::string(50, 'x'));
+  Driver->PickItem(Control::ComboBox1, 6);
+  Driver->TypeMoreIntoList(Control::ComboBox1, u"9");
+  EXPECT_EQ(View().ListText(Control::ComboBox1), u"9");
+  EXPECT_EQ(View().Text(Control::Label8), u"61 x 61");
+}
+
 // What is no version (a letter, 0, 41) is not used and goes back to the preview's version when
 // the list loses the focus; "1" is a version, but the text needs 4, which the list then shows.
 // Each key counts as typed: the "4" of "41" was version 4.

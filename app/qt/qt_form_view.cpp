@@ -245,8 +245,9 @@ void QtFormView::SetSelectedIndex(Control Id, int Index) {
   QComboBox* Combo = List(Id);
   const QSignalBlocker Blocker(Combo);
   Combo->setCurrentIndex(Index >= 0 && Index < Combo->count() ? Index : -1);
-  // As a native list does: the whole text selected, so the user's next key replaces it.
-  if (Combo->lineEdit() && Combo->hasFocus()) Combo->lineEdit()->selectAll();
+  // As a native list does: the whole text selected, so the user's next key replaces it; also
+  // when the focus is in the drop-down that has just been picked from.
+  if (Combo->lineEdit()) Combo->lineEdit()->selectAll();
 }
 
 std::u16string QtFormView::ListText(Control Id) const { return FromQt(List(Id)->currentText()); }

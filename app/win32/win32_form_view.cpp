@@ -663,6 +663,8 @@ int Win32FormView::SelectedIndex(Control List) const {
 void Win32FormView::SetSelectedIndex(Control List, int Index) {
   const QuietWrites Quiet(*this);
   SendMessageW(FControls.at(List), CB_SETCURSEL, Index >= 0 && Index < ItemCount(List) ? Index : -1, 0);
+  // The whole text selected, so the user's next key replaces what the program put there.
+  SendMessageW(FControls.at(List), CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
 }
 
 std::u16string Win32FormView::ListText(Control List) const { return WindowText(FControls.at(List)); }

@@ -23,6 +23,7 @@ public:
   void TypeMoreIntoList(Control List, const std::u16string& Keys) override { Type(Field(List), Keys, false); }
   void PickItem(Control List, int Index) override {
     HWND Combo = FView.Handle(List);
+    SetFocus(Field(List));  // the click on the list's button takes the focus
     SendMessageW(Combo, CB_SETCURSEL, Index, 0);
     SendMessageW(FView.Window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Combo), CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(Combo));
