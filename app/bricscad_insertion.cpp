@@ -1,6 +1,7 @@
 #include "bricscad_insertion.h"
 
 #include <memory>
+#include <vector>
 
 #include "cad/block_file.h"
 #include "cad/cad_connection.h"
@@ -8,6 +9,61 @@
 namespace orvane {
 
 const std::u16string BricsCADPrompt = u"しばらくお待ちください. QRCODE ブロックを鋭意作成中... ";
+
+namespace {
+
+// Layer 0 current while the SOLIDs are added, as the block file's SOLIDs are on it (inside a
+// block, layer 0 takes the reference's layer); the user's layer current again afterwards.
+class LayerZeroCurrent {
+public:
+  explicit LayerZeroCurrent(cad::BricsCADDocument& Document)
+      : FDocument(Document), FUserLayer(Document.ActiveLayer()) {
+    FDocument.SetActiveLayer(*FDocument.Layer(u"0"));
+  }
+  ~LayerZeroCurrent() {
+    try {
+      FDocument.SetActiveLayer(*FUserLayer);
+    } catch (const cad::EAutomationError&) {
+    }
+  }
+  LayerZeroCurrent(const LayerZeroCurrent&) = delete;
+  LayerZeroCurrent& operator=(const LayerZeroCurrent&) = delete;
+
+private:
+  cad::BricsCADDocument& FDocument;
+  std::shared_ptr<cad::CadLayer> FUserLayer;
+};
+
+// Adds the symbol's SOLIDs to the block after its old entities; true when all are in. On a
+// refusal it deletes what it added, leaving the block as it was, and answers false. The colour
+// object keeps its value: it is set once per colour, so a dark SOLID takes two calls.
+bool AddSymbol(cad::BricsCADBlock& Block, cad::BricsCADColor& Color, const TQRCodeGenerator& Symbol,
+               const cad::BlockStyle& Style, InsertionProgress& Progress) {
+  std::vector<std::shared_ptr<cad::BricsCADEntity>> Added;
+  auto AddSolid = [&](const cad::SolidCorners& C) {
+    Added.push_back(Block.AddSolid({C.X0, C.Y0, 0}, {C.X1, C.Y0, 0}, {C.X0, C.Y1, 0}, {C.X1, C.Y1, 0}));
+    Added.back()->SetTrueColor(Color);
+  };
+  try {
+    if (Style.Background) {
+      Color.SetRGB(255, 255, 255);
+      AddSolid(cad::BackgroundSolid(Symbol.Columns(), Symbol.Rows()));
+    }
+    Color.SetRGB(0, 0, 0);
+    ForEachDarkSolid(Symbol, Style.Geometry, Progress, AddSolid);
+    return true;
+  } catch (const cad::EAutomationError&) {
+    for (const std::shared_ptr<cad::BricsCADEntity>& Entity : Added) {
+      try {
+        Entity->Delete();
+      } catch (const cad::EAutomationError&) {
+      }
+    }
+    return false;
+  }
+}
+
+}  // namespace
 
 InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const std::u16string& ProgID,
                                     const TQRCodeGenerator& Symbol, const std::u16string& Name, double Scale,
@@ -22,29 +78,32 @@ InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const std::u
   try {
     cad::BringCadToFront(Cad, [&App] { return App->HWND(); });
     const std::shared_ptr<cad::BricsCADDocument> Document = App->ActiveDocument();
+    const cad::UndoStep<cad::BricsCADDocument> Step(*Document);
     Document->Utility()->Prompt(BricsCADPrompt);
     const std::shared_ptr<cad::BricsCADModelSpace> ModelSpace = Document->ModelSpace();
     const std::shared_ptr<cad::BricsCADBlocks> Blocks = Document->Blocks();
     const std::shared_ptr<cad::BricsCADBlock> Block = Blocks->Add({0, 0, 0}, Name);
     const std::shared_ptr<cad::BricsCADColor> Color = App->GetInterfaceObject(cad::BricsCADColorProgID);
 
-    const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
-    Progress.Start(Columns);
-    // An existing block comes back with its old entities: it is re-created, not drawn over. It
-    // is emptied only here, where the new SOLIDs follow.
-    for (int Index = Block->Count() - 1; Index >= 0; --Index) Block->Item(Index)->Delete();
-    auto AddSolid = [&](const cad::SolidCorners& C, int Grey) {
-      const std::shared_ptr<cad::BricsCADEntity> Solid =
-          Block->AddSolid({C.X0, C.Y0, 0}, {C.X1, C.Y0, 0}, {C.X0, C.Y1, 0}, {C.X1, C.Y1, 0});
-      Color->SetRGB(Grey, Grey, Grey);
-      Solid->SetTrueColor(*Color);
-    };
-    if (Style.Background) AddSolid(cad::BackgroundSolid(Columns, Rows), 255);
-    ForEachDarkSolid(Symbol, Style.Geometry, Progress, [&AddSolid](const cad::SolidCorners& Solid) { AddSolid(Solid, 0); });
+    Progress.Start(Symbol.Columns());
+    // An existing block comes back with its old entities: the new SOLIDs go in after them, and
+    // the old ones go only once all the new ones are in, so that the references already placed
+    // show either the old symbol or the new one, never a part of one.
+    const int OldEntities = Block->Count();
+    {
+      const LayerZeroCurrent OnLayerZero(*Document);
+      if (!AddSymbol(*Block, *Color, Symbol, Style, Progress)) {
+        Progress.Finish();
+        return Outcome(InsertionResult::OldBlockKept);
+      }
+    }
+    for (int Index = OldEntities - 1; Index >= 0; --Index) Block->Item(Index)->Delete();
     Progress.Finish();
     const int Before = ModelSpace->Count();
     ModelSpace->InsertBlock({0, 0, 0}, Name, Scale, Scale, Scale, 0);
     if (ModelSpace->Count() <= Before) return Outcome(InsertionResult::NotInserted);
+    if (!cad::ClipboardCommandsAreSafe(*Document))
+      return Outcome(InsertionResult::LeftAtOrigin);
     Cad.Screen.Sleep(200);
     Document->SendCommand(u"copybase 0,0 last\r\r");
     Document->SendCommand(u"erase last\r\r");

@@ -1,6 +1,7 @@
 #include "nanocad_insertion.h"
 
 #include <memory>
+#include <optional>
 
 #include "cad/block_file.h"
 #include "cad/cad_connection.h"
@@ -8,10 +9,33 @@
 
 namespace orvane {
 
+namespace {
+
+// nanoCAD loads a large block file in its own time (a version 40 symbol is some 16,000 entmakes):
+// the block is asked for at this interval, up to this limit.
+constexpr int BlockPollInterval = 250;
+constexpr int BlockWaitLimit = 60000;
+
+// True once the drawing's block Name holds exactly Entities entities, asked at each interval up
+// to the limit, the progress bar showing the wait. Until then the drawing may hold no such block,
+// or the block of an earlier load (a load that failed leaves it as it was).
+bool WaitForBlock(const cad::CadEnvironment& Cad, cad::NanoCADDocument& Document, const std::u16string& Name,
+                  int Entities, InsertionProgress& Progress) {
+  for (int Waited = 0;; Waited += BlockPollInterval) {
+    if (Document.BlockEntityCount(Name) == std::optional<int>(Entities)) return true;
+    if (Waited >= BlockWaitLimit) return false;
+    Progress.ShowWait(Waited + BlockPollInterval, BlockWaitLimit);
+    Cad.Screen.Sleep(BlockPollInterval);
+  }
+}
+
+}  // namespace
+
 InsertionOutcome InsertIntoNanoCAD(const cad::CadEnvironment& Cad, const TQRCodeGenerator& Symbol,
                                    const std::u16string& Name, double Scale, const cad::BlockStyle& Style,
                                    const std::filesystem::path& BlockFile, InsertionProgress& Progress) {
   auto Outcome = [&](InsertionResult Result) { return MakeInsertionOutcome(Result, NanoCADName, Name, BlockFile); };
+  int Entities = 0;
   {
     const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
     Progress.Start(Columns);
@@ -19,6 +43,7 @@ InsertionOutcome InsertIntoNanoCAD(const cad::CadEnvironment& Cad, const TQRCode
     if (Style.Background) Writer.AddBackground(Columns, Rows);
     ForEachDarkSolid(Symbol, Style.Geometry, Progress, [&Writer](const cad::SolidCorners& Solid) { Writer.AddDark(Solid); });
     Writer.Finish();
+    Entities = Writer.Entities();
     platform::WriteFileAtomically(BlockFile, Writer.Bytes());
     Cad.Screen.Sleep(500);
     Progress.Finish();
@@ -29,12 +54,18 @@ InsertionOutcome InsertIntoNanoCAD(const cad::CadEnvironment& Cad, const TQRCode
   try {
     cad::BringCadToFront(Cad, [&App] { return App->MainWindow(); });
     const std::shared_ptr<cad::NanoCADDocument> Document = App->ActiveDocument();
+    const cad::UndoStep<cad::NanoCADDocument> Step(*Document);
     const std::shared_ptr<cad::NanoCADModelSpace> ModelSpace = Document->ModelSpace();
     cad::LoadCadFile(Cad, *App, BlockFile);
+    const bool Loaded = WaitForBlock(Cad, *Document, Name, Entities, Progress);
+    Progress.Finish();
+    if (!Loaded) return Outcome(InsertionResult::BlockNotLoaded);
     const int Before = ModelSpace->Count();
     const std::shared_ptr<cad::NanoCADBlockReference> Reference =
         ModelSpace->InsertBlock({0, 0, 0}, Name, Scale, Scale, Scale, 0.0);
     if (ModelSpace->Count() <= Before) return Outcome(InsertionResult::NotInserted);
+    if (!cad::ClipboardCommandsAreSafe(*Document))
+      return Outcome(InsertionResult::LeftAtOrigin);
     Document->SendCommand(u"copybase L\r\r0,0\r");
     Document->SendCommand(u"erase L\r\r");
     Document->SendCommand(u"pasteclip\r");

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -27,6 +28,10 @@ using Point3 = std::array<double, 3>;
 
 constexpr int VirtualKeyEscape = 0x1B;
 
+// A document's ActiveSpace: the space its commands act in.
+constexpr int PaperSpaceActive = 0;
+constexpr int ModelSpaceActive = 1;
+
 class Desktop {
 public:
   virtual ~Desktop() = default;
@@ -41,6 +46,16 @@ public:
   virtual void KeyUp(int VirtualKey) = 0;
   // Blocks the calling thread.
   virtual void Sleep(int Milliseconds) = 0;
+};
+
+// A layer of a drawing, as both CADs' object models give it.
+class CadLayer {
+public:
+  virtual ~CadLayer() = default;
+  virtual std::u16string Name() = 0;
+  virtual bool LayerOn() = 0;
+  virtual bool Freeze() = 0;
+  virtual bool Lock() = 0;
 };
 
 // nanoCAD: a block reference, held until the insertion ends.
@@ -65,6 +80,16 @@ public:
   virtual std::shared_ptr<NanoCADModelSpace> ModelSpace() = 0;
   // Runs the text on the document's command line, "\r" acting as Enter.
   virtual void SendCommand(const std::u16string& Text) = 0;
+  // PaperSpaceActive or ModelSpaceActive.
+  virtual int ActiveSpace() = 0;
+  // The current layer.
+  virtual std::shared_ptr<CadLayer> ActiveLayer() = 0;
+  // Blocks.Item(Name).Count: the entities of the drawing's block of that name; nothing when the
+  // drawing has no such block.
+  virtual std::optional<int> BlockEntityCount(const std::u16string& Name) = 0;
+  // What happens between the two marks is undone as one step.
+  virtual void StartUndoMark() = 0;
+  virtual void EndUndoMark() = 0;
 };
 
 class NanoCADApplication {
@@ -131,6 +156,16 @@ public:
   virtual std::shared_ptr<BricsCADModelSpace> ModelSpace() = 0;
   virtual std::shared_ptr<BricsCADBlocks> Blocks() = 0;
   virtual void SendCommand(const std::u16string& Text) = 0;
+  // PaperSpaceActive or ModelSpaceActive.
+  virtual int ActiveSpace() = 0;
+  // The current layer, and making a layer current: new entities go onto it.
+  virtual std::shared_ptr<CadLayer> ActiveLayer() = 0;
+  virtual void SetActiveLayer(CadLayer& Layer) = 0;
+  // Layers.Item(Name); raises when the drawing has no such layer.
+  virtual std::shared_ptr<CadLayer> Layer(const std::u16string& Name) = 0;
+  // What happens between the two marks is undone as one step.
+  virtual void StartUndoMark() = 0;
+  virtual void EndUndoMark() = 0;
 };
 
 class BricsCADApplication {

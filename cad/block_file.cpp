@@ -55,6 +55,7 @@ BlockFileWriter::BlockFileWriter(const std::u16string& BlockName) {
 }
 
 void BlockFileWriter::AddSolid(std::string_view Head, std::string_view FirstCornerOpen, const SolidCorners& C) {
+  ++FEntities;
   FBytes += Head;
   AppendCorner(FBytes, FirstCornerOpen, C.X0, C.Y0, "))");
   AppendCorner(FBytes, " (cons 11 (list ", C.X1, C.Y0, "))");

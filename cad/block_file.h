@@ -43,12 +43,15 @@ public:
   const std::string& Bytes() const { return FBytes; }
   // The bytes, moved out of the writer.
   std::string TakeBytes() { return std::move(FBytes); }
+  // The entities the block holds so far: one per SOLID.
+  int Entities() const { return FEntities; }
 
 private:
   void AddSolid(std::string_view Head, std::string_view FirstCornerOpen, const SolidCorners& Corners);
   // The file is kept as its bytes: a version 40 symbol has some 16,000 lines, which are
   // appended with no allocation of their own.
   std::string FBytes;
+  int FEntities = 0;
 };
 
 // The whole file for a generated symbol.

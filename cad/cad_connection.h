@@ -38,6 +38,37 @@ bool ConnectNanoCAD(const CadEnvironment& Cad, std::shared_ptr<NanoCADApplicatio
 // for each step, as the CAD may move it. Raises what MainWindow raises.
 void BringCadToFront(const CadEnvironment& Cad, const std::function<WindowHandle()>& MainWindow);
 
+// True when the clipboard commands ("copybase", "erase", "pasteclip" on the last object) act on
+// the reference just inserted into model space: model space is the current space, and the
+// current layer, which the reference went onto, is on, thawed and unlocked. Otherwise "Last" is
+// another object of the user's, or the erase is refused and a second reference stays behind.
+// Asks the document (either CAD's) for its current space first, then for its current layer.
+template <typename Document>
+bool ClipboardCommandsAreSafe(Document& Target) {
+  if (Target.ActiveSpace() != ModelSpaceActive) return false;
+  const std::shared_ptr<CadLayer> Layer = Target.ActiveLayer();
+  return Layer->LayerOn() && !Layer->Freeze() && !Layer->Lock();
+}
+
+// One undo step around its lifetime: StartUndoMark at construction, EndUndoMark at the end,
+// whatever ends it; an EndUndoMark the CAD refuses is dropped.
+template <typename Document>
+class UndoStep {
+public:
+  explicit UndoStep(Document& Target) : FTarget(Target) { FTarget.StartUndoMark(); }
+  ~UndoStep() {
+    try {
+      FTarget.EndUndoMark();
+    } catch (const EAutomationError&) {
+    }
+  }
+  UndoStep(const UndoStep&) = delete;
+  UndoStep& operator=(const UndoStep&) = delete;
+
+private:
+  Document& FTarget;
+};
+
 // Feeds a command script to nanoCAD line by line: ";" lines skipped, "^C"/"^c" as Escape,
 // each line ended by Enter. Stops silently at the first automation error.
 void RunScriptFile(const CadEnvironment& Cad, NanoCADApplication& App, const std::filesystem::path& FileName);

@@ -311,19 +311,26 @@ TEST_F(Insertion, BricsCADBuildsTheBlockThroughItsObjectModel) {
   // Inserted at the origin, the scale on all three axes, not turned; then placed by the user.
   EXPECT_EQ(BricsCAD->Content.ModelSpace, PlacedAtTheOrigin(u"QR_HELLO", 2.5));
   const std::vector<std::string>& Calls = BricsCAD->Calls;
-  ASSERT_GT(Calls.size(), 20u);
-  EXPECT_EQ(std::vector<std::string>(Calls.begin(), Calls.begin() + 13),
-            (std::vector<std::string>{"HWND", "HWND", "HWND", "ActiveDocument", "Utility", "Prompt", "ModelSpace",
-                                      "Blocks", "Add QR_HELLO", "GetInterfaceObject BricscadDb.AcadAcCmColor",
-                                      "Block.Count",
-                                      "AddSolid 0.0,0.0,0.0 29.0,0.0,0.0 0.0,-29.0,0.0 29.0,-29.0,0.0",
-                                      "SetRGB 255 255 255"}));
-  EXPECT_EQ(Calls[13], "TrueColor");
-  EXPECT_EQ(Calls[14], "AddSolid 4.0,-4.0,0.0 5.0,-4.0,0.0 4.0,-5.0,0.0 5.0,-5.0,0.0");
-  EXPECT_EQ(Calls[15], "SetRGB 0 0 0");
-  EXPECT_EQ(std::vector<std::string>(Calls.end() - 7, Calls.end()),
-            (std::vector<std::string>{"Count", "InsertBlock QR_HELLO 0,0,0 2.5 2.5 2.5 0", "Count", "SendCommand",
-                                      "SendCommand", "SendCommand", "HWND"}));
+  ASSERT_GT(Calls.size(), 30u);
+  EXPECT_EQ(std::vector<std::string>(Calls.begin(), Calls.begin() + 22),
+            (std::vector<std::string>{"HWND", "HWND", "HWND", "ActiveDocument", "StartUndoMark", "Utility", "Prompt",
+                                      "ModelSpace", "Blocks", "Add QR_HELLO",
+                                      "GetInterfaceObject BricscadDb.AcadAcCmColor", "Block.Count", "ActiveLayer",
+                                      "Layers.Item 0", "SetActiveLayer 0", "SetRGB 255 255 255",
+                                      "AddSolid 0.0,0.0,0.0 29.0,0.0,0.0 0.0,-29.0,0.0 29.0,-29.0,0.0", "TrueColor",
+                                      "SetRGB 0 0 0",
+                                      "AddSolid 4.0,-4.0,0.0 5.0,-4.0,0.0 4.0,-5.0,0.0 5.0,-5.0,0.0", "TrueColor",
+                                      "AddSolid 4.0,-5.0,0.0 5.0,-5.0,0.0 4.0,-6.0,0.0 5.0,-6.0,0.0"}));
+  EXPECT_EQ(std::vector<std::string>(Calls.end() - 11, Calls.end()),
+            (std::vector<std::string>{"SetActiveLayer 0", "Count", "InsertBlock QR_HELLO 0,0,0 2.5 2.5 2.5 0", "Count",
+                                      "ActiveSpace", "ActiveLayer", "SendCommand", "SendCommand", "SendCommand",
+                                      "HWND", "EndUndoMark"}));
+  // The colour object keeps its value: set once per colour, two calls per dark module.
+  const std::size_t Dark = BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size() - 1;
+  EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "SetRGB 0 0 0"), 1);
+  EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "TrueColor"), static_cast<long>(Dark + 1));
+  EXPECT_EQ(std::count_if(Calls.begin(), Calls.end(), [](const std::string& C) { return C.rfind("AddSolid", 0) == 0; }),
+            static_cast<long>(Dark + 1));
   EXPECT_EQ(BricsCAD->Commands,
             (std::vector<std::u16string>{u"copybase 0,0 last\r\r", u"erase last\r\r", u"pasteclip\r"}));
   EXPECT_EQ(BricsCAD->Prompts, std::vector<std::u16string>{BricsCADPrompt});
@@ -416,15 +423,234 @@ TEST_F(Insertion, BricsCADAbsentOrFailing) {
   EXPECT_TRUE(BricsCAD->Content.Blocks.empty());
   EXPECT_TRUE(BricsCAD->Calls.empty());
 
-  // BricsCAD refuses a SOLID half-way: the insertion ends quietly, no command is sent.
+  // BricsCAD refuses a SOLID half-way: the SOLIDs added are deleted again, no command is sent.
   View.TypeIntoMemo(u"HELLO");
   BricsCAD->FailAddSolidAt(3);
   Form->OnEvent(Control::Button2, FormEvent::Clicked);
   EXPECT_EQ(View.Errors().size(), 1u);
-  EXPECT_EQ(BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size(), 2u);
+  EXPECT_EQ(BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size(), 0u);
   EXPECT_TRUE(BricsCAD->Content.ModelSpace.empty());
   EXPECT_TRUE(BricsCAD->Commands.empty());
-  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::CadRefused);
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::OldBlockKept);
+}
+
+// A load that fails leaves the drawing's older block of that name as it was, and a large file
+// loads in nanoCAD's own time: the block is inserted only once it holds exactly what the file
+// defines.
+TEST_F(Insertion, NanoCADNeverPlacesABlockTheFileDidNotDefine) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  View.TypeIntoMemo(u"https://example.com/dwg/42");
+  View.Click(Control::Button4);
+  ASSERT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
+  const std::vector<cad::sim::BlockReference> Placed = NanoCAD->Content.ModelSpace;
+
+  // The next load fails: neither the next text's name nor an older block under a name the user
+  // typed is placed.
+  NanoCAD->RefuseLoads();
+  View.TypeIntoMemo(u"https://example.com/dwg4/2");
+  View.Click(Control::Button4);
+  const std::u16string Typed = View.Text(Control::Edit2);
+  View.TypeIntoEdit(Control::Edit2, u"QR_httpsexamplecomdwg42_DD2A9201");  // the first text's block
+  View.Click(Control::Button4);
+  EXPECT_EQ(NanoCAD->Content.ModelSpace, Placed);
+  EXPECT_EQ(NanoCAD->DocumentCommands.size(), 3u);  // the first insertion's only
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::BlockNotLoaded);
+  EXPECT_EQ(Form->LastInsertion().Message,
+            u"nanoCAD がブロック「QR_httpsexamplecomdwg42_DD2A9201」を読み込めなかったため、挿入しませんでした。");
+  EXPECT_NE(Typed, u"QR_httpsexamplecomdwg42_DD2A9201");
+  EXPECT_TRUE(View.Errors().empty());
+}
+
+TEST_F(Insertion, NanoCADIsWaitedForWhileItLoadsTheFile) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  View.TypeIntoMemo(u"HELLO");
+  struct Case {
+    int LoadTime;  // ms from the load command until the block is defined
+    InsertionResult Result;
+    std::vector<int> Sleeps;
+  };
+  std::vector<int> Late = {500, 5, 200, 200}, Never = Late;
+  Late.insert(Late.end(), 6, 250);    // the load command came 200 ms before the first look
+  Never.insert(Never.end(), 240, 250);  // a minute, then no more
+  const Case Cases[] = {
+      {1600, InsertionResult::Inserted, Late},
+      {120000, InsertionResult::BlockNotLoaded, Never},
+  };
+  for (const Case& C : Cases) {
+    NanoCAD->Content = {};
+    NanoCAD->DocumentCommands.clear();
+    NanoCAD->DelayLoads(C.LoadTime);
+    Cad.Screen.ClearLog();
+    const int Processed = View.MessagesProcessed();
+    View.Click(Control::Button4);
+    EXPECT_EQ(Form->LastInsertion().Result, C.Result) << C.LoadTime;
+    EXPECT_EQ(Cad.Screen.Sleeps(), C.Sleeps) << C.LoadTime;
+    // The progress bar showed the wait, and stands at 0 again.
+    EXPECT_EQ(View.ProgressMaximum(), 60000);
+    EXPECT_EQ(View.ProgressPosition(), 0);
+    EXPECT_EQ(View.MessagesProcessed() - Processed, 29 + int(C.Sleeps.size()) - 4);
+    if (C.Result == InsertionResult::Inserted) {
+      EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, u"QR_HELLO", "HELLO"));
+      EXPECT_EQ(NanoCAD->Content.ModelSpace, PlacedAtTheOrigin(u"QR_HELLO", 1));
+      EXPECT_EQ(NanoCAD->DocumentCommands.size(), 3u);
+    } else {
+      EXPECT_TRUE(NanoCAD->Content.ModelSpace.empty());
+      EXPECT_TRUE(NanoCAD->DocumentCommands.empty());
+    }
+  }
+}
+
+// The clipboard commands act on "Last": the last visible object of the current space. Where
+// that is not the reference just inserted, the reference stays at the origin and the user's
+// objects stay as they are, in both CADs.
+TEST_F(Insertion, TheUsersObjectsAreNeverErased) {
+  struct Case {
+    const char* What;
+    bool PaperSpace;
+    cad::sim::LayerState Current;
+    InsertionResult Result;
+  };
+  const Case Cases[] = {
+      {"model space, layer on", false, {}, InsertionResult::Inserted},
+      {"paper space", true, {}, InsertionResult::LeftAtOrigin},
+      {"current layer off", false, {false, false, false}, InsertionResult::LeftAtOrigin},
+      {"current layer frozen", false, {true, true, false}, InsertionResult::LeftAtOrigin},
+      {"current layer locked", false, {true, false, true}, InsertionResult::LeftAtOrigin},
+  };
+  View.TypeIntoMemo(u"HELLO");
+  for (const Case& C : Cases) {
+    for (const bool Bricks : {false, true}) {
+      SCOPED_TRACE(std::string(C.What) + (Bricks ? " in BricsCAD" : " in nanoCAD"));
+      cad::sim::SimCad Fresh;
+      TForm77 Window(View, Folder / "orvane", Fresh.Environment);
+      const auto NanoCAD = Fresh.StartNanoCAD();
+      const auto BricsCAD = Fresh.StartBricsCAD();
+      cad::sim::Drawing& Drawing = Bricks ? BricsCAD->Content : NanoCAD->Content;
+      Drawing.Blocks[u"DOOR"] = {};
+      Drawing.Layers[u"walls"] = {};
+      Drawing.Layers[u"work"] = C.Current;
+      Drawing.CurrentLayer = u"work";
+      Drawing.PaperSpaceCurrent = C.PaperSpace;
+      const cad::sim::BlockReference Door{u"DOOR", {5, 5, 0}, 1, 1, 1, 0, u"walls"};
+      const cad::sim::BlockReference Title{u"DOOR", {1, 1, 0}, 1, 1, 1, 0, u"walls"};
+      Drawing.ModelSpace = {Door};
+      Drawing.PaperSpace = {Title};
+
+      Bricks ? Window.Button2Click(Control::Button2) : Window.Button4Click(Control::Button4);
+
+      cad::sim::BlockReference Inserted{u"QR_HELLO", {0, 0, 0}, 1, 1, 1, 0, u"work"};
+      EXPECT_EQ(Window.LastInsertion().Result, C.Result);
+      EXPECT_EQ(Drawing.ModelSpace, (std::vector<cad::sim::BlockReference>{Door, Inserted}));
+      EXPECT_EQ(Drawing.PaperSpace, std::vector<cad::sim::BlockReference>{Title});
+      const std::size_t Commands = Bricks ? BricsCAD->Commands.size() : NanoCAD->DocumentCommands.size();
+      EXPECT_EQ(Commands, C.Result == InsertionResult::Inserted ? 3u : 0u);
+      if (C.Result == InsertionResult::LeftAtOrigin) {
+        EXPECT_NE(Window.LastInsertion().Message.find(u"原点に挿入しました"), std::u16string::npos);
+      }
+    }
+  }
+}
+
+// A reference that InsertBlock does not add leaves "Last" on the user's object: nothing more is
+// sent.
+TEST_F(Insertion, NoCommandsWhenInsertBlockAddsNothing) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  const auto BricsCAD = Cad.StartBricsCAD();
+  const cad::sim::BlockReference Door{u"DOOR", {5, 5, 0}};
+  for (cad::sim::Drawing* Drawing : {&NanoCAD->Content, &BricsCAD->Content}) {
+    Drawing->Blocks[u"DOOR"] = {};
+    Drawing->ModelSpace = {Door};
+  }
+  NanoCAD->InsertAddsNothing();
+  BricsCAD->InsertAddsNothing();
+  View.TypeIntoMemo(u"HELLO");
+  View.Click(Control::Button4);
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::NotInserted);
+  Form->Button2Click(Control::Button2);
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::NotInserted);
+  EXPECT_EQ(Form->LastInsertion().Message, u"BricsCAD にブロック「QR_HELLO」を挿入できませんでした。");
+  for (cad::sim::Drawing* Drawing : {&NanoCAD->Content, &BricsCAD->Content})
+    EXPECT_EQ(Drawing->ModelSpace, std::vector<cad::sim::BlockReference>{Door});
+  EXPECT_TRUE(NanoCAD->DocumentCommands.empty());
+  EXPECT_TRUE(BricsCAD->Commands.empty());
+}
+
+// One undo step takes back the whole insertion: the block, the reference, the placed copy.
+TEST_F(Insertion, OneUndoTakesBackTheWholeInsertion) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  const auto BricsCAD = Cad.StartBricsCAD();
+  for (cad::sim::Drawing* Drawing : {&NanoCAD->Content, &BricsCAD->Content}) {
+    Drawing->Blocks[u"DOOR"] = {};
+    Drawing->ModelSpace = {{u"DOOR", {5, 5, 0}}};
+  }
+  const cad::sim::Drawing Before = NanoCAD->Content;
+  View.TypeIntoMemo(u"HELLO");
+  View.Click(Control::Button4);
+  Form->Button2Click(Control::Button2);
+  for (cad::sim::Drawing* Drawing : {&NanoCAD->Content, &BricsCAD->Content}) {
+    ASSERT_EQ(Drawing->ModelSpace.size(), 2u);
+    EXPECT_EQ(Drawing->OpenUndoMarks(), 0);
+    ASSERT_TRUE(Drawing->Undo());
+    EXPECT_EQ(Drawing->ModelSpace, Before.ModelSpace);
+    EXPECT_EQ(Drawing->Blocks.count(u"QR_HELLO"), 0u);
+  }
+  EXPECT_EQ(BricsCAD->Calls[4], "StartUndoMark");
+  EXPECT_EQ(BricsCAD->Calls.back(), "EndUndoMark");
+}
+
+// BricsCAD: a block that exists already is replaced whole once all the new SOLIDs are in, or
+// stays as it was.
+TEST_F(Insertion, BricsCADReplacesABlockWholeOrNotAtAll) {
+  const auto BricsCAD = Cad.StartBricsCAD();
+  View.TypeIntoMemo(u"HELLO");
+  View.PickItem(Control::ComboBox2, 0);
+  Form->Button2Click(Control::Button2);
+  const testing::ModuleGrid Old = Rasterize(BricsCAD->Content.Blocks.at(u"QR_HELLO"));
+  const std::size_t OldSolids = BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size();
+
+  // The same text at level H, under the same name; BricsCAD refuses a SOLID half-way.
+  View.PickItem(Control::ComboBox2, 3);
+  BricsCAD->Calls.clear();
+  BricsCAD->FailAddSolidAt(40);
+  Form->Button2Click(Control::Button2);
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::OldBlockKept);
+  EXPECT_EQ(Form->LastInsertion().Message,
+            u"BricsCAD が操作を受け付けなかったため、挿入を中止しました。既存のブロック「QR_HELLO」は元のままです。");
+  EXPECT_EQ(Rasterize(BricsCAD->Content.Blocks.at(u"QR_HELLO")), Old);
+  EXPECT_EQ(BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size(), OldSolids);
+  EXPECT_EQ(BricsCAD->Content.ModelSpace.size(), 1u);  // the first insertion's
+  EXPECT_EQ(BricsCAD->Commands.size(), 3u);
+  EXPECT_EQ(View.ProgressPosition(), 0);
+
+  // Accepted: the old entities go only after the last new SOLID is in.
+  BricsCAD->FailAddSolidAt(0);
+  BricsCAD->Calls.clear();
+  Form->Button2Click(Control::Button2);
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
+  EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_HELLO", "HELLO"));
+  const std::vector<std::string>& Calls = BricsCAD->Calls;
+  const auto FirstDelete = std::find(Calls.begin(), Calls.end(), "Delete");
+  const auto LastAdd = std::find_if(Calls.rbegin(), Calls.rend(),
+                                    [](const std::string& Call) { return Call.rfind("AddSolid", 0) == 0; });
+  ASSERT_NE(FirstDelete, Calls.end());
+  EXPECT_LT(std::distance(Calls.begin(), LastAdd.base()), std::distance(Calls.begin(), FirstDelete));
+  EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "Delete"), static_cast<long>(OldSolids));
+}
+
+// New SOLIDs of the object model go onto the current layer: layer 0 is made current around them,
+// as the block file's SOLIDs are on it, and the user's layer afterwards.
+TEST_F(Insertion, BricsCADPutsTheSolidsOnLayerZero) {
+  const auto BricsCAD = Cad.StartBricsCAD();
+  BricsCAD->Content.Layers[u"walls"] = {};
+  BricsCAD->Content.CurrentLayer = u"walls";
+  View.TypeIntoMemo(u"HELLO");
+  Form->Button2Click(Control::Button2);
+  for (const cad::sim::Solid* S : BricsCAD->Content.Blocks.at(u"QR_HELLO").Live()) ASSERT_EQ(S->Layer, u"0");
+  EXPECT_EQ(BricsCAD->Content.CurrentLayer, u"walls");
+  EXPECT_EQ(BricsCAD->Content.ModelSpace[0].Layer, u"walls");
+  const std::vector<std::string>& Calls = BricsCAD->Calls;
+  EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "SetActiveLayer 0"), 1);
+  EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "SetActiveLayer walls"), 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "cad/block_file.h"
 #include "platform/text_encoding.h"
+#include "sim_layer.h"
 
 namespace orvane::cad::sim {
 
@@ -44,11 +45,13 @@ public:
   SimBricsSolid(std::shared_ptr<SimBricsCAD> Owner, std::u16string Block, std::size_t Index)
       : FOwner(std::move(Owner)), FBlock(std::move(Block)), FIndex(Index) {}
   void SetTrueColor(BricsCADColor& Color) override {
-    FOwner->Calls.push_back("TrueColor");
+    FOwner->Log("TrueColor");
     Target().TrueColor = static_cast<SimColor&>(Color).Value;
   }
   void Delete() override {
-    FOwner->Calls.push_back("Delete");
+    FOwner->Log("Delete");
+    if (FOwner->FFailDeleteAt > 0 && ++FOwner->FDeleteCalls >= FOwner->FFailDeleteAt)
+      throw EAutomationError("Delete refused");
     Target().Deleted = true;
   }
 
@@ -68,7 +71,7 @@ public:
                 PointText(Fourth));
     if (FOwner->FFailAddSolidAt > 0 && ++FOwner->FAddSolidCalls >= FOwner->FFailAddSolidAt)
       throw EAutomationError("AddSolid refused");
-    Solid Added{{First, Second, Third, Fourth}, u"0", std::nullopt, std::nullopt};
+    Solid Added{{First, Second, Third, Fourth}, FOwner->Content.CurrentLayer, std::nullopt, std::nullopt};
     if (!CornersInZOrder(Added.Corners)) throw EAutomationError("Invalid input: SOLID corners not in Z order");
     std::vector<Solid>& Solids = FOwner->Content.Blocks.at(FName).Solids;
     Solids.push_back(Added);
@@ -136,7 +139,8 @@ public:
     FOwner->Log("InsertBlock " + Narrow(Name) + " " + Number(InsertionPoint[0]) + "," + Number(InsertionPoint[1]) +
                 "," + Number(InsertionPoint[2]) + " " + Number(XScale) + " " +
                 Number(YScale) + " " + Number(ZScale) + " " + std::to_string(Rotation));
-    FOwner->Content.Insert({Name, InsertionPoint, XScale, YScale, ZScale, double(Rotation)});
+    if (!FOwner->FInsertAddsNothing)
+      FOwner->Content.Insert({Name, InsertionPoint, XScale, YScale, ZScale, double(Rotation)});
   }
 
 private:
@@ -161,14 +165,40 @@ public:
   void SendCommand(const std::u16string& Text) override {
     FOwner->Log("SendCommand");
     FOwner->Commands.push_back(Text);
-    std::vector<BlockReference>& ModelSpace = FOwner->Content.ModelSpace;
     if (Text == u"copybase 0,0 last\r\r") {
-      if (!ModelSpace.empty()) FOwner->FClipboard = ModelSpace.back();
+      FOwner->Content.CopyLast();
     } else if (Text == u"erase last\r\r") {
-      if (!ModelSpace.empty()) ModelSpace.pop_back();
+      FOwner->Content.EraseLast();
     } else if (Text == u"pasteclip\r") {
-      if (FOwner->FClipboard) ModelSpace.push_back(*FOwner->FClipboard);
+      FOwner->Content.Paste();
     }
+  }
+  int ActiveSpace() override {
+    FOwner->Log("ActiveSpace");
+    return FOwner->Content.PaperSpaceCurrent ? PaperSpaceActive : ModelSpaceActive;
+  }
+  std::shared_ptr<CadLayer> ActiveLayer() override {
+    FOwner->Log("ActiveLayer");
+    return std::make_shared<SimLayer>(FOwner->Content, FOwner->Content.CurrentLayer);
+  }
+  void SetActiveLayer(CadLayer& Layer) override {
+    const std::u16string Name = Layer.Name();
+    FOwner->Log("SetActiveLayer " + Narrow(Name));
+    if (!FOwner->Content.Layers.count(Name)) throw EAutomationError("Key not found");
+    FOwner->Content.CurrentLayer = Name;
+  }
+  std::shared_ptr<CadLayer> Layer(const std::u16string& Name) override {
+    FOwner->Log("Layers.Item " + Narrow(Name));
+    if (!FOwner->Content.Layers.count(Name)) throw EAutomationError("Key not found");
+    return std::make_shared<SimLayer>(FOwner->Content, Name);
+  }
+  void StartUndoMark() override {
+    FOwner->Log("StartUndoMark");
+    FOwner->Content.StartUndoMark();
+  }
+  void EndUndoMark() override {
+    FOwner->Log("EndUndoMark");
+    FOwner->Content.EndUndoMark();
   }
 
 private:

@@ -24,6 +24,10 @@ public:
   void CloseDrawing() { FDrawingOpen = false; }
   // AddSolid fails from this call on (1 = the first).
   void FailAddSolidAt(int Call) { FFailAddSolidAt = Call; }
+  // InsertBlock adds no reference from now on.
+  void InsertAddsNothing() { FInsertAddsNothing = true; }
+  // An entity's Delete fails from this call on (1 = the first).
+  void FailDeleteAt(int Call) { FFailDeleteAt = Call; }
 
   Drawing Content;
   // "HWND", "Prompt", "Add <name>", "AddSolid x,y,z x,y,z x,y,z x,y,z", "SetRGB r g b", "TrueColor",
@@ -36,6 +40,7 @@ public:
 
 private:
   friend class SimBricsBlock;
+  friend class SimBricsSolid;
   friend class SimBricsDocument;
   friend class SimBricsModelSpace;
   void Log(const std::string& Call) { Calls.push_back(Call); }
@@ -44,7 +49,9 @@ private:
   bool FDrawingOpen = true;
   int FAddSolidCalls = 0;
   int FFailAddSolidAt = 0;
-  std::optional<BlockReference> FClipboard;
+  int FDeleteCalls = 0;
+  bool FInsertAddsNothing = false;
+  int FFailDeleteAt = 0;
 };
 
 }  // namespace orvane::cad::sim

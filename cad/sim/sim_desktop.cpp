@@ -37,7 +37,8 @@ void SimDesktop::SetForegroundWindow(WindowHandle Handle) {
 
 void SimDesktop::KeyDown(int VirtualKey) { FLog.push_back("key down " + std::to_string(VirtualKey)); }
 void SimDesktop::KeyUp(int VirtualKey) { FLog.push_back("key up " + std::to_string(VirtualKey)); }
-void SimDesktop::Sleep(int Milliseconds) { FLog.push_back("sleep " + std::to_string(Milliseconds)); }
+void SimDesktop::Sleep(int Milliseconds) {
+  FNow += Milliseconds; FLog.push_back("sleep " + std::to_string(Milliseconds)); }
 
 std::vector<int> SimDesktop::Sleeps() const {
   std::vector<int> Waits;

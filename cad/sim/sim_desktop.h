@@ -33,6 +33,8 @@ public:
   const std::vector<std::string>& Log() const { return FLog; }
   // The waits only.
   std::vector<int> Sleeps() const;
+  // The milliseconds slept so far: the desktop's clock.
+  long long Now() const { return FNow; }
   void ClearLog() { FLog.clear(); }
 
 private:
@@ -45,6 +47,7 @@ private:
   WindowHandle FNext = 1;
   WindowHandle FForeground = 0;
   bool FRefuseForeground = false;
+  long long FNow = 0;
   std::vector<std::string> FLog;
 };
 

@@ -14,9 +14,55 @@ std::vector<const Solid*> BlockDefinition::Live() const {
   return Result;
 }
 
-void Drawing::Insert(const BlockReference& Reference) {
+void Drawing::Insert(BlockReference Reference) {
   if (!Blocks.count(Reference.Name)) throw EAutomationError("The block is not defined in the drawing");
+  Reference.Layer = CurrentLayer;
   ModelSpace.push_back(Reference);
+}
+
+void Drawing::CopyLast() {
+  std::vector<BlockReference>& Space = CurrentSpace();
+  for (auto At = Space.rbegin(); At != Space.rend(); ++At) {
+    const LayerState& Layer = Layers[At->Layer];
+    if (Layer.On && !Layer.Frozen) {
+      FClipboard = *At;
+      return;
+    }
+  }
+}
+
+void Drawing::EraseLast() {
+  std::vector<BlockReference>& Space = CurrentSpace();
+  for (auto At = Space.rbegin(); At != Space.rend(); ++At) {
+    const LayerState& Layer = Layers[At->Layer];
+    if (!Layer.On || Layer.Frozen) continue;
+    if (!Layer.Locked) Space.erase(std::next(At).base());
+    return;
+  }
+}
+
+void Drawing::Paste() {
+  if (FClipboard) CurrentSpace().push_back(*FClipboard);
+}
+
+void Drawing::StartUndoMark() {
+  if (FOpenMarks++ == 0) {
+    FUndo = Snapshot{Blocks, ModelSpace, PaperSpace};
+    FUndoClosed = false;
+  }
+}
+
+void Drawing::EndUndoMark() {
+  if (FOpenMarks > 0 && --FOpenMarks == 0) FUndoClosed = true;
+}
+
+bool Drawing::Undo() {
+  if (!FUndo || !FUndoClosed) return false;
+  Blocks = std::move(FUndo->Blocks);
+  ModelSpace = std::move(FUndo->ModelSpace);
+  PaperSpace = std::move(FUndo->PaperSpace);
+  FUndo.reset();
+  return true;
 }
 
 bool CadAcceptsBlockName(const std::u16string& Name) {

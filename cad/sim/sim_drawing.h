@@ -31,6 +31,7 @@ struct BlockReference {
   Point3 InsertionPoint{};
   double XScale = 1, YScale = 1, ZScale = 1;
   double Rotation = 0;
+  std::u16string Layer = u"0";
 
   friend bool operator==(const BlockReference&, const BlockReference&) = default;
 };
@@ -45,13 +46,51 @@ bool CadAcceptsBlockName(const std::u16string& Name);
 // would cross over themselves; the CAD then draws a bow tie, and the simulated one refuses it.
 bool CornersInZOrder(const Point3 (&Corners)[4]);
 
+struct LayerState {
+  bool On = true;
+  bool Frozen = false;
+  bool Locked = false;
+};
+
 class Drawing {
 public:
   std::map<std::u16string, BlockDefinition> Blocks;
   std::vector<BlockReference> ModelSpace;
+  std::vector<BlockReference> PaperSpace;
+  // The space the commands act in: a paper-space layout when set.
+  bool PaperSpaceCurrent = false;
+  std::map<std::u16string, LayerState> Layers{{u"0", {}}};
+  std::u16string CurrentLayer = u"0";
 
-  // Adds a reference to the named block; raises EAutomationError for an unknown name.
-  void Insert(const BlockReference& Reference);
+  // Adds a reference to the named block to model space, on the current layer; raises
+  // EAutomationError for an unknown name.
+  void Insert(BlockReference Reference);
+
+  // The clipboard commands as the CADs run them on "Last": the last object of the current space
+  // whose layer is on and thawed. Copying it puts it on the clipboard; erasing it is refused on a
+  // locked layer; pasting adds the clipboard's object to the current space (the user places it,
+  // here at the origin).
+  void CopyLast();
+  void EraseLast();
+  void Paste();
+
+  // The undo marks: Undo restores the drawing as it was at the outermost StartUndoMark, once the
+  // matching EndUndoMark came; false when there is no closed step to undo.
+  void StartUndoMark();
+  void EndUndoMark();
+  bool Undo();
+  int OpenUndoMarks() const { return FOpenMarks; }
+
+private:
+  struct Snapshot {
+    std::map<std::u16string, BlockDefinition> Blocks;
+    std::vector<BlockReference> ModelSpace, PaperSpace;
+  };
+  std::vector<BlockReference>& CurrentSpace() { return PaperSpaceCurrent ? PaperSpace : ModelSpace; }
+  std::optional<BlockReference> FClipboard;
+  int FOpenMarks = 0;
+  std::optional<Snapshot> FUndo;
+  bool FUndoClosed = false;
 };
 
 // A block rasterised at one unit per cell: cell (column c, row r) covers x from c to c + 1 and

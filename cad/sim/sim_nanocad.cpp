@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/text_encoding.h"
+#include "sim_layer.h"
 
 namespace orvane::cad::sim {
 
@@ -9,13 +10,21 @@ namespace {
 
 class SimBlockReference : public NanoCADBlockReference {};
 
+}  // namespace
+
+// Model space, which takes block references.
 class SimModelSpace : public NanoCADModelSpace {
 public:
   explicit SimModelSpace(std::shared_ptr<SimNanoCAD> Owner) : FOwner(std::move(Owner)) {}
-  int Count() override { return static_cast<int>(FOwner->Content.ModelSpace.size()); }
+  int Count() override {
+    FOwner->CatchUp();
+    return static_cast<int>(FOwner->Content.ModelSpace.size());
+  }
   std::shared_ptr<NanoCADBlockReference> InsertBlock(const Point3& InsertionPoint, const std::u16string& Name,
                                                      double XScale, double YScale, double ZScale,
                                                      double Rotation) override {
+    FOwner->CatchUp();
+    if (FOwner->FInsertAddsNothing) return std::make_shared<SimBlockReference>();
     FOwner->Content.Insert({Name, InsertionPoint, XScale, YScale, ZScale, Rotation});
     return std::make_shared<SimBlockReference>();
   }
@@ -24,13 +33,27 @@ private:
   std::shared_ptr<SimNanoCAD> FOwner;
 };
 
-}  // namespace
-
 class SimNanoDocument : public NanoCADDocument {
 public:
   explicit SimNanoDocument(std::shared_ptr<SimNanoCAD> Owner) : FOwner(std::move(Owner)) {}
   std::shared_ptr<NanoCADModelSpace> ModelSpace() override { return std::make_shared<SimModelSpace>(FOwner); }
-  void SendCommand(const std::u16string& Text) override { FOwner->DocumentCommand(Text); }
+  void SendCommand(const std::u16string& Text) override {
+    FOwner->CatchUp();
+    FOwner->DocumentCommand(Text);
+  }
+  int ActiveSpace() override { return FOwner->Content.PaperSpaceCurrent ? PaperSpaceActive : ModelSpaceActive; }
+  std::shared_ptr<CadLayer> ActiveLayer() override {
+    return std::make_shared<SimLayer>(FOwner->Content, FOwner->Content.CurrentLayer);
+  }
+  std::optional<int> BlockEntityCount(const std::u16string& Name) override {
+    FOwner->CatchUp();
+    FOwner->BlockCountQueries++;
+    const auto Found = FOwner->Content.Blocks.find(Name);
+    if (Found == FOwner->Content.Blocks.end()) return std::nullopt;
+    return static_cast<int>(Found->second.Live().size());
+  }
+  void StartUndoMark() override { FOwner->Content.StartUndoMark(); }
+  void EndUndoMark() override { FOwner->Content.EndUndoMark(); }
 
 private:
   std::shared_ptr<SimNanoCAD> FOwner;
@@ -47,9 +70,25 @@ void SimNanoCAD::CommandInput(const std::u16string& Text) {
   CommandInputs.push_back(Text);
   Commands.push_back(Text);
   // "LSP", "L", the file, Enter: load the AutoLISP file.
-  const std::u16string Load = u"LSP\rL\r";
-  if (Text.rfind(Load, 0) != 0 || Text.back() != u'\r') return;
-  const std::u16string Path = Text.substr(Load.size(), Text.size() - Load.size() - 1);
+  const std::u16string LoadCommand = u"LSP\rL\r";
+  if (Text.rfind(LoadCommand, 0) != 0 || Text.back() != u'\r') return;
+  const std::u16string Path = Text.substr(LoadCommand.size(), Text.size() - LoadCommand.size() - 1);
+  if (FLoadDelay > 0) {
+    FPendingLoads.push_back({Path, FScreen.Now() + FLoadDelay});
+    return;
+  }
+  Load(Path);
+}
+
+void SimNanoCAD::CatchUp() {
+  while (!FPendingLoads.empty() && FPendingLoads.front().Due <= FScreen.Now()) {
+    const std::u16string Path = FPendingLoads.front().Path;
+    FPendingLoads.erase(FPendingLoads.begin());
+    Load(Path);
+  }
+}
+
+void SimNanoCAD::Load(const std::u16string& Path) {
   if (FRefuseLoads) {
     LoadErrors.push_back({0, 0, "load refused"});
     return;
@@ -73,12 +112,11 @@ void SimNanoCAD::DocumentCommand(const std::u16string& Text) {
   DocumentCommands.push_back(Text);
   Commands.push_back(Text);
   if (Text == u"copybase L\r\r0,0\r") {
-    if (!Content.ModelSpace.empty()) FClipboard = Content.ModelSpace.back();
+    Content.CopyLast();
   } else if (Text == u"erase L\r\r") {
-    if (!Content.ModelSpace.empty()) Content.ModelSpace.pop_back();
+    Content.EraseLast();
   } else if (Text == u"pasteclip\r") {
-    // The user places the pasted reference; here at the origin.
-    if (FClipboard) Content.ModelSpace.push_back(*FClipboard);
+    Content.Paste();
   }
 }
 

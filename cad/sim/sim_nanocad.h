@@ -28,6 +28,11 @@ public:
   void CloseDrawing() { FDrawingOpen = false; }
   // Loads fail from now on, as when nanoCAD cannot load the file.
   void RefuseLoads() { FRefuseLoads = true; }
+  // From now on a file takes that many milliseconds of the desktop's clock to load: the block is
+  // defined only once they have passed, as a real CAD loads a large file in its own time.
+  void DelayLoads(int Milliseconds) { FLoadDelay = Milliseconds; }
+  // InsertBlock adds no reference from now on, and answers as if it had.
+  void InsertAddsNothing() { FInsertAddsNothing = true; }
 
   Drawing Content;
   // The texts received through the application's command input (which loads AutoLISP files),
@@ -38,17 +43,29 @@ public:
   std::vector<std::u16string> Commands;
   std::vector<int> WindowStatesWritten;
   std::vector<LoadError> LoadErrors;
+  // How often the insertion asked for a block's entity count.
+  int BlockCountQueries = 0;
 
 private:
   friend class SimNanoDocument;
+  friend class SimModelSpace;
   void DocumentCommand(const std::u16string& Text);
+  void Load(const std::u16string& Path);
+  // Finishes the loads whose time has come.
+  void CatchUp();
 
   SimDesktop& FScreen;
   WindowHandle FWindow;
   int FWindowState = 3;
   bool FDrawingOpen = true;
   bool FRefuseLoads = false;
-  std::optional<BlockReference> FClipboard;
+  int FLoadDelay = 0;
+  bool FInsertAddsNothing = false;
+  struct PendingLoad {
+    std::u16string Path;
+    long long Due;
+  };
+  std::vector<PendingLoad> FPendingLoads;
 };
 
 }  // namespace orvane::cad::sim

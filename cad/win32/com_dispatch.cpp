@@ -76,6 +76,16 @@ std::int64_t Variant::AsInteger() const {
   return Converted.llVal;
 }
 
+std::u16string Variant::AsText() const {
+  VARIANT Converted;
+  VariantInit(&Converted);
+  const HRESULT Result = VariantChangeType(&Converted, const_cast<VARIANT*>(&FValue), 0, VT_BSTR);
+  if (FAILED(Result)) RaiseAutomationError(Result, "VariantChangeType");
+  std::u16string Text(reinterpret_cast<const char16_t*>(Converted.bstrVal), SysStringLen(Converted.bstrVal));
+  VariantClear(&Converted);
+  return Text;
+}
+
 IDispatch* Variant::AsObject() const {
   if (FValue.vt == VT_DISPATCH && FValue.pdispVal != nullptr) {
     FValue.pdispVal->AddRef();

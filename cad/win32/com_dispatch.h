@@ -35,6 +35,7 @@ public:
   VARIANT* Get() { return &FValue; }
   const VARIANT* Get() const { return &FValue; }
   std::int64_t AsInteger() const;
+  std::u16string AsText() const;
   // The object it holds, with a reference of its own; raises when it holds none.
   IDispatch* AsObject() const;
 

@@ -23,6 +23,16 @@ constexpr const wchar_t* ModelSpace = L"ModelSpace";
 constexpr const wchar_t* SendCommand = L"SendCommand";
 constexpr const wchar_t* Count = L"Count";
 constexpr const wchar_t* InsertBlock = L"InsertBlock";
+// Both CADs' documents and layers.
+constexpr const wchar_t* ActiveSpace = L"ActiveSpace";
+constexpr const wchar_t* ActiveLayer = L"ActiveLayer";
+constexpr const wchar_t* Layers = L"Layers";
+constexpr const wchar_t* StartUndoMark = L"StartUndoMark";
+constexpr const wchar_t* EndUndoMark = L"EndUndoMark";
+constexpr const wchar_t* Name = L"Name";
+constexpr const wchar_t* LayerOn = L"LayerOn";
+constexpr const wchar_t* Freeze = L"Freeze";
+constexpr const wchar_t* Lock = L"Lock";
 // BricsCAD.
 constexpr const wchar_t* Utility = L"Utility";
 constexpr const wchar_t* Prompt = L"Prompt";
@@ -53,10 +63,24 @@ using Table = std::shared_ptr<MemberTable>;
 
 Table NewTable() { return std::make_shared<MemberTable>(); }
 
+class ComLayer : public CadLayer {
+public:
+  explicit ComLayer(Dispatch Object) : FObject(std::move(Object)) {}
+  std::u16string Name() override { return FObject.Get(Member::Name).AsText(); }
+  bool LayerOn() override { return FObject.Get(Member::LayerOn).AsInteger() != 0; }
+  bool Freeze() override { return FObject.Get(Member::Freeze).AsInteger() != 0; }
+  bool Lock() override { return FObject.Get(Member::Lock).AsInteger() != 0; }
+  IDispatch* Raw() const { return FObject.Raw(); }
+
+private:
+  Dispatch FObject;
+};
+
 // nanoCAD.
 
 struct NanoCADInterfaces {
-  Table Application = NewTable(), Document = NewTable(), ModelSpace = NewTable(), BlockReference = NewTable();
+  Table Application = NewTable(), Document = NewTable(), ModelSpace = NewTable(), BlockReference = NewTable(),
+        Layer = NewTable(), Blocks = NewTable(), Block = NewTable();
 };
 using NanoCADTables = std::shared_ptr<const NanoCADInterfaces>;
 
@@ -95,6 +119,22 @@ public:
     return std::make_shared<ComNanoModelSpace>(FObject.GetObject(Member::ModelSpace, FTables->ModelSpace), FTables);
   }
   void SendCommand(const std::u16string& Text) override { FObject.Call(Member::SendCommand, {Variant(Text)}); }
+  int ActiveSpace() override { return static_cast<int>(FObject.Get(Member::ActiveSpace).AsInteger()); }
+  std::shared_ptr<CadLayer> ActiveLayer() override {
+    return std::make_shared<ComLayer>(FObject.GetObject(Member::ActiveLayer, FTables->Layer));
+  }
+  std::optional<int> BlockEntityCount(const std::u16string& Name) override {
+    Dispatch Blocks = FObject.GetObject(Member::Blocks, FTables->Blocks);
+    Dispatch Block;
+    try {
+      Block = Dispatch(Blocks.Call(Member::Item, {Variant(Name)}).AsObject(), FTables->Block);
+    } catch (const EAutomationError&) {
+      return std::nullopt;  // no block of that name
+    }
+    return static_cast<int>(Block.Get(Member::Count).AsInteger());
+  }
+  void StartUndoMark() override { FObject.Call(Member::StartUndoMark, {}); }
+  void EndUndoMark() override { FObject.Call(Member::EndUndoMark, {}); }
 
 private:
   Dispatch FObject;
@@ -122,7 +162,8 @@ private:
 
 struct BricsCADInterfaces {
   Table Application = NewTable(), Document = NewTable(), Utility = NewTable(), ModelSpace = NewTable(),
-        Blocks = NewTable(), Block = NewTable(), Color = NewTable(), Solid = NewTable(),
+        Blocks = NewTable(), Block = NewTable(), Color = NewTable(), Solid = NewTable(), Layers = NewTable(),
+        Layer = NewTable(),
         // Whatever entity a block holds: the members called on it are those every entity inherits.
         Entity = NewTable();
 };
@@ -223,6 +264,19 @@ public:
     return std::make_shared<ComBlocks>(FObject.GetObject(Member::Blocks, FTables->Blocks), FTables);
   }
   void SendCommand(const std::u16string& Text) override { FObject.Call(Member::SendCommand, {Variant(Text)}); }
+  int ActiveSpace() override { return static_cast<int>(FObject.Get(Member::ActiveSpace).AsInteger()); }
+  std::shared_ptr<CadLayer> ActiveLayer() override {
+    return std::make_shared<ComLayer>(FObject.GetObject(Member::ActiveLayer, FTables->Layer));
+  }
+  void SetActiveLayer(CadLayer& Layer) override {
+    FObject.Put(Member::ActiveLayer, Variant(static_cast<ComLayer&>(Layer).Raw()));
+  }
+  std::shared_ptr<CadLayer> Layer(const std::u16string& Name) override {
+    Dispatch Layers = FObject.GetObject(Member::Layers, FTables->Layers);
+    return std::make_shared<ComLayer>(Dispatch(Layers.Call(Member::Item, {Variant(Name)}).AsObject(), FTables->Layer));
+  }
+  void StartUndoMark() override { FObject.Call(Member::StartUndoMark, {}); }
+  void EndUndoMark() override { FObject.Call(Member::EndUndoMark, {}); }
 
 private:
   Dispatch FObject;

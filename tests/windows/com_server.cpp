@@ -238,6 +238,26 @@ namespace {
 
 DispatchObject* ServeBlockReference() { return new DispatchObject("BlockReference"); }
 
+DispatchObject* ServeLayer(std::shared_ptr<cad::CadLayer> Layer) {
+  auto* Object = new DispatchObject("Layer");
+  Object->Native = Layer;
+  Object->Add(L"Name", [Layer](const Call& C) { C.ReturnText(Layer->Name()); });
+  Object->Add(L"LayerOn", [Layer](const Call& C) { C.ReturnInteger(Layer->LayerOn() ? 1 : 0); });
+  Object->Add(L"Freeze", [Layer](const Call& C) { C.ReturnInteger(Layer->Freeze() ? 1 : 0); });
+  Object->Add(L"Lock", [Layer](const Call& C) { C.ReturnInteger(Layer->Lock() ? 1 : 0); });
+  return Object;
+}
+
+// The members both CADs' documents share: the current space and layer, the undo marks.
+void ServeDocumentState(DispatchObject* Object, std::function<int()> ActiveSpace,
+                        std::function<std::shared_ptr<cad::CadLayer>()> ActiveLayer, std::function<void()> StartUndoMark,
+                        std::function<void()> EndUndoMark) {
+  Object->Add(L"ActiveSpace", [ActiveSpace](const Call& C) { C.ReturnInteger(ActiveSpace()); });
+  Object->Add(L"ActiveLayer", [ActiveLayer](const Call& C) { C.ReturnObject(ServeLayer(ActiveLayer())); });
+  Object->Add(L"StartUndoMark", [StartUndoMark](const Call&) { StartUndoMark(); });
+  Object->Add(L"EndUndoMark", [EndUndoMark](const Call&) { EndUndoMark(); });
+}
+
 DispatchObject* ServeNanoModelSpace(std::shared_ptr<cad::NanoCADModelSpace> ModelSpace) {
   auto* Object = new DispatchObject("ModelSpace");
   Object->Add(L"Count", [ModelSpace](const Call& C) { C.ReturnInteger(ModelSpace->Count()); });
@@ -253,6 +273,21 @@ DispatchObject* ServeNanoDocument(std::shared_ptr<cad::NanoCADDocument> Document
   auto* Object = new DispatchObject("Document");
   Object->Add(L"ModelSpace", [Document](const Call& C) { C.ReturnObject(ServeNanoModelSpace(Document->ModelSpace())); });
   Object->Add(L"SendCommand", [Document](const Call& C) { Document->SendCommand(C.Text(0)); });
+  ServeDocumentState(
+      Object, [Document] { return Document->ActiveSpace(); }, [Document] { return Document->ActiveLayer(); },
+      [Document] { Document->StartUndoMark(); }, [Document] { Document->EndUndoMark(); });
+  Object->Add(L"Blocks", [Document](const Call& C) {
+    auto* Served = new DispatchObject("Blocks");
+    Served->Add(L"Item", [Document](const Call& B) {
+      const std::optional<int> Count = Document->BlockEntityCount(B.Text(0));
+      if (!Count) throw cad::EAutomationError("Key not found");
+      auto* Block = new DispatchObject("Block");
+      const int Entities = *Count;
+      Block->Add(L"Count", [Entities](const Call& K) { K.ReturnInteger(Entities); });
+      B.ReturnObject(Block);
+    });
+    C.ReturnObject(Served);
+  });
   return Object;
 }
 
@@ -329,6 +364,17 @@ DispatchObject* ServeBricsDocument(std::shared_ptr<cad::BricsCADDocument> Docume
     C.ReturnObject(Served);
   });
   Object->Add(L"SendCommand", [Document](const Call& C) { Document->SendCommand(C.Text(0)); });
+  ServeDocumentState(
+      Object, [Document] { return Document->ActiveSpace(); }, [Document] { return Document->ActiveLayer(); },
+      [Document] { Document->StartUndoMark(); }, [Document] { Document->EndUndoMark(); });
+  Object->AddPut(L"ActiveLayer", [Document](const Call& C) {
+    Document->SetActiveLayer(*std::static_pointer_cast<cad::CadLayer>(C.Object(0)->Native));
+  });
+  Object->Add(L"Layers", [Document](const Call& C) {
+    auto* Served = new DispatchObject("Layers");
+    Served->Add(L"Item", [Document](const Call& L) { L.ReturnObject(ServeLayer(Document->Layer(L.Text(0)))); });
+    C.ReturnObject(Served);
+  });
   return Object;
 }
 

@@ -417,7 +417,8 @@ TEST_F(Automation, BricsCADInAProcessOfItsOwn) {
 }
 
 // Every call to a CAD crosses into its process: each member is looked up once per interface,
-// and each dark module costs its three calls and no more.
+// and each dark module costs two calls (its SOLID and the SOLID's colour) and no more: the colour
+// object keeps its value and is set once per colour.
 TEST_F(Automation, BricsCADCallsPerDarkModule) {
   RegisterBricsCAD();
   ServedCad BricsCAD("bricscad");
@@ -437,8 +438,9 @@ TEST_F(Automation, BricsCADCallsPerDarkModule) {
       R.Lookups += Counts.Lookups;
       R.Invokes += Counts.Invokes;
     }
-    for (const char* PerSolid : {"Block.AddSolid", "Color.SetRGB", "Entity.TrueColor"})
+    for (const char* PerSolid : {"Block.AddSolid", "Entity.TrueColor"})
       EXPECT_EQ(Calls.at(PerSolid).Invokes, R.Dark + 1) << PerSolid;
+    EXPECT_EQ(Calls.at("Color.SetRGB").Invokes, 2);  // white, then black
     Runs.push_back(R);
   }
   ASSERT_TRUE(View.Errors().empty());
@@ -448,7 +450,7 @@ TEST_F(Automation, BricsCADCallsPerDarkModule) {
                            (Runs[1].Dark - Runs[0].Dark);
   std::printf("BricsCAD calls per dark module: %g (lookups per insertion: %d, %d)\n", PerModule, Runs[0].Lookups,
               Runs[1].Lookups);
-  EXPECT_EQ(PerModule, 3.0);
+  EXPECT_EQ(PerModule, 2.0);
   EXPECT_EQ(Runs[1].Lookups, Runs[0].Lookups);
 }
 
