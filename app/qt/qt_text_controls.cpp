@@ -1,5 +1,7 @@
 #include "qt_text_controls.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -7,18 +9,70 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
+#include "platform/text_encoding.h"
+
 namespace orvane {
 
 namespace {
 
+// Characters the document would take for breaks, each shown as a stand-in whose format keeps the
+// character itself.
 constexpr char16_t ParagraphSeparator = 0x2029;
-// How a U+2029 shows in the memo, and the property that tells it from a typed pilcrow.
-constexpr QChar ParagraphMark(0x00B6);
-constexpr int ParagraphProperty = QTextFormat::UserProperty + 29;
+constexpr char16_t FrameStart = 0xFDD0, FrameEnd = 0xFDD1;
+constexpr int MarkProperty = QTextFormat::UserProperty + 29;
+
+bool IsMarked(char16_t C) { return C == ParagraphSeparator || C == FrameStart || C == FrameEnd; }
+QChar StandIn(char16_t C) { return C == ParagraphSeparator ? QChar(0x00B6) : QChar(0xFFFD); }
 
 bool IsLineBreak(QChar C) { return C == u'\r' || C == u'\n'; }
 
+// The limits of what the memo shows whole (measured on the 2-core build machine: a wrapped line of
+// 10,000 characters lays out in some 50 ms, of 100,000 in 2.6 s; 1 MB of short lines in 0.15 s).
+constexpr std::size_t LongestShownLine = 10000;
+constexpr std::size_t MostShownCharacters = 500000;
+constexpr std::size_t MostShownMarks = 1000;
+// How much of a text too large to show whole is shown.
+constexpr std::size_t ShownPart = 10000;
+
+std::u16string Grouped(std::size_t Number) {
+  std::u16string Digits;
+  for (int Place = 0; Number > 0 || Place == 0; ++Place, Number /= 10) {
+    if (Place > 0 && Place % 3 == 0) Digits.insert(Digits.begin(), u',');
+    Digits.insert(Digits.begin(), static_cast<char16_t>(u'0' + Number % 10));
+  }
+  return Digits;
+}
+
+// What the memo shows of a text too large to show whole: a notice, then its beginning.
+std::u16string PartShown(const std::u16string& Text) {
+  std::size_t Cut = std::min(Text.size(), ShownPart);
+  if (Cut > 0 && Cut < Text.size() && Text[Cut - 1] >= 0xD800 && Text[Cut - 1] <= 0xDBFF) --Cut;  // a whole pair
+  std::u16string Part = Text.substr(0, Cut);
+  std::size_t Marks = 0;
+  for (char16_t& C : Part)
+    if (IsMarked(C) && ++Marks > MostShownMarks) C = 0xFFFD;
+  std::u16string Shown = u"［この文字は ";
+  Shown.append(Grouped(Text.size()));
+  Shown.append(u" 文字あり、一度に表示できないため、先頭の部分だけを読み取り専用で表示しています。文字は全体のまま保たれます"
+         u"（編集しなければファイルも書き換えません）。すべて選択して入力するか貼り付けると置き換わります。］\r\n");
+  Shown.append(Part);
+  return Shown;
+}
+
 }  // namespace
+
+bool MemoEdit::ShowsWhole(std::u16string_view Text) {
+  if (Text.size() > MostShownCharacters) return false;
+  std::size_t Line = 0, Marks = 0;
+  for (const char16_t C : Text) {
+    if (C == u'\r' || C == u'\n') Line = 0;
+    else if (++Line > LongestShownLine) return false;
+    if (IsMarked(C) && ++Marks > MostShownMarks) return false;
+  }
+  return true;
+}
 
 std::u16string MemoEdit::TextBetween(int From, int To) const {
   std::u16string Text;
@@ -31,9 +85,12 @@ std::u16string MemoEdit::TextBetween(int From, int To) const {
       const int End = std::min(To, Fragment.position() + Fragment.length());
       if (Start >= End) continue;
       std::u16string Piece = Fragment.text().mid(Start - Fragment.position(), End - Start).toStdU16String();
-      if (Fragment.charFormat().boolProperty(ParagraphProperty))
+      const QTextCharFormat Format = Fragment.charFormat();
+      if (Format.hasProperty(MarkProperty)) {
+        const char16_t Marked = static_cast<char16_t>(Format.intProperty(MarkProperty));
         for (char16_t& C : Piece)
-          if (C == ParagraphMark) C = ParagraphSeparator;
+          if (C == StandIn(Marked)) C = Marked;
+      }
       Text += Piece;
     }
   }
@@ -42,7 +99,7 @@ std::u16string MemoEdit::TextBetween(int From, int To) const {
 
 void MemoEdit::TypePlain() {
   QTextCursor Cursor = textCursor();
-  if (!Cursor.charFormat().boolProperty(ParagraphProperty)) return;
+  if (!Cursor.charFormat().hasProperty(MarkProperty)) return;
   // With a selection the format would go to the selected text, so the selection goes first.
   if (Cursor.hasSelection()) {
     Cursor.removeSelectedText();
@@ -51,35 +108,84 @@ void MemoEdit::TypePlain() {
   setCurrentCharFormat(QTextCharFormat());
 }
 
+bool MemoEdit::WholeSelected() const {
+  const QTextCursor Cursor = textCursor();
+  return Cursor.selectionStart() == 0 && Cursor.selectionEnd() >= document()->characterCount() - 1;
+}
+
+void MemoEdit::ReplaceWith(const std::u16string& Text) {
+  SetText(Text);
+  if (!FHeld) moveCursor(QTextCursor::End);
+  emit textChanged();
+}
+
 void MemoEdit::keyPressEvent(QKeyEvent* Event) {
+  if (FHeld) {
+    // Read-only: moving, selecting and copying work; an edit replaces the whole text or nothing.
+    if (Event->matches(QKeySequence::SelectAll)) return selectAll();
+    if (Event->matches(QKeySequence::Copy)) return copy();
+    const QString Typed = Event->text();
+    const bool Typing = !Typed.isEmpty() && (Typed[0] >= u' ' || Typed[0] == u'\r') && Typed[0] != QChar(0x7F);
+    const bool Deleting = Event->key() == Qt::Key_Backspace || Event->key() == Qt::Key_Delete;
+    if (Event->matches(QKeySequence::Paste) || Event->matches(QKeySequence::Cut) || Typing || Deleting) {
+      if (!WholeSelected()) return;
+      if (Event->matches(QKeySequence::Paste)) {
+        const QMimeData* Source = QGuiApplication::clipboard()->mimeData();
+        ReplaceWith(Source != nullptr && Source->hasText() ? platform::NormalizeLineBreaks(Source->text().toStdU16String())
+                                                           : std::u16string());
+      } else if (Event->matches(QKeySequence::Cut)) {
+        copy();
+        ReplaceWith(u"");
+      } else {
+        ReplaceWith(Typing ? platform::NormalizeLineBreaks(Typed.toStdU16String()) : std::u16string());
+      }
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(Event);
+    return;
+  }
   if (!Event->text().isEmpty()) TypePlain();
   QPlainTextEdit::keyPressEvent(Event);
 }
 
 void MemoEdit::inputMethodEvent(QInputMethodEvent* Event) {
+  if (FHeld) {
+    if (!Event->commitString().isEmpty() && WholeSelected())
+      ReplaceWith(platform::NormalizeLineBreaks(Event->commitString().toStdU16String()));
+    Event->accept();
+    return;
+  }
   if (!Event->commitString().isEmpty() || !Event->preeditString().isEmpty()) TypePlain();
   QPlainTextEdit::inputMethodEvent(Event);
 }
 
-std::u16string MemoEdit::Text() const { return TextBetween(0, document()->characterCount() - 1); }
+std::u16string MemoEdit::Text() const {
+  if (FHeld) return *FHeld;
+  return TextBetween(0, document()->characterCount() - 1);
+}
 
 void MemoEdit::Insert(QTextCursor& Cursor, const std::u16string& Text) {
   QString Lines = QString::fromStdU16String(Text);
   Lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
   const QTextCharFormat Plain;
-  QTextCharFormat Marked;
-  Marked.setProperty(ParagraphProperty, true);
-  Marked.setForeground(QColor(0x80, 0x80, 0x80));
   Cursor.beginEditBlock();
-  const QStringList Pieces = Lines.split(QChar(ParagraphSeparator));
-  for (qsizetype I = 0; I < Pieces.size(); ++I) {
-    if (I > 0) Cursor.insertText(QString(ParagraphMark), Marked);
-    if (!Pieces[I].isEmpty()) Cursor.insertText(Pieces[I], Plain);
+  qsizetype Start = 0;
+  for (qsizetype I = 0; I <= Lines.size(); ++I) {
+    if (I < Lines.size() && !IsMarked(Lines[I].unicode())) continue;
+    if (I > Start) Cursor.insertText(Lines.mid(Start, I - Start), Plain);
+    if (I < Lines.size()) {
+      QTextCharFormat Marked;
+      Marked.setProperty(MarkProperty, static_cast<int>(Lines[I].unicode()));
+      Marked.setForeground(QColor(0x80, 0x80, 0x80));
+      Cursor.insertText(QString(StandIn(Lines[I].unicode())), Marked);
+    }
+    Start = I + 1;
   }
   Cursor.endEditBlock();
 }
 
-void MemoEdit::SetText(const std::u16string& Text) {
+void MemoEdit::Fill(const std::u16string& Text) {
+  const QSignalBlocker Quiet(this);
   setPlainText(QString());
   QTextCursor Cursor(document());
   Insert(Cursor, Text);
@@ -87,20 +193,56 @@ void MemoEdit::SetText(const std::u16string& Text) {
   moveCursor(QTextCursor::Start);
 }
 
+void MemoEdit::SetText(const std::u16string& Text) {
+  if (ShowsWhole(Text)) {
+    FHeld.reset();
+    setReadOnly(false);
+    Fill(Text);
+  } else {
+    FHeld = Text;
+    setReadOnly(true);
+    // Read-only, the keyboard still moves, selects all and copies.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Fill(PartShown(Text));
+  }
+}
+
 QMimeData* MemoEdit::createMimeDataFromSelection() const {
   const QTextCursor Cursor = textCursor();
-  QString Text = QString::fromStdU16String(TextBetween(Cursor.selectionStart(), Cursor.selectionEnd()));
+  QString Text = QString::fromStdU16String(FHeld && WholeSelected() ? *FHeld
+                                                                    : TextBetween(Cursor.selectionStart(), Cursor.selectionEnd()));
   auto* Data = new QMimeData();
   Data->setText(Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   return Data;
 }
 
 void MemoEdit::insertFromMimeData(const QMimeData* Source) {
-  if (Source == nullptr || !Source->hasText()) return;
+  if (Source == nullptr || !Source->hasText() || FHeld) return;
+  const std::u16string Pasted = platform::NormalizeLineBreaks(Source->text().toStdU16String());
   QTextCursor Cursor = textCursor();
-  Insert(Cursor, Source->text().toStdU16String());
-  setTextCursor(Cursor);
-  ensureCursorVisible();
+  constexpr std::size_t SmallPaste = 10000;
+  if (Pasted.size() <= SmallPaste && ShowsWhole(Pasted) &&
+      static_cast<std::size_t>(document()->characterCount()) + Pasted.size() <= MostShownCharacters) {
+    Insert(Cursor, Pasted);
+    setTextCursor(Cursor);
+    ensureCursorVisible();
+    if (ShowsWhole(Text())) return;
+  }
+  // A large paste builds the text once: through the cursor the widget would lay it out piece by
+  // piece. A text too large to show whole is held and shown in part.
+  const std::u16string Result = Cursor.hasSelection() || Pasted.size() > SmallPaste
+                                    ? TextBetween(0, Cursor.selectionStart()) + Pasted +
+                                          TextBetween(Cursor.selectionEnd(), document()->characterCount() - 1)
+                                    : Text();
+  const int Position = Cursor.selectionStart() + static_cast<int>(QString::fromStdU16String(Pasted).remove(u'\r').size());
+  SetText(Result);
+  if (!FHeld) {
+    QTextCursor After(document());
+    After.setPosition(std::min(Position, document()->characterCount() - 1));
+    setTextCursor(After);
+    ensureCursorVisible();
+  }
+  emit textChanged();
 }
 
 QValidator::State FirstLineValidator::validate(QString& Input, int& Position) const {

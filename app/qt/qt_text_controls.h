@@ -6,13 +6,22 @@
 #include <QPlainTextEdit>
 #include <QValidator>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvane {
 
-// Memo1. QPlainTextEdit's own plain text turns U+00A0 into a blank and U+2028 and U+2029 into
-// line breaks; this memo gives back exactly the text it was given, typed or pasted. A U+2029
-// is shown as a marked pilcrow, since the document would take it for a line break.
+// Memo1. QPlainTextEdit's own plain text turns U+00A0 into a blank, U+2028 and U+2029 into
+// line breaks and U+FDD0 and U+FDD1 (its frame marks) into paragraph breaks; this memo gives back
+// exactly the text it was given, typed or pasted. A U+2029 is shown as a marked pilcrow, U+FDD0
+// and U+FDD1 as marked replacement characters, since the document would take them for breaks.
+//
+// The widget lays out a wrapped line in a time that grows with the square of its length, so a
+// text too large to lay out at once (a line of more than 10,000 characters, more than 500,000
+// characters, more than 1,000 marked characters) is held whole but shown only in part,
+// read-only, under a notice that says so. Selecting all and typing, pasting, cutting or deleting
+// replaces it; Text() always gives the whole text.
 class MemoEdit : public QPlainTextEdit {
 public:
   explicit MemoEdit(QWidget* Parent) : QPlainTextEdit(Parent) {}
@@ -21,6 +30,11 @@ public:
   std::u16string Text() const;
   // Replaces the text; CR LF, CR and LF each start a new line.
   void SetText(const std::u16string& Text);
+  // True while the text is too large to show whole and is shown in part.
+  bool ShowsPart() const { return FHeld.has_value(); }
+
+  // Whether the widget lays the text out at once.
+  static bool ShowsWhole(std::u16string_view Text);
 
 protected:
   void keyPressEvent(QKeyEvent* Event) override;
@@ -35,6 +49,15 @@ private:
   // The exact text between two positions of the document.
   std::u16string TextBetween(int From, int To) const;
   static void Insert(QTextCursor& Cursor, const std::u16string& Text);
+  // Fills the document with the text, without undo steps and without the changed signal.
+  void Fill(const std::u16string& Text);
+  // True when the user's selection covers all that is shown.
+  bool WholeSelected() const;
+  // The user replaced the text shown in part with Text (possibly empty): shows it and tells.
+  void ReplaceWith(const std::u16string& Text);
+
+  // The whole text while only a part of it is shown.
+  std::optional<std::u16string> FHeld;
 };
 
 // Edit2 and Edit3: a paste or drop that holds line breaks keeps only its first line, and the

@@ -24,6 +24,7 @@
 #include "app/form77.h"
 #include "app/qt/qt_application.h"
 #include "app/qt/qt_form_view.h"
+#include "app/qt/qt_text_controls.h"
 #include "platform/text_encoding.h"
 #include "qt_typing.h"
 #include "support/temp_folder.h"
@@ -195,6 +196,56 @@ private slots:
     Start("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n", File);
     Form->FormDestroy();
     QCOMPARE(Folder->Read("QRCodeTextTemp.txt"), File);
+  }
+
+  // A memo too large to lay out at once is held whole and shown in part, read-only, under a
+  // notice; the file is not written over unless the user replaces the text (select all, type).
+  void aHugeMemoIsShownInPartAndKeptWhole() {
+    const std::string File(1000000, 'x');
+    Start("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n", File);
+    auto* Shown = static_cast<MemoEdit*>(Memo());
+    QVERIFY(Shown->ShowsPart());
+    QVERIFY(Memo()->isReadOnly());
+    QVERIFY(Memo()->document()->toPlainText().contains(QStringLiteral("一度に表示できない")));
+    QVERIFY(Memo()->document()->characterCount() < 20000);
+    QCOMPARE(View->MemoText(), std::u16string(File.size(), u'x'));
+
+    Memo()->setFocus();
+    Memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Memo(), QStringLiteral("ab"));
+    QTest::keyClick(Memo(), Qt::Key_Backspace);
+    QCOMPARE(View->MemoText().size(), File.size());
+    QTest::keyClick(Memo(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Memo(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text().size(), static_cast<qsizetype>(File.size()));
+    Form->FormDestroy();
+    QCOMPARE(Folder->Read("QRCodeTextTemp.txt"), File);
+
+    QTest::keyClicks(Memo(), QStringLiteral("HELLO"));
+    QVERIFY(!Shown->ShowsPart());
+    QVERIFY(!Memo()->isReadOnly());
+    QCOMPARE(View->MemoText(), std::u16string(u"HELLO"));
+    QCOMPARE(View->Text(Control::Edit2), std::u16string(u"QR_HELLO"));
+    Form->FormDestroy();
+    QCOMPARE(Folder->Read("QRCodeTextTemp.txt"), std::string("HELLO"));
+  }
+
+  // A paste too large to show whole is taken whole, held and saved.
+  void aHugePasteIsTakenWhole() {
+    Start("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n", "A");
+    QString Pasted;
+    for (int I = 0; I < 20000; ++I) Pasted += QStringLiteral("line %1 of a long paste\n").arg(I);
+    Pasted += QString(20000, u'y');
+    QGuiApplication::clipboard()->setText(Pasted);
+    Memo()->setFocus();
+    Memo()->moveCursor(QTextCursor::End);
+    QTest::keyClick(Memo(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(static_cast<MemoEdit*>(Memo())->ShowsPart());
+    std::u16string Expected = u"A";
+    Expected.append(QString(Pasted).replace(u'\n', QStringLiteral("\r\n")).toStdU16String());
+    QCOMPARE(View->MemoText(), Expected);
+    Form->FormDestroy();
+    QCOMPARE(Folder->Read("QRCodeTextTemp.txt"), orvane::platform::TextToUtf8(Expected));
   }
 
   // A one-line box takes the first line of a paste or a drop, as a Windows edit control does:

@@ -1,0 +1,126 @@
+// The Qt window with a huge memo, through the real widgets on Qt's offscreen platform: the time
+// from the window's creation (settings and memo text file read, the preview run) until it is
+// shown, painted and idle, and the time a huge paste into the memo takes until the window is
+// idle again. Wall-clock times: what the user waits for.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/form77.h"
+#include "app/qt/qt_form_view.h"
+
+namespace {
+
+class Folder {
+public:
+  Folder() {
+    FPath = std::filesystem::temp_directory_path() / ("orvane-bench-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(FPath);
+  }
+  ~Folder() { std::filesystem::remove_all(FPath); }
+  const std::filesystem::path& Path() const { return FPath; }
+
+private:
+  std::filesystem::path FPath;
+};
+
+// Until every waiting event is handled and the whole window has been painted once.
+void UntilIdle(QWidget& Window) {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents();
+  benchmark::DoNotOptimize(Window.grab());
+  QCoreApplication::processEvents();
+}
+
+std::string LinesOf(std::size_t Bytes) {
+  const std::string Line = "0123456789 abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789\r\n";
+  std::string Text;
+  Text.reserve(Bytes + Line.size());
+  while (Text.size() < Bytes) Text += Line;
+  return Text;
+}
+
+// Start-up with a memo text file of these bytes.
+void StartUp(benchmark::State& State, const std::string& Bytes) {
+  Folder Here;
+  std::ofstream(Here.Path() / "QRCodeTextTemp.txt", std::ios::binary) << Bytes;
+  for (auto _ : State) {
+    auto View = std::make_unique<orvane::QtFormView>();
+    auto Form = std::make_unique<orvane::TForm77>(*View, Here.Path() / "orvane");
+    Form->FormCreate();
+    View->show();
+    UntilIdle(*View);
+    State.PauseTiming();
+    Form.reset();
+    View.reset();
+    QCoreApplication::processEvents();
+    State.ResumeTiming();
+  }
+  State.counters["MB"] = static_cast<double>(Bytes.size()) / (1 << 20);
+}
+
+// One line of this many "x".
+void StartWithOneLine(benchmark::State& State) { StartUp(State, std::string(State.range(0), 'x')); }
+BENCHMARK(StartWithOneLine)->Arg(10000)->Arg(100000)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// A UTF-8 mark and this many FF bytes: one line of U+FFFD.
+void StartWithUndecodableBytes(benchmark::State& State) {
+  StartUp(State, "\xEF\xBB\xBF" + std::string(State.range(0), '\xFF'));
+}
+BENCHMARK(StartWithUndecodableBytes)->Arg(1000000)->Arg(30 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Lines of 78 characters up to this many bytes.
+void StartWithLines(benchmark::State& State) { StartUp(State, LinesOf(State.range(0))); }
+BENCHMARK(StartWithLines)->Arg(1 << 20)->Arg(30 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// A paste of this many bytes (lines of 78 characters, or one line) into the memo of a running
+// window, with Ctrl+V, until the window is idle again.
+void Paste(benchmark::State& State, const std::string& Text) {
+  Folder Here;
+  std::ofstream(Here.Path() / "QRCodeTextTemp.txt", std::ios::binary) << "HELLO";
+  orvane::QtFormView View;
+  orvane::TForm77 Form(View, Here.Path() / "orvane");
+  Form.FormCreate();
+  View.show();
+  UntilIdle(View);
+  auto* Memo = static_cast<QPlainTextEdit*>(View.Widget(orvane::Control::Memo1));
+  const QString Pasted = QString::fromUtf8(Text);
+  for (auto _ : State) {
+    State.PauseTiming();
+    View.SetMemoText(u"HELLO");
+    QGuiApplication::clipboard()->setText(Pasted);
+    Memo->setFocus();
+    Memo->selectAll();
+    UntilIdle(View);
+    State.ResumeTiming();
+    QTest::keyClick(Memo, Qt::Key_V, Qt::ControlModifier);
+    UntilIdle(View);
+  }
+  if (View.MemoText().size() != static_cast<std::size_t>(Pasted.size())) State.SkipWithError("the paste was not taken whole");
+  State.counters["MB"] = static_cast<double>(Text.size()) / (1 << 20);
+}
+void PasteLines(benchmark::State& State) { Paste(State, LinesOf(State.range(0))); }
+BENCHMARK(PasteLines)->Arg(1 << 20)->Arg(50 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+void PasteOneLine(benchmark::State& State) { Paste(State, std::string(State.range(0), 'x')); }
+BENCHMARK(PasteOneLine)->Arg(100000)->Arg(50 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication Application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
