@@ -47,7 +47,6 @@ public:
   }
   std::optional<int> BlockEntityCount(const std::u16string& Name) override {
     FOwner->CatchUp();
-    FOwner->BlockCountQueries++;
     const auto Found = FOwner->Content.Blocks.find(Name);
     if (Found == FOwner->Content.Blocks.end()) return std::nullopt;
     return static_cast<int>(Found->second.Live().size());

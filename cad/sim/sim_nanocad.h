@@ -43,8 +43,6 @@ public:
   std::vector<std::u16string> Commands;
   std::vector<int> WindowStatesWritten;
   std::vector<LoadError> LoadErrors;
-  // How often the insertion asked for a block's entity count.
-  int BlockCountQueries = 0;
 
 private:
   friend class SimNanoDocument;

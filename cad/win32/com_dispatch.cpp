@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "message_filter.h"
 #include "platform/text_encoding.h"
 
 namespace orvane::cad::win32 {
@@ -112,7 +113,8 @@ MemberTable::Member& MemberTable::Find(IDispatch* Object, const wchar_t* Name) {
   if (Known != FMembers.end()) return Known->second;
   DISPID Id = DISPID_UNKNOWN;
   LPOLESTR Names[] = {const_cast<LPOLESTR>(Name)};
-  const HRESULT Result = Object->GetIDsOfNames(IID_NULL, Names, 1, LOCALE_USER_DEFAULT, &Id);
+  const HRESULT Result =
+      RetryWhileBusy([&] { return Object->GetIDsOfNames(IID_NULL, Names, 1, LOCALE_USER_DEFAULT, &Id); });
   if (FAILED(Result)) RaiseAutomationError(Result, "GetIDsOfNames");
   Member& Found = FMembers[Name];
   Found.Id = Id;
@@ -205,8 +207,10 @@ HRESULT Dispatch::TryInvoke(DISPID Id, WORD Flags, std::vector<Variant>& Argumen
   }
   ExceptionInfo Exception;
   UINT BadArgument = 0;
-  HRESULT Result = FObject->Invoke(Id, IID_NULL, LOCALE_USER_DEFAULT, Flags, &Parameters,
-                                   Answer ? Answer->Get() : nullptr, &Exception.Info, &BadArgument);
+  HRESULT Result = RetryWhileBusy([&] {
+    return FObject->Invoke(Id, IID_NULL, LOCALE_USER_DEFAULT, Flags, &Parameters, Answer ? Answer->Get() : nullptr,
+                           &Exception.Info, &BadArgument);
+  });
   if (Result == DISP_E_EXCEPTION) {
     ServerText = Exception.Description(FObject);
     // Without a text the server's own code says more than "exception occurred".

@@ -7,6 +7,7 @@
 #include "cad/cad_connection.h"
 #include "cad/no_cad.h"
 #include "com_dispatch.h"
+#include "message_filter.h"
 
 namespace orvane::cad::win32 {
 
@@ -327,9 +328,11 @@ void Win32Desktop::Sleep(int Milliseconds) { ::Sleep(static_cast<DWORD>(Millisec
 
 Win32AutomationHost::Win32AutomationHost() {
   FInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  FFilter = std::make_unique<ScopedMessageFilter>();
 }
 
 Win32AutomationHost::~Win32AutomationHost() {
+  FFilter.reset();
   if (FInitialized) CoUninitialize();
 }
 

@@ -2,6 +2,8 @@
 // The CAD environment on Windows: the system's window functions and COM automation, with
 // nanoCAD and BricsCAD called late-bound through their AutoCAD-compatible object models.
 
+#include <memory>
+
 #include "cad/automation.h"
 
 namespace orvane::cad::win32 {
@@ -19,9 +21,12 @@ public:
   void Sleep(int Milliseconds) override;
 };
 
+class ScopedMessageFilter;
+
 class Win32AutomationHost : public AutomationHost {
 public:
-  // Joins the calling thread to a single-threaded apartment (the UI thread's).
+  // Joins the calling thread to a single-threaded apartment (the UI thread's) and registers the
+  // message filter that retries the calls a busy CAD rejects.
   Win32AutomationHost();
   ~Win32AutomationHost() override;
 
@@ -31,6 +36,7 @@ public:
 
 private:
   bool FInitialized = false;
+  std::unique_ptr<ScopedMessageFilter> FFilter;
 };
 
 }  // namespace orvane::cad::win32

@@ -436,6 +436,37 @@ std::u16string PointText(const cad::Point3& Point) {
 //   References: one line per block reference in model space, "name|x,y,z|xs,ys,zs|rotation"
 //   LoadErrors: how many AutoLISP loads failed
 //   Quit: ends the server
+// The server's message filter: while armed it rejects the calls to the CAD's objects, as a CAD
+// busy loading a file does, and counts them.
+class BusyFilter : public IMessageFilter {
+public:
+  int ToReject = 0;
+  int Rejected = 0;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Id, void** Object) override {
+    if (IsEqualIID(Id, IID_IUnknown) || IsEqualIID(Id, IID_IMessageFilter)) {
+      *Object = static_cast<IMessageFilter*>(this);
+      return S_OK;
+    }
+    *Object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO Interface) override {
+    // Only the automation calls: the system's own calls (reference counts, interfaces) pass.
+    if (ToReject == 0 || Interface == nullptr || !IsEqualIID(Interface->iid, IID_IDispatch)) return SERVERCALL_ISHANDLED;
+    --ToReject;
+    ++Rejected;
+    // Rejected outright: Wine runs a call it is asked to retry later all the same.
+    return SERVERCALL_REJECTED;
+  }
+  DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK, DWORD, DWORD) override { return static_cast<DWORD>(-1); }
+  DWORD STDMETHODCALLTYPE MessagePending(HTASK, DWORD, DWORD) override { return PENDINGMSG_WAITDEFPROCESS; }
+};
+
+BusyFilter Busy;
+
 DispatchObject* ServeProbe(std::shared_ptr<Served> Cad) {
   auto* Object = new DispatchObject("Probe");
   Object->Counted = false;
@@ -475,6 +506,9 @@ DispatchObject* ServeProbe(std::shared_ptr<Served> Cad) {
     C.ReturnInteger(Cad->NanoCAD ? static_cast<std::int64_t>(Cad->NanoCAD->LoadErrors.size()) : 0);
   });
   Object->Add(L"Quit", [](const Call&) { PostThreadMessageW(ServerThread, WM_QUIT, 0, 0); });
+  // Rejects the next N automation calls; Rejected tells how many were.
+  Object->Add(L"RejectNextCalls", [](const Call& C) { Busy.ToReject = int(C.Number(0)); });
+  Object->Add(L"Rejected", [](const Call& C) { C.ReturnInteger(Busy.Rejected); });
   return Object;
 }
 
@@ -567,6 +601,8 @@ int RunCadServer(const std::vector<std::string>& Arguments) {
   ServerThread = GetCurrentThreadId();
   // A single-threaded apartment, as a CAD's user-interface thread: calls arrive as messages.
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 3;
+  IMessageFilter* Previous = nullptr;
+  CoRegisterMessageFilter(&Busy, &Previous);
   const int Code = Serve(Arguments[1], Arguments[2], TrueColorFlags);
   CoUninitialize();
   return Code;

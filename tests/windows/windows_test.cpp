@@ -228,6 +228,9 @@ public:
     return Counts;
   }
   void ClearCalls() { FProbe.Call(L"Clear", {}); }
+  // The server rejects the next Count automation calls, as a busy CAD does.
+  void RejectNextCalls(int Count) { FProbe.Call(L"RejectNextCalls", {cad::win32::Variant(Count)}); }
+  int RejectedCalls() { return static_cast<int>(FProbe.Get(L"Rejected").AsInteger()); }
   std::vector<std::u16string> Commands() { return Split(TextOf(FProbe.Get(L"Commands"))); }
   std::vector<std::u16string> Prompts() { return Split(TextOf(FProbe.Get(L"Prompts"))); }
   std::u16string References() { return TextOf(FProbe.Get(L"References")); }
@@ -452,6 +455,22 @@ TEST_F(Automation, BricsCADCallsPerDarkModule) {
               Runs[1].Lookups);
   EXPECT_EQ(PerModule, 2.0);
   EXPECT_EQ(Runs[1].Lookups, Runs[0].Lookups);
+}
+
+// A CAD busy loading or regenerating rejects the calls it gets: each is tried again for a
+// bounded time instead of ending the insertion without a word.
+TEST_F(Automation, ABusyCadIsWaitedFor) {
+  RegisterBricsCAD();
+  ServedCad BricsCAD("bricscad");
+  Start(Cad);
+  View.TypeIntoMemo(u"HELLO");
+  BricsCAD.RejectNextCalls(5);
+  Form->OnEvent(Control::Button2, FormEvent::Clicked);
+  EXPECT_EQ(BricsCAD.RejectedCalls(), 5);
+  EXPECT_TRUE(View.Errors().empty());
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
+  EXPECT_EQ(BricsCAD.Grid(u"QR_HELLO"), testing::WindowSymbol(View));
+  EXPECT_EQ(BricsCAD.Commands().size(), 3u);
 }
 
 // A write of the colour object is sent by reference only when the member answers that it has no
