@@ -76,11 +76,10 @@ unsigned long ProcessId() { return GetCurrentProcessId(); }
 // Why a device or a pipe in a file's place is not read.
 const char* const NotAFileReason = "通常のファイルではありません";
 
-// True when the name is one of the devices Windows keeps in every folder (NUL, CON, COM1, ...),
-// with or without an extension.
+// True when the name is one of the devices Windows keeps in every folder (NUL, CON, COM1, ...).
+// (Older systems take them with an extension as well; the probe below finds those.)
 bool IsDeviceName(const fs::path& Path) {
   std::wstring Name = Path.filename().wstring();
-  Name = Name.substr(0, Name.find(L'.'));
   while (!Name.empty() && (Name.back() == L' ' || Name.back() == L':')) Name.pop_back();
   for (wchar_t& C : Name) C = static_cast<wchar_t>(towupper(C));
   for (const wchar_t* Device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})

@@ -253,6 +253,18 @@ TEST(Files, ReadingAnythingButARegularFileFailsWithoutWaiting) {
 
 #endif
 
+#ifdef _WIN32
+// The devices Windows keeps in every folder are written into: nothing is created or replaced
+// (orvane-qr.exe -o NUL once failed with "Access denied").
+TEST(Files, AWindowsDeviceNameIsWrittenIntoAndNothingIsCreated) {
+  testing::TempFolder Folder;
+  for (const char* Name : {"NUL", "nul"}) EXPECT_NO_THROW(WriteFileAtomically(Folder / Name, "symbol")) << Name;
+  EXPECT_EQ(Folder.Count(), 0u);
+  const FileContent Device = ReadWholeFile(Folder / "NUL");
+  EXPECT_EQ(Device.Result, FileContent::Failed);
+}
+#endif
+
 TEST(Files, AMissingFolderRaisesWithTheFileName) {
   testing::TempFolder Folder;
   try {

@@ -193,17 +193,17 @@ void MemoEdit::Fill(const std::u16string& Text) {
   moveCursor(QTextCursor::Start);
 }
 
-void MemoEdit::SetText(const std::u16string& Text) {
+void MemoEdit::SetText(std::u16string Text) {
   if (ShowsWhole(Text)) {
     FHeld.reset();
     setReadOnly(false);
     Fill(Text);
   } else {
-    FHeld = Text;
+    FHeld = std::move(Text);
     setReadOnly(true);
     // Read-only, the keyboard still moves, selects all and copies.
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Fill(PartShown(Text));
+    Fill(PartShown(*FHeld));
   }
 }
 
@@ -218,7 +218,7 @@ QMimeData* MemoEdit::createMimeDataFromSelection() const {
 
 void MemoEdit::insertFromMimeData(const QMimeData* Source) {
   if (Source == nullptr || !Source->hasText() || FHeld) return;
-  const std::u16string Pasted = platform::NormalizeLineBreaks(Source->text().toStdU16String());
+  std::u16string Pasted = platform::NormalizeLineBreaks(Source->text().toStdU16String());
   QTextCursor Cursor = textCursor();
   constexpr std::size_t SmallPaste = 10000;
   if (Pasted.size() <= SmallPaste && ShowsWhole(Pasted) &&
@@ -230,12 +230,18 @@ void MemoEdit::insertFromMimeData(const QMimeData* Source) {
   }
   // A large paste builds the text once: through the cursor the widget would lay it out piece by
   // piece. A text too large to show whole is held and shown in part.
-  const std::u16string Result = Cursor.hasSelection() || Pasted.size() > SmallPaste
-                                    ? TextBetween(0, Cursor.selectionStart()) + Pasted +
-                                          TextBetween(Cursor.selectionEnd(), document()->characterCount() - 1)
-                                    : Text();
-  const int Position = Cursor.selectionStart() + static_cast<int>(QString::fromStdU16String(Pasted).remove(u'\r').size());
-  SetText(Result);
+  const int Position = Cursor.selectionStart() + static_cast<int>(Pasted.size() - std::count(Pasted.begin(), Pasted.end(), u'\r'));
+  std::u16string Result;
+  if (WholeSelected()) {
+    Result = std::move(Pasted);
+  } else if (Cursor.hasSelection() || Pasted.size() > SmallPaste) {
+    Result = TextBetween(0, Cursor.selectionStart());
+    Result.append(Pasted);
+    Result.append(TextBetween(Cursor.selectionEnd(), document()->characterCount() - 1));
+  } else {
+    Result = Text();
+  }
+  SetText(std::move(Result));
   if (!FHeld) {
     QTextCursor After(document());
     After.setPosition(std::min(Position, document()->characterCount() - 1));

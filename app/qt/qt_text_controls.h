@@ -29,7 +29,7 @@ public:
   // The whole text, lines joined by CR LF.
   std::u16string Text() const;
   // Replaces the text; CR LF, CR and LF each start a new line.
-  void SetText(const std::u16string& Text);
+  void SetText(std::u16string Text);
   // True while the text is too large to show whole and is shown in part.
   bool ShowsPart() const { return FHeld.has_value(); }
 
