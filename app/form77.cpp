@@ -160,11 +160,13 @@ void TForm77::ListTyped(Control Sender) {
     ShowPreview(false);
     return;
   }
+  static const std::u16string NoLevel = u"誤り訂正レベルは L・M・Q・H から選んでください。";
   const int Index = FView.SelectedIndex(Control::ComboBox2);
   if (!IsErrorCorrectionOrdinal(Index)) {
-    FView.SetText(Control::StatusLine, u"誤り訂正レベルは L・M・Q・H から選んでください。");
+    FView.SetText(Control::StatusLine, NoLevel);
     return;
   }
+  if (FView.Text(Control::StatusLine) == NoLevel) FView.SetText(Control::StatusLine, u"");
   FLevel = static_cast<TErrorCorrectionOrdinal>(Index);
   ShowPreview(true);
 }

@@ -164,6 +164,7 @@ TEST_F(WindowContract, TypedTextThatIsNoLevelIsNotUsed) {
   EXPECT_EQ(View().SelectedIndex(Control::ComboBox2), 1);
 
   Driver->TypeIntoList(Control::ComboBox2, u"l");
+  EXPECT_EQ(View().Text(Control::StatusLine), u"");  // the hint goes with a level
   Driver->Focus(Control::Memo1);
   EXPECT_EQ(View().ListText(Control::ComboBox2), u"L ~7% ");
   EXPECT_EQ(View().Text(Control::Label8), u"29 x 29");

@@ -96,6 +96,8 @@ QtFormView::QtFormView() : QWidget(nullptr) {
   Build();
 }
 
+QtFormView::~QtFormView() { disconnect(qApp, nullptr, this, nullptr); }
+
 void QtFormView::Build() {
   std::vector<std::pair<int, QWidget*>> Designed;
   for (const ControlDesign& Design : ControlTable()) {

@@ -43,6 +43,8 @@ private:
 class QtFormView : public QWidget, public FormView {
 public:
   QtFormView();
+  // Stops the focus notifications before the controls go.
+  ~QtFormView() override;
 
   void SetEventSink(FormEventSink* Sink) override { FSink = Sink; }
   std::u16string MemoText() const override;
