@@ -125,7 +125,12 @@ void QtFormView::Build() {
         Combo->setCurrentIndex(-1);
         Combo->setEditText(ToQt(Design.Text));
         const Control Id = Design.Id;
-        connect(Combo, &QComboBox::activated, this, [this, Id] { Raise(Id, FormEvent::SelectionChanged); });
+        connect(Combo, &QComboBox::activated, this, [this, Id, Combo] {
+          Raise(Id, FormEvent::SelectionChanged);
+          // The picked item's text selected whole, as after any change the program makes; the
+          // focus is still in the closing drop-down here.
+          Combo->lineEdit()->selectAll();
+        });
         connect(Combo->lineEdit(), &QLineEdit::textEdited, this, [this, Id](const QString& Typed) { ListEdited(Id, Typed); });
         Widget = Combo;
         break;
@@ -247,9 +252,8 @@ void QtFormView::SetSelectedIndex(Control Id, int Index) {
   QComboBox* Combo = List(Id);
   const QSignalBlocker Blocker(Combo);
   Combo->setCurrentIndex(Index >= 0 && Index < Combo->count() ? Index : -1);
-  // As a native list does: the whole text selected, so the user's next key replaces it; also
-  // when the focus is in the drop-down that has just been picked from.
-  if (Combo->lineEdit()) Combo->lineEdit()->selectAll();
+  // As a native list does: the whole text selected, so the user's next key replaces it.
+  if (Combo->lineEdit() && Combo->hasFocus()) Combo->lineEdit()->selectAll();
 }
 
 std::u16string QtFormView::ListText(Control Id) const { return FromQt(List(Id)->currentText()); }
