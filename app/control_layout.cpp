@@ -2,14 +2,19 @@
 
 #include <algorithm>
 
+#include "window_rules.h"
+
 namespace orvane {
 
-ControlRect PlaceControl(const ControlDesign& Design, int ClientWidth, int ClientHeight) {
-  if (Design.AlignedToBottom) return {0, ClientHeight - Design.Height, ClientWidth, Design.Height};
+ControlRect PlaceControl(const ControlDesign& Design, int ClientWidth, int ClientHeight, int Dpi) {
+  auto Scaled = [Dpi](int Pixels) { return ScaleToDpi(Pixels, Dpi); };
+  if (Design.AlignedToBottom) return {0, ClientHeight - Scaled(Design.Height), ClientWidth, Scaled(Design.Height)};
   const FormDesign& Form = MainFormDesign();
-  const int GrowX = ClientWidth - Form.ClientWidth;
-  const int GrowY = ClientHeight - Form.ClientHeight;
-  ControlRect R{Design.Left, Design.Top, Design.Width, Design.Height};
+  const int GrowX = ClientWidth - Scaled(Form.ClientWidth);
+  const int GrowY = ClientHeight - Scaled(Form.ClientHeight);
+  // Each edge scaled on its own, so that controls which touch in the design still touch.
+  const int Left = Scaled(Design.Left), Top = Scaled(Design.Top);
+  ControlRect R{Left, Top, Scaled(Design.Left + Design.Width) - Left, Scaled(Design.Top + Design.Height) - Top};
   const bool L = Design.Anchors & AnchorLeft, Ri = Design.Anchors & AnchorRight;
   const bool T = Design.Anchors & AnchorTop, B = Design.Anchors & AnchorBottom;
   if (L && Ri) R.Width += GrowX;

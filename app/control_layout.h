@@ -12,7 +12,9 @@ struct ControlRect {
   bool operator==(const ControlRect&) const = default;
 };
 
-// At 96 dpi: the client size and the result are in the control table's pixels.
-ControlRect PlaceControl(const ControlDesign& Design, int ClientWidth, int ClientHeight);
+// The client size and the result are pixels at Dpi: the design is scaled to it first, and the
+// window's growth is added in those pixels, so a control anchored to an edge keeps its scaled
+// distance to it exactly. At 96 dpi they are the control table's pixels.
+ControlRect PlaceControl(const ControlDesign& Design, int ClientWidth, int ClientHeight, int Dpi = 96);
 
 }  // namespace orvane

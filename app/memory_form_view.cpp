@@ -7,7 +7,26 @@
 
 namespace orvane {
 
-MemoryFormView::MemoryFormView() : FFocused(TabChain().front()) {
+namespace {
+
+// A text's width in design pixels at a font of CellHeight: wide (East Asian) characters take a
+// full em, the others about half of one, as in the fonts both frontends use.
+int EstimatedTextWidth(const std::u16string& Text, int CellHeight) {
+  const int Em = FontEmPixels(CellHeight, DesignDpi);
+  int Width = 0;
+  for (char16_t C : Text) {
+    const bool Wide = (C >= 0x1100 && C <= 0x115F) || (C >= 0x2E80 && C <= 0xA4CF) || (C >= 0xAC00 && C <= 0xD7A3) ||
+                      (C >= 0xF900 && C <= 0xFAFF) || (C >= 0xFE30 && C <= 0xFE4F) || (C >= 0xFF00 && C <= 0xFF60) ||
+                      (C >= 0xFFE0 && C <= 0xFFE6);
+    Width += Wide ? 2 * Em : Em + 1;
+  }
+  return (Width + 1) / 2;
+}
+
+}  // namespace
+
+MemoryFormView::MemoryFormView()
+    : FFocused(TabChain().front()), FClient{MainFormDesign().ClientWidth, MainFormDesign().ClientHeight} {
   for (const ControlDesign& Design : ControlTable()) {
     switch (Design.Kind) {
       case ControlKind::Memo: FMemoText = Design.Text; break;
@@ -107,6 +126,19 @@ void MemoryFormView::SetFocus(Control Id) {
 void MemoryFormView::TypeIntoMemo(const std::u16string& Text) {
   SetFocus(Control::Memo1);
   SetMemoText(Text);
+}
+
+ClientSize MemoryFormView::ResizeClient(int Width, int Height) {
+  const ClientSize Minimum = MinimumClientSize(DesignDpi);
+  FClient = {std::max(Width, Minimum.Width), std::max(Height, Minimum.Height)};
+  return FClient;
+}
+
+ControlRect MemoryFormView::Place(Control Id) const {
+  const ControlDesign& Design = DesignOf(Id);
+  const ControlRect Place = PlaceControl(Design, FClient.Width, FClient.Height);
+  if (Design.Kind != ControlKind::Label) return Place;
+  return FitLabelToText(Design, Place, EstimatedTextWidth(Text(Id), Design.FontHeight));
 }
 
 void MemoryFormView::PickItem(Control Id, int Index) {

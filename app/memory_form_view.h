@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "form_view.h"
+#include "window_rules.h"
 
 namespace orvane {
 
@@ -52,6 +53,12 @@ public:
   // Moves the focus; a list it leaves raises FocusLost.
   void SetFocus(Control Id);
 
+  // The window's geometry, in design pixels: the client area is resized as dragging the frame
+  // would (never below the design), and each control stands where the layout rules put it, a
+  // label as wide as its text (estimated from its characters, the fonts being unknown here).
+  ClientSize ResizeClient(int Width, int Height);
+  ControlRect Place(Control Id) const;
+
   // What is shown.
   const std::optional<TBitmap>& Image() const { return FImage; }
   // The message Image1 shows in place of a picture; empty when none.
@@ -92,6 +99,7 @@ private:
   int FMessagesProcessed = 0;
   std::map<std::pair<Control, FormEvent>, int> FEvents;
   Control FFocused;
+  ClientSize FClient;
 };
 
 }  // namespace orvane

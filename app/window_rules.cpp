@@ -27,9 +27,9 @@ int CompletedItem(const std::vector<std::u16string>& Items, const std::u16string
   return -1;
 }
 
-ControlRect GrowLabelToText(const ControlDesign& Design, ControlRect Place, int TextWidth) {
+ControlRect FitLabelToText(const ControlDesign& Design, ControlRect Place, int TextWidth) {
   // A label stretched between both sides has its width from the window; its text is cut.
-  if (TextWidth <= Place.Width || (Design.Anchors & AnchorLeft && Design.Anchors & AnchorRight)) return Place;
+  if (TextWidth <= 0 || (Design.Anchors & AnchorLeft && Design.Anchors & AnchorRight)) return Place;
   if ((Design.Anchors & AnchorRight) && !(Design.Anchors & AnchorLeft)) Place.Left -= TextWidth - Place.Width;
   Place.Width = TextWidth;
   return Place;

@@ -1,6 +1,6 @@
 #pragma once
 // The rules every view of the main window follows, written once: completing typed list text,
-// labels growing to their text, the font size for a character height, the tab order, the
+// labels fitting their text, the font size for a character height, the tab order, the
 // minimum size and the dark colours. Plain functions; the Qt, the Win32 and the in-memory
 // views call them.
 
@@ -29,10 +29,11 @@ double FontPointSize(int CellHeight);
 // -1 when Typed is empty or begins no item.
 int CompletedItem(const std::vector<std::u16string>& Items, const std::u16string& Typed);
 
-// A label's place widened to TextWidth when its text needs more than the design gives; it
-// grows away from the edge it follows (leftwards when anchored to the right only). A label
-// anchored to both sides keeps the width the window gives it.
-ControlRect GrowLabelToText(const ControlDesign& Design, ControlRect Place, int TextWidth);
+// A label's place as wide as its text, TextWidth: it keeps the edge it follows and grows or
+// shrinks away from it (leftwards when anchored to the right only), so a long text never runs
+// into the control beside it. An empty label keeps its place, and so does a label anchored to
+// both sides: the window gives it its width.
+ControlRect FitLabelToText(const ControlDesign& Design, ControlRect Place, int TextWidth);
 
 // The controls that take the focus, in tab order: visible memo, lists, text boxes, buttons.
 const std::vector<Control>& TabChain();

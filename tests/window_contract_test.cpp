@@ -9,6 +9,7 @@
 #include "app/window_rules.h"
 #include "qrcode/version.h"
 #include "support/counting_sink.h"
+#include "support/layout_faults.h"
 #include "support/temp_folder.h"
 #include "support/window_driver.h"
 
@@ -283,14 +284,14 @@ TEST_F(WindowContract, EscapeNeverClosesTheWindow) {
 
 TEST_F(WindowContract, AnchorsKeepTheirDistancesOnResize) {
   Start("HELLO");
-  if (!Driver->ResizeClient(370, 624)) GTEST_SKIP() << "the in-memory window has no geometry";
+  if (!Driver->ResizeClient(370, 624)) GTEST_SKIP() << "the view has no geometry";
   struct Case {
     Control Id;
     ControlRect Expected;
   };
   const Case Cases[] = {
       {Control::Memo1, {3, 24, 365, 179}},     {Control::Edit2, {4, 306, 363, 24}},
-      {Control::Button4, {80, 232, 187, 25}},  {Control::Image1, {39, 392, 200, 200}},
+      {Control::Button4, {180, 332, 187, 25}}, {Control::Image1, {39, 392, 200, 200}},
       {Control::ProgressBar1, {0, 620, 370, 4}},
   };
   for (const Case& C : Cases) EXPECT_EQ(Driver->Place(C.Id), C.Expected) << DesignOf(C.Id).Name;
@@ -300,10 +301,30 @@ TEST_F(WindowContract, AnchorsKeepTheirDistancesOnResize) {
   EXPECT_EQ(Versions.Width, 83);
 }
 
+// From the smallest window up to a full screen, wider only, taller only and both: every visible
+// control of the table lies inside the client area and clear of every other, so no button is
+// hidden or floats over a field. The labels that the program writes hold their longest texts.
+TEST_F(WindowContract, NoControlHidesAnotherAtAnySize) {
+  Start("HELLO");
+  if (!Driver->Place(Control::Memo1)) GTEST_SKIP() << "the view has no geometry";
+  View().SetText(Control::Label8, u"177 x 177");
+  View().SetText(Control::Label5, u"177\u3000/\u3000177");
+  const ClientSize Sizes[] = {{270, 506}, {271, 507}, {500, 800}, {270, 1000}, {1000, 506},
+                              {333, 555}, {1920, 1040}, {200, 300}};
+  for (const ClientSize Wanted : Sizes) {
+    const ControlRect Client = *Driver->ResizeClient(Wanted.Width, Wanted.Height);
+    testing::PlacedControls Shown;
+    for (const ControlDesign& Design : ControlTable())
+      if (Design.Visible) Shown.emplace_back(&Design, *Driver->Place(Design.Id));
+    for (const std::string& Fault : testing::LayoutFaults(Shown, Client.Width, Client.Height))
+      ADD_FAILURE() << Fault << " at " << Client.Width << " x " << Client.Height;
+  }
+}
+
 TEST_F(WindowContract, TheWindowIsNeverSmallerThanItsDesign) {
   Start("HELLO");
   const std::optional<ControlRect> Client = Driver->ResizeClient(240, 420);
-  if (!Client) GTEST_SKIP() << "the in-memory window has no geometry";
+  if (!Client) GTEST_SKIP() << "the view has no geometry";
   EXPECT_EQ(Client->Width, 270);
   EXPECT_EQ(Client->Height, MainFormDesign().ClientHeight);
   EXPECT_EQ(Driver->Place(Control::Memo1), (ControlRect{3, 24, 265, 79}));
@@ -311,7 +332,7 @@ TEST_F(WindowContract, TheWindowIsNeverSmallerThanItsDesign) {
 
 TEST_F(WindowContract, LabelsGrowAwayFromTheEdgeTheyFollow) {
   Start("HELLO");
-  if (!Driver->Place(Control::Label8)) GTEST_SKIP() << "the in-memory window has no geometry";
+  if (!Driver->Place(Control::Label8)) GTEST_SKIP() << "the view has no geometry";
   // Label8 follows the left edge, Label6 the right one; both get a text far wider than designed.
   const std::u16string Long = u"185 x 185 185 x 185 185 x 185";
   View().SetText(Control::Label8, Long);

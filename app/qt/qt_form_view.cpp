@@ -202,7 +202,7 @@ void QtFormView::LayOut() {
   for (const ControlDesign& Design : ControlTable()) {
     ControlRect Place = PlaceControl(Design, width(), height());
     QWidget* Widget = FWidgets.at(Design.Id);
-    if (Design.Kind == ControlKind::Label) Place = GrowLabelToText(Design, Place, Widget->sizeHint().width());
+    if (Design.Kind == ControlKind::Label) Place = FitLabelToText(Design, Place, Widget->sizeHint().width());
     Widget->setGeometry(Place.Left, Place.Top, Place.Width, Place.Height);
   }
 }

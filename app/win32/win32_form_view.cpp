@@ -316,8 +316,6 @@ void Win32FormView::LayOut() {
   if (FControls.size() != ControlTable().size()) return;  // still being built
   RECT Client{};
   GetClientRect(FWindow, &Client);
-  const int Width = MulDiv(Client.right, DesignDpi, static_cast<int>(FDpi));
-  const int Height = MulDiv(Client.bottom, DesignDpi, static_cast<int>(FDpi));
   struct Move {
     HWND Child;
     RECT From;   // where it stands now
@@ -327,8 +325,7 @@ void Win32FormView::LayOut() {
   std::vector<Move> Moves;
   for (const ControlDesign& Design : ControlTable()) {
     HWND Child = FControls.at(Design.Id);
-    ControlRect Place = PlaceControl(Design, Width, Height);
-    Place = {Scale(Place.Left), Scale(Place.Top), Scale(Place.Width), Scale(Place.Height)};
+    ControlRect Place = PlaceControl(Design, Client.right, Client.bottom, static_cast<int>(FDpi));
     if (Design.Kind == ControlKind::Label) {
       const HDC Device = GetDC(Child);
       const HGDIOBJ Old = SelectObject(Device, reinterpret_cast<HGDIOBJ>(SendMessageW(Child, WM_GETFONT, 0, 0)));
@@ -337,7 +334,7 @@ void Win32FormView::LayOut() {
       GetTextExtentPoint32W(Device, Wide(Text), static_cast<int>(Text.size()), &Extent);
       SelectObject(Device, Old);
       ReleaseDC(Child, Device);
-      Place = GrowLabelToText(Design, Place, Extent.cx);
+      Place = FitLabelToText(Design, Place, Extent.cx);
     }
     RECT Now{};
     GetWindowRect(Child, &Now);

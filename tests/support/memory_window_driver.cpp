@@ -32,8 +32,11 @@ public:
   bool IsOpen() override { return true; }
   bool HasImage() override { return FView.Image().has_value(); }
   std::u16string ImageMessage() override { return FView.ImageMessage(); }
-  std::optional<ControlRect> Place(Control) override { return std::nullopt; }
-  std::optional<ControlRect> ResizeClient(int, int) override { return std::nullopt; }
+  std::optional<ControlRect> Place(Control Id) override { return FView.Place(Id); }
+  std::optional<ControlRect> ResizeClient(int Width, int Height) override {
+    const ClientSize Client = FView.ResizeClient(Width, Height);
+    return ControlRect{0, 0, Client.Width, Client.Height};
+  }
 
 private:
   MemoryFormView FView;

@@ -15,6 +15,7 @@
 #include "app/win32/win32_form_view.h"
 #include "app/window_rules.h"
 #include "cad/sim/sim_host.h"
+#include "support/layout_faults.h"
 #include "support/symbol_helpers.h"
 #include "support/temp_folder.h"
 #include "win32_input.h"
@@ -159,8 +160,6 @@ TEST_F(Win32Window, EveryCaptionIsReadableOnItsDarkBackground) {
     const Screen Shot = Capture();
     ASSERT_EQ(Shot.Width, Client.cx);
     for (Control Id : Captioned) {
-      // Button4 keeps its place at the top left, so the memo grows over it: as designed.
-      if (Id == Control::Button4 && Client.cy > 524) continue;
       const Caption Seen = CaptionIn(Shot, PlaceOf(Id));
       const char* Name = DesignOf(Id).Name;
       EXPECT_GE(Seen.Contrast, 4.5) << Name << " at " << Client.cx << " x " << Client.cy;
@@ -213,6 +212,23 @@ TEST(Win32Dpi, TheClientAreaIsTheDesignScaled) {
   GetWindowRect(View.Handle(Control::Label4), &Label);
   GetWindowRect(View.Handle(Control::Button4), &Button);
   EXPECT_GE(Label.top - Button.bottom, ScaleToDpi(268 - 257, Dpi) - 1);
+
+  // Scaled, the fonts' real sizes and the lists' fields keep every control clear of the others,
+  // at the designed size and enlarged.
+  for (const SIZE Enlarged : {SIZE{0, 0}, SIZE{ScaleToDpi(230, Dpi), ScaleToDpi(294, Dpi)}}) {
+    testing::ResizeClientTo(View.Window(), Client.right + Enlarged.cx, Client.bottom + Enlarged.cy);
+    View.ProcessMessages();
+    RECT Now{};
+    GetClientRect(View.Window(), &Now);
+    testing::PlacedControls Shown;
+    for (const ControlDesign& Design : ControlTable()) {
+      if (!Design.Visible) continue;
+      const RECT R = testing::PlaceInClient(View.Window(), View.Handle(Design.Id));
+      Shown.emplace_back(&Design, ControlRect{R.left, R.top, R.right - R.left, R.bottom - R.top});
+    }
+    for (const std::string& Fault : testing::LayoutFaults(Shown, Now.right, Now.bottom))
+      ADD_FAILURE() << Fault << " at " << Now.right << " x " << Now.bottom;
+  }
 
   // Dragged smaller, it keeps its designed size.
   RECT Frame{};
