@@ -321,6 +321,18 @@ TEST_F(WindowContract, NoControlHidesAnotherAtAnySize) {
   }
 }
 
+// The block name the program derives is far longer than its box: the box shows its start, the
+// part the user recognises, the first time and when a long name replaces another.
+TEST_F(WindowContract, ALongBlockNameShowsItsStart) {
+  Start("A");
+  const std::u16string Long = u"DWG-42 REV-B " + std::u16string(60, u'x') + u" END";
+  Driver->TypeIntoMemo(Long);
+  ASSERT_EQ(View().Text(Control::Edit2).substr(0, 9), u"QR_DWG-42");
+  EXPECT_EQ(Driver->FirstShownCharacter(Control::Edit2), 0);
+  Driver->TypeIntoMemo(Long + u"!");
+  EXPECT_EQ(Driver->FirstShownCharacter(Control::Edit2), 0);
+}
+
 TEST_F(WindowContract, TheWindowIsNeverSmallerThanItsDesign) {
   Start("HELLO");
   const std::optional<ControlRect> Client = Driver->ResizeClient(240, 420);

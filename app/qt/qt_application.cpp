@@ -2,6 +2,7 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -48,6 +49,12 @@ QPalette DarkStyle::standardPalette() const {
   for (QPalette::ColorRole Role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
     Palette.setColor(QPalette::Disabled, Role, Disabled);
   return Palette;
+}
+
+void DarkStyle::drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
+                              const QWidget* Widget) const {
+  if (Element == PE_Frame && qobject_cast<const QPlainTextEdit*>(Widget)) Element = PE_FrameLineEdit;
+  QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
 }
 
 OrvaneApplication::OrvaneApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {

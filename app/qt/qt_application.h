@@ -17,6 +17,9 @@ class DarkStyle : public QProxyStyle {
 public:
   DarkStyle();
   QPalette standardPalette() const override;
+  // The memo's frame is drawn as a one-line box's, so that it shows the focus as they do.
+  void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
+                     const QWidget* Widget = nullptr) const override;
 };
 
 // Shows an error that leaves an event handler in the standard error box and goes on.

@@ -289,8 +289,11 @@ void QtFormView::SetText(Control Id, const std::u16string& Text) {
   if (auto* Label = qobject_cast<QLabel*>(Widget)) {
     Label->setText(ToQt(Text));
     LayOut();
-  } else if (auto* Edit = qobject_cast<QLineEdit*>(Widget)) Edit->setText(ToQt(Text));
-  else if (auto* Button = qobject_cast<QPushButton*>(Widget)) Button->setText(ToQt(Text));
+  } else if (auto* Edit = qobject_cast<QLineEdit*>(Widget)) {
+    Edit->setText(ToQt(Text));
+    // A text longer than the box shows its start, as a native box does, not its end.
+    Edit->setCursorPosition(0);
+  } else if (auto* Button = qobject_cast<QPushButton*>(Widget)) Button->setText(ToQt(Text));
 }
 
 void QtFormView::ShowBitmap(const TBitmap& Bitmap) {

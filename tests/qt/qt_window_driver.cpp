@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyleOptionFrame>
 #include <QtTest>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,14 @@ public:
   }
   bool HasImage() override { return FView.Image()->HasImage(); }
   std::u16string ImageMessage() override { return FView.Image()->Message().toStdU16String(); }
+  int FirstShownCharacter(Control Box) override {
+    auto* Edit = static_cast<QLineEdit*>(FView.Widget(Box));
+    Edit->repaint();  // a line edit scrolls its text as it paints it
+    QStyleOptionFrame Option;
+    Option.initFrom(Edit);
+    const QRect Text = Edit->style()->subElementRect(QStyle::SE_LineEditContents, &Option, Edit);
+    return Edit->cursorPositionAt(QPoint(Text.left() + 3, Edit->height() / 2));
+  }
   std::optional<ControlRect> Place(Control Id) override {
     const QRect R = FView.Widget(Id)->geometry();
     return ControlRect{R.x(), R.y(), R.width(), R.height()};

@@ -97,6 +97,40 @@ private slots:
     for (int I = 0; I < Expected.size(); ++I) QCOMPARE(Chain[I], View->Widget(Expected[I]));
   }
 
+  // With the program's style, the memo with the focus shows it in its frame as the one-line
+  // boxes do, in the same colour; without the focus its frame is plain again.
+  void theMemoShowsAFocusFrame() {
+    QApplication::setStyle(new DarkStyle());  // the application takes the style over
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    Start("", "A");
+    // The colours of a widget's outer two pixel rings, as the screen shows it.
+    auto FrameColours = [](QWidget* Widget) {
+      QCoreApplication::processEvents();
+      const QImage Shown = Widget->grab().toImage();
+      QSet<QRgb> Colours;
+      for (int Y = 0; Y < Shown.height(); ++Y)
+        for (int X = 0; X < Shown.width(); ++X)
+          if (X < 2 || Y < 2 || X >= Shown.width() - 2 || Y >= Shown.height() - 2) Colours.insert(Shown.pixel(X, Y) | 0xFF000000u);
+      return Colours;
+    };
+    auto Bluish = [](const QSet<QRgb>& Colours) {
+      QSet<QRgb> Found;
+      for (QRgb C : Colours)
+        if (qBlue(C) > qRed(C) + 60) Found.insert(C);
+      return Found;
+    };
+    QWidget* Scale = View->Widget(Control::Edit3);
+    Scale->setFocus();
+    const QSet<QRgb> BoxFocused = Bluish(FrameColours(Scale));
+    QVERIFY(!BoxFocused.isEmpty());
+    Memo()->setFocus();
+    const QSet<QRgb> MemoFocused = Bluish(FrameColours(Memo()));
+    QVERIFY2(!MemoFocused.isEmpty(), "the focused memo's frame shows no focus");
+    QVERIFY(MemoFocused.intersects(BoxFocused));
+    View->Widget(Control::Button1)->setFocus();
+    QVERIFY(Bluish(FrameColours(Memo())).isEmpty());
+  }
+
   void closingTheWindowWritesBothFilesBesideTheExecutable() {
     testing::TempFolder Here;
     int Argc = 0;

@@ -56,6 +56,9 @@ public:
   }
   bool HasImage() override { return FView.Picture() != nullptr; }
   std::u16string ImageMessage() override { return FView.ImageMessage(); }
+  int FirstShownCharacter(Control Box) override {
+    return static_cast<int>(SendMessageW(FView.Handle(Box), EM_GETFIRSTVISIBLELINE, 0, 0));
+  }
   std::optional<ControlRect> Place(Control Id) override {
     const RECT R = PlaceInClient(FView.Window(), FView.Handle(Id));
     return ControlRect{R.left, R.top, R.right - R.left, R.bottom - R.top};
