@@ -17,6 +17,7 @@
 #include "app/memory_form_view.h"
 #include "app/settings_file.h"
 #include "platform/text_encoding.h"
+#include "bench_folder.h"
 
 namespace {
 
@@ -49,18 +50,7 @@ private:
   long long FBase;
 };
 
-class Folder {
-public:
-  Folder() {
-    FPath = std::filesystem::temp_directory_path() / ("orvane-bench-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(FPath);
-  }
-  ~Folder() { std::filesystem::remove_all(FPath); }
-  const std::filesystem::path& Path() const { return FPath; }
-
-private:
-  std::filesystem::path FPath;
-};
+using Folder = orvane::bench::BenchFolder;
 
 // A memo text file of a UTF-8 mark and 30 MB of FF: no byte decodes.
 void DecodeInvalidUtf8_30MB(benchmark::State& State) {

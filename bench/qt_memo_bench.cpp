@@ -18,21 +18,11 @@
 
 #include "app/form77.h"
 #include "app/qt/qt_form_view.h"
+#include "bench_folder.h"
 
 namespace {
 
-class Folder {
-public:
-  Folder() {
-    FPath = std::filesystem::temp_directory_path() / ("orvane-bench-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(FPath);
-  }
-  ~Folder() { std::filesystem::remove_all(FPath); }
-  const std::filesystem::path& Path() const { return FPath; }
-
-private:
-  std::filesystem::path FPath;
-};
+using Folder = orvane::bench::BenchFolder;
 
 // Until every waiting event is handled and the whole window has been painted once.
 void UntilIdle(QWidget& Window) {
