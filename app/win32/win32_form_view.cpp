@@ -660,8 +660,13 @@ int Win32FormView::SelectedIndex(Control List) const {
 void Win32FormView::SetSelectedIndex(Control List, int Index) {
   const QuietWrites Quiet(*this);
   SendMessageW(FControls.at(List), CB_SETCURSEL, Index >= 0 && Index < ItemCount(List) ? Index : -1, 0);
-  // The whole text selected, so the user's next key replaces what the program put there.
-  SendMessageW(FControls.at(List), CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+  // In a list the user is in, the whole text is selected, so the next key replaces what the
+  // program put there. A list without the focus shows no selection: entering it selects the
+  // whole text anyway.
+  HWND Combo = FControls.at(List);
+  const HWND Focus = GetFocus();
+  const bool HasFocus = Focus == Combo || IsChild(Combo, Focus);
+  SendMessageW(Combo, CB_SETEDITSEL, 0, HasFocus ? MAKELPARAM(0, -1) : MAKELPARAM(0, 0));
 }
 
 std::u16string Win32FormView::ListText(Control List) const { return WindowText(FControls.at(List)); }
