@@ -28,8 +28,109 @@ std::string Real(double Value) {
   return Text;
 }
 
+// The tables every release 12 drawing of ours holds, as they stand in the file (LF here, CR LF
+// when written): the line type CONTINUOUS, the layer "0", the text style STANDARD and the
+// application ACAD.
+constexpr std::string_view Release12Tables = R"(0
+SECTION
+2
+TABLES
+0
+TABLE
+2
+LTYPE
+70
+1
+0
+LTYPE
+2
+CONTINUOUS
+70
+0
+3
+Solid line
+72
+65
+73
+0
+40
+0.0
+0
+ENDTAB
+0
+TABLE
+2
+LAYER
+70
+1
+0
+LAYER
+2
+0
+70
+0
+62
+7
+6
+CONTINUOUS
+0
+ENDTAB
+0
+TABLE
+2
+STYLE
+70
+1
+0
+STYLE
+2
+STANDARD
+70
+0
+40
+0.0
+41
+1.0
+50
+0.0
+71
+0
+42
+2.5
+3
+txt
+4
+
+0
+ENDTAB
+0
+TABLE
+2
+APPID
+70
+1
+0
+APPID
+2
+ACAD
+70
+0
+0
+ENDTAB
+0
+ENDSEC
+)";
+
+// Group code and value pairs, each on a line of its own ended by CR LF.
 class DxfWriter {
 public:
+  // Lines as they stand in the text, each ended by LF; written with CR LF.
+  void Lines(std::string_view Text) {
+    for (std::size_t Start = 0, End; (End = Text.find('\n', Start)) != std::string_view::npos; Start = End + 1) {
+      FBytes += Text.substr(Start, End - Start);
+      FBytes += "\r\n";
+    }
+  }
   void Pair(int Code, std::string_view Value) {
     FBytes += std::to_string(Code);
     FBytes += "\r\n";
@@ -50,13 +151,6 @@ public:
     Point(11, C.X1, C.Y0);
     Point(12, C.X0, C.Y1);
     Point(13, C.X1, C.Y1);
-  }
-  void Table(std::string_view Name, void (*Entries)(DxfWriter&)) {
-    Pair(0, "TABLE");
-    Pair(2, Name);
-    Pair(70, 1);
-    Entries(*this);
-    Pair(0, "ENDTAB");
   }
   std::string& Bytes() { return FBytes; }
 
@@ -113,42 +207,7 @@ std::string DxfFileBytes(const TQRCodeGenerator& Symbol, const DxfOptions& Optio
   W.Point(10, std::max(0.0, Columns * Scale), std::max(0.0, -Rows * Scale));
   W.Pair(0, "ENDSEC");
 
-  W.Pair(0, "SECTION");
-  W.Pair(2, "TABLES");
-  W.Table("LTYPE", [](DxfWriter& T) {
-    T.Pair(0, "LTYPE");
-    T.Pair(2, "CONTINUOUS");
-    T.Pair(70, 0);
-    T.Pair(3, "Solid line");
-    T.Pair(72, 65);
-    T.Pair(73, 0);
-    T.Pair(40, "0.0");
-  });
-  W.Table("LAYER", [](DxfWriter& T) {
-    T.Pair(0, "LAYER");
-    T.Pair(2, "0");
-    T.Pair(70, 0);
-    T.Pair(62, 7);
-    T.Pair(6, "CONTINUOUS");
-  });
-  W.Table("STYLE", [](DxfWriter& T) {
-    T.Pair(0, "STYLE");
-    T.Pair(2, "STANDARD");
-    T.Pair(70, 0);
-    T.Pair(40, "0.0");
-    T.Pair(41, "1.0");
-    T.Pair(50, "0.0");
-    T.Pair(71, 0);
-    T.Pair(42, "2.5");
-    T.Pair(3, "txt");
-    T.Pair(4, "");
-  });
-  W.Table("APPID", [](DxfWriter& T) {
-    T.Pair(0, "APPID");
-    T.Pair(2, "ACAD");
-    T.Pair(70, 0);
-  });
-  W.Pair(0, "ENDSEC");
+  W.Lines(Release12Tables);
 
   W.Pair(0, "SECTION");
   W.Pair(2, "BLOCKS");
