@@ -4,7 +4,7 @@
 #include <functional>
 #include <iostream>
 
-#include "form77.h"
+#include "main_window.h"
 #include "platform/text_encoding.h"
 
 namespace orvane {

@@ -13,7 +13,7 @@
 #include <new>
 #include <random>
 
-#include "app/form77.h"
+#include "app/main_window.h"
 #include "app/memory_form_view.h"
 #include "app/settings_file.h"
 #include "platform/text_encoding.h"

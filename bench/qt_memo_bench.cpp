@@ -16,7 +16,7 @@
 #include <random>
 #include <string>
 
-#include "app/form77.h"
+#include "app/main_window.h"
 #include "app/qt/qt_form_view.h"
 #include "bench_folder.h"
 

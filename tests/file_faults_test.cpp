@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/form77.h"
+#include "app/main_window.h"
 #include "app/memory_form_view.h"
 #include "faults/fault_helpers.h"
 #include "platform/files.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/bricscad_insertion.h"
-#include "app/form77.h"
+#include "app/main_window.h"
 #include "app/memory_form_view.h"
 #include "cad/block_file.h"
 #include "cad/block_geometry.h"

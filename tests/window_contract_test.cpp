@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/form77.h"
+#include "app/main_window.h"
 #include "app/window_rules.h"
 #include "qrcode/version.h"
 #include "support/counting_sink.h"

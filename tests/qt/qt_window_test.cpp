@@ -21,7 +21,7 @@
 #include <memory>
 #include <sstream>
 
-#include "app/form77.h"
+#include "app/main_window.h"
 #include "app/qt/qt_application.h"
 #include "app/qt/qt_form_view.h"
 #include "app/qt/qt_text_controls.h"

@@ -10,7 +10,7 @@
 #include <map>
 #include <cstring>
 
-#include "app/form77.h"
+#include "app/main_window.h"
 #include "app/win32/win32_application.h"
 #include "app/win32/win32_form_view.h"
 #include "app/window_rules.h"

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "app/bricscad_insertion.h"
-#include "app/form77.h"
+#include "app/main_window.h"
 #include "app/memory_form_view.h"
 #include "cad/cad_connection.h"
 #include "cad/no_cad.h"

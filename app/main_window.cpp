@@ -1,4 +1,4 @@
-#include "form77.h"
+#include "main_window.h"
 
 #include <cmath>
 #include <exception>
@@ -16,9 +16,8 @@
 #include "platform/files.h"
 #include "platform/number_format.h"
 #include "platform/text_encoding.h"
-#include "qrcode/encoder.h"
+#include "preview_area.h"
 #include "qrcode/errors.h"
-#include "qrcode/mode.h"
 #include "qrcode/qr_code_generator.h"
 #include "qrcode/qr_standard.h"
 #include "settings_file.h"
@@ -183,22 +182,7 @@ void TForm77::ShowPreview(bool ShowVersionInList) {
   const std::u16string Text = FView.MemoText();
   const bool TextChanged = Text != FTextSeen;
   FTextSeen = Text;
-  FShown = EncodePreviewedSymbol(Text, FLevel, FUserVersion, FEncoding);
-  if (ShowVersionInList) FView.SetSelectedIndex(Control::ComboBox1, (FShown.Symbol ? FShown.Version : FUserVersion) - 1);
-
-  if (const TQRCodeGenerator* Symbol = FShown.Symbol.get()) {
-    TBitmap Bitmap;
-    Bitmap.SetSize(Symbol->Columns(), Symbol->Rows());
-    FView.SetText(Control::Label8, Decimal(Symbol->Columns()) + u" x " + Decimal(Symbol->Rows()));
-    for (int X = 0; X < Symbol->Columns(); ++X)
-      for (int Y = 0; Y < Symbol->Rows(); ++Y)
-        Bitmap.SetPixel(X, Y, Symbol->IsBlack(Y, X) ? TBitmap::Black : TBitmap::White);
-    FView.ShowBitmap(Bitmap);
-  } else {
-    FShown.Version = FUserVersion;
-    FView.SetText(Control::Label8, u"容量超過");
-    FView.ShowImageMessage(OverflowMessage(FShown.Overflow, FLevel));
-  }
+  FShown = ShowSymbolPreview(FView, Text, FLevel, FUserVersion, FEncoding, ShowVersionInList);
   // A name the user typed for this text is kept, as Label2 asks for exactly that.
   const std::u16string Derived = BlockName(Text);
   const std::u16string Shown = FView.Text(Control::Edit2);

@@ -1,6 +1,6 @@
 // The window logic run headless: the in-memory window, real files in a temporary folder.
 
-#include "app/form77.h"
+#include "app/main_window.h"
 
 #include <gtest/gtest.h>
 

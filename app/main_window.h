@@ -1,7 +1,8 @@
 #pragma once
-// TForm77: the window logic. It reads its inputs from the controls and writes its results back
-// into them through a FormView; start-up reads the settings and memo text files beside the
-// executable, shut-down writes them.
+// TForm77: the main window's logic. It reads its inputs from the controls and writes its results
+// back into them through a FormView; start-up reads the settings and memo text files beside the
+// executable, shut-down writes them. The preview area is drawn by preview_area.h, the insertions
+// run in nanocad_insertion.h and bricscad_insertion.h: the handlers here are their entry points.
 
 #include <filesystem>
 #include <functional>
@@ -89,7 +90,8 @@ public:
   int UserVersion() const { return FUserVersion; }
 
 private:
-  // The preview; the version list is left as it is while the user types into it.
+  // The preview (ShowSymbolPreview) and the block name derived from the text; the version list
+  // is left as it is while the user types into it.
   void ShowPreview(bool ShowVersionInList);
   // The scale text as a decimal number, 1.0 when it is not one; nothing when it is zero,
   // negative or too large for a number.

@@ -1,0 +1,41 @@
+#include "preview_area.h"
+
+#include <string>
+
+namespace orvane {
+
+namespace {
+
+std::u16string Decimal(int Value) {
+  const std::string Digits = std::to_string(Value);
+  return std::u16string(Digits.begin(), Digits.end());
+}
+
+}  // namespace
+
+TBitmap SymbolBitmap(const TQRCodeGenerator& Symbol) {
+  TBitmap Bitmap;
+  Bitmap.SetSize(Symbol.Columns(), Symbol.Rows());
+  for (int X = 0; X < Symbol.Columns(); ++X)
+    for (int Y = 0; Y < Symbol.Rows(); ++Y)
+      Bitmap.SetPixel(X, Y, Symbol.IsBlack(Y, X) ? TBitmap::Black : TBitmap::White);
+  return Bitmap;
+}
+
+PreviewedSymbol ShowSymbolPreview(FormView& View, const std::u16string& Text, TErrorCorrectionOrdinal Level,
+                                  int UserVersion, int Encoding, bool ShowVersionInList) {
+  PreviewedSymbol Shown = EncodePreviewedSymbol(Text, Level, UserVersion, Encoding);
+  if (ShowVersionInList) View.SetSelectedIndex(Control::ComboBox1, (Shown.Symbol ? Shown.Version : UserVersion) - 1);
+
+  if (const TQRCodeGenerator* Symbol = Shown.Symbol.get()) {
+    View.SetText(Control::Label8, Decimal(Symbol->Columns()) + u" x " + Decimal(Symbol->Rows()));
+    View.ShowBitmap(SymbolBitmap(*Symbol));
+  } else {
+    Shown.Version = UserVersion;
+    View.SetText(Control::Label8, u"容量超過");
+    View.ShowImageMessage(OverflowMessage(Shown.Overflow, Level));
+  }
+  return Shown;
+}
+
+}  // namespace orvane
