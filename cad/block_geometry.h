@@ -1,7 +1,8 @@
 #pragma once
-// Which SOLIDs make up the QR block: one per dark module, or the dark modules merged into
-// rectangles. Either way the SOLIDs cover exactly the dark modules and nothing else, and the
-// white background SOLID under them is optional.
+// Which entities make up the QR block: one SOLID per dark module, the dark modules merged into
+// rectangles of SOLIDs, or one HATCH whose loops trace the dark region (dark_outline.h). Each
+// way the dark entities cover exactly the dark modules and nothing else, and the white
+// background SOLID under them is optional.
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +14,7 @@
 
 namespace orvane::cad {
 
-enum class BlockGeometry { Modules, Merged };
+enum class BlockGeometry { Modules, Merged, Hatch };
 
 // How the block is drawn. The default is the block as it has always been.
 struct BlockStyle {
@@ -36,7 +37,8 @@ SolidCorners RectangleSolid(const ModuleRectangle& Rectangle);
 
 // The dark modules of a grid (Dark[Row * Columns + Column] not 0) as rectangles, ordered by
 // their left column and, within a column, from top to bottom; with Modules one 1 x 1
-// rectangle per dark module, which is the order the block file has always had. Merged joins
+// rectangle per dark module, which is the order the block file has always had (and so for
+// Hatch, which is not drawn from rectangles). Merged joins
 // each row's run of dark modules with the runs below it that span the same columns, taking
 // the modules in reading order; no two rectangles overlap.
 std::vector<ModuleRectangle> DarkRectangles(int Rows, int Columns, const std::vector<std::uint8_t>& Dark,
