@@ -35,5 +35,6 @@ bool IsDxfBlockName(const std::u16string& Name);
 
 // The whole DXF file, ASCII with CR LF line ends. Options.BlockName must pass IsDxfBlockName.
 std::string DxfFileBytes(const TQRCodeGenerator& Symbol, const DxfOptions& Options);
+std::string DxfHatchFileBytes(const TQRCodeGenerator& Symbol, const DxfOptions& Options);
 
 }  // namespace orvane::cad

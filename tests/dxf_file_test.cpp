@@ -7,9 +7,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 
+#include "cad/dark_outline.h"
 #include "support/solid_raster.h"
 #include "support/symbol_helpers.h"
 #include "support/temp_folder.h"
@@ -205,6 +207,38 @@ for solid in doc.blocks[insert.dxf.name].query("SOLID"):
   }
 }
 
+// Runs one of the python checks beside this file with the system's python3 and ezdxf; false
+// when they are not installed.
+bool HasEzdxf() {
+  return !std::string(ORVANE_PYTHON3).empty() &&
+         std::system((std::string(ORVANE_PYTHON3) + " -c 'import ezdxf' 2>/dev/null").c_str()) == 0;
+}
+
+// What ezdxf reads from a release 2000 drawing of ours (read_hatch.py).
+struct EzdxfHatch {
+  std::string Version;
+  int Errors = -1, Fixes = -1, Inserts = 0;
+  std::string Name;
+  double Scale[3] = {};
+  int Hatches = 0, Solids = 0, Entities = 0;
+  std::string Layer, Pattern;
+  int Color = 0, SolidFill = -1, Associative = -1, Style = -1, Paths = 0, Vertices = 0;
+  ModuleGrid Filled;
+};
+
+EzdxfHatch ReadHatchOutput(const std::string& Text) {
+  EzdxfHatch H;
+  std::istringstream Out(Text);
+  Out >> H.Version >> H.Errors >> H.Fixes >> H.Inserts >> H.Name >> H.Scale[0] >> H.Scale[1] >> H.Scale[2] >>
+      H.Hatches >> H.Solids >> H.Entities >> H.Layer >> H.Color >> H.Pattern >> H.SolidFill >> H.Associative >>
+      H.Style >> H.Paths >> H.Vertices;
+  std::string Rest, Line;
+  std::getline(Out, Line);
+  while (std::getline(Out, Line)) Rest += Line + "\n";
+  H.Filled = testing::GridFromText(Rest, '#');
+  return H;
+}
+
 // A grey PGM (P5) image as pdftoppm writes it.
 bool ReadPgm(const std::string& Bytes, int& Width, int& Height, std::vector<unsigned char>& Grey) {
   std::istringstream In(Bytes);
@@ -242,5 +276,214 @@ TEST_F(DxfReaders, LibreCADPrintsASymbolThatReads) {
     }
 }
 
+
+// The objects of a release 2000 drawing as a reader links them: each record's type, handle and
+// owner, and the HATCH's pairs.
+struct DrawingObjects {
+  std::vector<std::string> Sections;
+  std::string Version, HandleSeed;
+  struct Object {
+    std::string Type, Handle, Owner, Section;
+  };
+  std::vector<Object> Objects;
+  std::vector<GroupPair> Hatch;
+};
+
+DrawingObjects ObjectsOf(const std::vector<GroupPair>& Pairs) {
+  DrawingObjects D;
+  std::string Section, Variable;
+  for (const GroupPair& P : Pairs) {
+    if (P.Code == 0) {
+      D.Objects.push_back({P.Value, "", "", Section});
+      continue;
+    }
+    if (D.Objects.empty()) continue;
+    DrawingObjects::Object& O = D.Objects.back();
+    if (O.Type == "SECTION" && P.Code == 2) D.Sections.push_back(Section = P.Value);
+    if (Section == "HEADER" && P.Code == 9) Variable = P.Value;
+    if (Variable == "$ACADVER" && P.Code == 1) D.Version = P.Value;
+    if (Section == "HEADER" && Variable == "$HANDSEED" && P.Code == 5) D.HandleSeed = P.Value;
+    if (Section != "HEADER" && (P.Code == 5 || P.Code == 105) && O.Handle.empty()) O.Handle = P.Value;
+    if (P.Code == 330 && O.Owner.empty()) O.Owner = P.Value;
+    if (O.Type == "HATCH") D.Hatch.push_back(P);
+  }
+  return D;
+}
+
+// The HATCH's polyline paths as the counts before them announce them; fails the test when a
+// count disagrees with what follows or a path is open.
+std::vector<std::vector<std::array<double, 2>>> HatchPaths(const std::vector<GroupPair>& Hatch) {
+  std::vector<std::vector<std::array<double, 2>>> Paths;
+  std::size_t I = 0;
+  auto Next = [&](int Code) -> const std::string& {
+    static const std::string None;
+    while (I < Hatch.size() && Hatch[I].Code != Code) ++I;
+    return I < Hatch.size() ? Hatch[I++].Value : None;
+  };
+  const int Count = std::stoi(Next(91));
+  for (int Path = 0; Path < Count; ++Path) {
+    EXPECT_EQ(Next(92), "2") << "a polyline path";
+    EXPECT_EQ(Hatch[I].Code, 72);
+    EXPECT_EQ(Hatch[I + 1].Code, 73);
+    EXPECT_EQ(Hatch[I + 1].Value, "1") << "closed";
+    I += 2;
+    const int Vertices = std::stoi(Next(93));
+    Paths.emplace_back();
+    for (; I + 1 < Hatch.size() && Hatch[I].Code == 10 && Hatch[I + 1].Code == 20; I += 2)
+      Paths.back().push_back({std::stod(Hatch[I].Value), std::stod(Hatch[I + 1].Value)});
+    EXPECT_EQ(static_cast<int>(Paths.back().size()), Vertices);
+    EXPECT_EQ(Hatch[I].Code, 97) << "the path ends in its source object count";
+  }
+  EXPECT_EQ(Hatch[I + 1].Code, 75) << "no path past the count";
+  return Paths;
+}
+
+// The cells whose centres the closed paths enclose by the even-odd rule.
+ModuleGrid EvenOdd(const std::vector<std::vector<std::array<double, 2>>>& Paths, int Rows, int Columns) {
+  ModuleGrid Grid(Rows, std::vector<bool>(Columns, false));
+  for (int Row = 0; Row < Rows; ++Row) {
+    const double Y = -(Row + 0.5);
+    for (const auto& Points : Paths)
+      for (std::size_t K = 0; K < Points.size(); ++K) {
+        const auto& A = Points[K];
+        const auto& B = Points[(K + 1) % Points.size()];
+        if ((A[1] <= Y) == (B[1] <= Y)) continue;
+        const double X = A[0] + (Y - A[1]) * (B[0] - A[0]) / (B[1] - A[1]);
+        for (int Column = 0; Column < Columns; ++Column)
+          if (Column + 0.5 > X) Grid[Row][Column] = !Grid[Row][Column];
+      }
+  }
+  return Grid;
+}
+
+// A symbol of every size the tests need: version 1, a middle one, version 40.
+struct HatchSymbolCase {
+  std::u16string Text;
+  TErrorCorrectionOrdinal Level;
+};
+const HatchSymbolCase HatchSymbols[] = {
+    {u"DOOR_A7", ecoH},
+    {u"図面 DWG-42 改訂B https://example.com/dwg/42?rev=B&sheet=A-101", ecoQ},
+    {std::u16string(2900, u'q'), ecoL},
+};
+
+TEST(DxfFile, HatchDrawingIsReleaseTwoThousandWithEveryObjectOwned) {
+  TQRCodeGenerator Symbol;
+  SymbolOf(Symbol, u"図面 DWG-42 改訂B", ecoQ);
+  for (const bool Background : {false, true}) {
+    const DrawingObjects D =
+        ObjectsOf(PairsOf(DxfHatchFileBytes(Symbol, {u"QR_DWG-42B", 2.5, {BlockGeometry::Merged, Background}})));
+    EXPECT_EQ(D.Sections,
+              (std::vector<std::string>{"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"}));
+    EXPECT_EQ(D.Version, "AC1015");
+    std::map<std::string, const DrawingObjects::Object*> ByHandle;
+    const unsigned long Seed = std::stoul(D.HandleSeed, nullptr, 16);
+    for (const auto& O : D.Objects) {
+      if (O.Type == "SECTION" || O.Type == "ENDSEC" || O.Type == "ENDTAB" || O.Type == "EOF") continue;
+      ASSERT_FALSE(O.Handle.empty()) << O.Type << " has a handle";
+      EXPECT_TRUE(ByHandle.emplace(O.Handle, &O).second) << "handle " << O.Handle << " once";
+      EXPECT_LT(std::stoul(O.Handle, nullptr, 16), Seed) << "$HANDSEED passes every handle";
+    }
+    std::map<std::string, int> Owned;
+    for (const auto& [Handle, O] : ByHandle) {
+      ASSERT_FALSE(O->Owner.empty()) << O->Type << " " << Handle << " names its owner";
+      if (O->Owner == "0") {
+        EXPECT_TRUE(O->Type == "TABLE" || O->Type == "DICTIONARY") << O->Type << " " << Handle;
+        continue;
+      }
+      ASSERT_TRUE(ByHandle.count(O->Owner)) << O->Type << " " << Handle << " owned by a missing " << O->Owner;
+      const DrawingObjects::Object& Owner = *ByHandle.at(O->Owner);
+      const std::string Expected = O->Section == "TABLES" ? "TABLE" : O->Section == "OBJECTS" ? "DICTIONARY" : "BLOCK_RECORD";
+      EXPECT_EQ(Owner.Type, Expected) << O->Type << " " << Handle;
+      ++Owned[Owner.Type + " " + O->Type];
+    }
+    // Each block's BLOCK, ENDBLK and entities belong to its record; the INSERT to model space's.
+    EXPECT_EQ(Owned["BLOCK_RECORD BLOCK"], 3);
+    EXPECT_EQ(Owned["BLOCK_RECORD ENDBLK"], 3);
+    EXPECT_EQ(Owned["BLOCK_RECORD HATCH"], 1);
+    EXPECT_EQ(Owned["BLOCK_RECORD SOLID"], Background ? 1 : 0);
+    EXPECT_EQ(Owned["BLOCK_RECORD INSERT"], 1);
+    EXPECT_EQ(Owned["TABLE BLOCK_RECORD"], 3);
+  }
+}
+
+TEST(DxfFile, HatchFillsExactlyTheDarkModulesByTheEvenOddRule) {
+  for (const HatchSymbolCase& C : HatchSymbols) {
+    TQRCodeGenerator Symbol;
+    SymbolOf(Symbol, C.Text, C.Level);
+    const DrawingObjects D = ObjectsOf(PairsOf(DxfHatchFileBytes(Symbol, {u"QR_X", 1.0, {BlockGeometry::Merged, true}})));
+    ASSERT_FALSE(D.Hatch.empty());
+    const auto Paths = HatchPaths(D.Hatch);
+    EXPECT_EQ(EvenOdd(Paths, Symbol.Rows(), Symbol.Columns()), testing::GridOf(Symbol)) << Symbol.Rows();
+  }
+}
+
+// The python checks beside this file, run by the system's python3 with ezdxf.
+std::string PythonCheck(const std::string& Script) {
+  return std::string(ORVANE_PYTHON3) + " '" + ORVANE_DXF_CHECKS + "/" + Script + "'";
+}
+
+// ezdxf audits the release 2000 drawing and finds nothing to fix, reads the block with its one
+// HATCH as written (layer "0", the SOLIDs' colour, solid fill SOLID, not associative, odd
+// parity) and the INSERT at the user's scale; its boundary paths filled even-odd are the symbol.
+TEST_F(DxfReaders, EzdxfAuditsAndReadsTheHatch) {
+  if (!HasEzdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  for (const HatchSymbolCase& C : HatchSymbols)
+    for (const bool Background : {false, true}) {
+      TQRCodeGenerator Symbol;
+      SymbolOf(Symbol, C.Text, C.Level);
+      Folder.Write("qr.dxf", DxfHatchFileBytes(Symbol, {u"QR_HATCH-1", 0.5, {BlockGeometry::Merged, Background}}));
+      const std::string Run = PythonCheck("read_hatch.py") + " '" + (Folder / "qr.dxf").string() + "' " +
+                              std::to_string(Symbol.Rows()) + " " + std::to_string(Symbol.Columns());
+      ASSERT_EQ(DxfReaders::Run(Run + " > '" + (Folder / "read.txt").string() + "' 2> '" +
+                                (Folder / "errors.txt").string() + "'"),
+                0)
+          << Folder.Read("errors.txt");
+      const EzdxfHatch H = ReadHatchOutput(Folder.Read("read.txt"));
+      EXPECT_EQ(H.Version, "AC1015");
+      EXPECT_EQ(H.Errors, 0) << Folder.Read("errors.txt");
+      EXPECT_EQ(H.Fixes, 0) << Folder.Read("errors.txt");
+      EXPECT_EQ(H.Inserts, 1);
+      EXPECT_EQ(H.Name, "QR_HATCH-1");
+      EXPECT_EQ(H.Scale[0], 0.5);
+      EXPECT_EQ(H.Scale[1], 0.5);
+      EXPECT_EQ(H.Scale[2], 0.5);
+      EXPECT_EQ(H.Hatches, 1);
+      EXPECT_EQ(H.Solids, Background ? 1 : 0);
+      EXPECT_EQ(H.Entities, Background ? 2 : 1);
+      EXPECT_EQ(H.Layer, "0");
+      EXPECT_EQ(H.Color, 250);
+      EXPECT_EQ(H.Pattern, "SOLID");
+      EXPECT_EQ(H.SolidFill, 1);
+      EXPECT_EQ(H.Associative, 0);
+      EXPECT_EQ(H.Style, 0);
+      const std::vector<OutlineLoop> Loops = DarkOutline(Symbol);
+      EXPECT_EQ(H.Paths, static_cast<int>(Loops.size()));
+      EXPECT_EQ(H.Vertices, static_cast<int>(OutlinePoints(Loops)));
+      EXPECT_EQ(H.Filled, testing::GridOf(Symbol)) << Symbol.Rows();
+    }
+}
+
+// ezdxf's drawing add-on draws the drawing (matplotlib, white background) and zbar reads the
+// text off the picture: the HATCH fills as a CAD fills it, with the symbol's quiet zone around.
+TEST_F(DxfReaders, EzdxfDrawsAHatchThatReads) {
+  if (!HasEzdxf() || std::system((std::string(ORVANE_PYTHON3) + " -c 'import matplotlib' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "python3 with ezdxf and matplotlib is not installed";
+  const std::string Text = "QR 図面 DWG-42 改訂B";
+  TQRCodeGenerator Symbol;
+  SymbolOf(Symbol, u"QR 図面 DWG-42 改訂B", ecoM);
+  for (const bool Background : {false, true}) {
+    Folder.Write("qr.dxf", DxfHatchFileBytes(Symbol, {u"QR_DWG-42B", 2.0, {BlockGeometry::Merged, Background}}));
+    ASSERT_EQ(Run(PythonCheck("render.py") + " '" + (Folder / "qr.dxf").string() + "' '" +
+                  (Folder / "qr.pgm").string() + "' 3 2> '" + (Folder / "errors.txt").string() + "'"),
+              0)
+        << Folder.Read("errors.txt");
+    int Width = 0, Height = 0;
+    std::vector<unsigned char> Grey;
+    ASSERT_TRUE(ReadPgm(Folder.Read("qr.pgm"), Width, Height, Grey));
+    EXPECT_EQ(Width, Symbol.Columns() * 6);
+    EXPECT_EQ(testing::DecodeImage(Width, Height, Grey), std::vector<std::string>{Text}) << Background;
+  }
+}
 }  // namespace
 }  // namespace orvane::cad
