@@ -284,6 +284,7 @@ struct DrawingObjects {
   std::string Version, HandleSeed;
   struct Object {
     std::string Type, Handle, Owner, Section;
+    std::string Name, Block;  // its name (code 2) and, in the BLOCKS section, the block it is in
   };
   std::vector<Object> Objects;
   std::vector<GroupPair> Hatch;
@@ -291,10 +292,10 @@ struct DrawingObjects {
 
 DrawingObjects ObjectsOf(const std::vector<GroupPair>& Pairs) {
   DrawingObjects D;
-  std::string Section, Variable;
+  std::string Section, Variable, Block;
   for (const GroupPair& P : Pairs) {
     if (P.Code == 0) {
-      D.Objects.push_back({P.Value, "", "", Section});
+      D.Objects.push_back({P.Value, "", "", Section, "", Section == "BLOCKS" ? Block : ""});
       continue;
     }
     if (D.Objects.empty()) continue;
@@ -305,6 +306,8 @@ DrawingObjects ObjectsOf(const std::vector<GroupPair>& Pairs) {
     if (Section == "HEADER" && Variable == "$HANDSEED" && P.Code == 5) D.HandleSeed = P.Value;
     if (Section != "HEADER" && (P.Code == 5 || P.Code == 105) && O.Handle.empty()) O.Handle = P.Value;
     if (P.Code == 330 && O.Owner.empty()) O.Owner = P.Value;
+    if (P.Code == 2 && O.Name.empty()) O.Name = P.Value;
+    if (O.Type == "BLOCK" && P.Code == 2) O.Block = Block = P.Value;
     if (O.Type == "HATCH") D.Hatch.push_back(P);
   }
   return D;
@@ -395,6 +398,10 @@ TEST(DxfFile, HatchDrawingIsReleaseTwoThousandWithEveryObjectOwned) {
       const DrawingObjects::Object& Owner = *ByHandle.at(O->Owner);
       const std::string Expected = O->Section == "TABLES" ? "TABLE" : O->Section == "OBJECTS" ? "DICTIONARY" : "BLOCK_RECORD";
       EXPECT_EQ(Owner.Type, Expected) << O->Type << " " << Handle;
+      if (O->Section == "BLOCKS" || O->Section == "ENTITIES") {
+        const std::string Record = O->Section == "BLOCKS" ? O->Block : "*Model_Space";
+        EXPECT_EQ(Owner.Name, Record) << O->Type << " " << Handle << " belongs to its block's record";
+      }
       ++Owned[Owner.Type + " " + O->Type];
     }
     // Each block's BLOCK, ENDBLK and entities belong to its record; the INSERT to model space's.
