@@ -820,12 +820,8 @@ std::string Release2000Bytes(const TQRCodeGenerator& Symbol, const DxfOptions& O
 
 std::string DxfFileBytes(const TQRCodeGenerator& Symbol, const DxfOptions& Options) {
   const std::string Name(Options.BlockName.begin(), Options.BlockName.end());
+  if (Options.Style.Geometry == BlockGeometry::Hatch) return Release2000Bytes(Symbol, Options, Name);
   return Release12Bytes(Symbol, Options, Name);
-}
-
-std::string DxfHatchFileBytes(const TQRCodeGenerator& Symbol, const DxfOptions& Options) {
-  const std::string Name(Options.BlockName.begin(), Options.BlockName.end());
-  return Release2000Bytes(Symbol, Options, Name);
 }
 
 }  // namespace orvane::cad

@@ -1,8 +1,11 @@
 #pragma once
-// The QR block as a DXF drawing any CAD opens: release 12 (AC1009), the version every DXF
-// reader takes. The drawing defines the block (layer "0", the SOLIDs of the block file, colour
-// index 250 for the modules and 255 for the background, as release 12 has no true colour) and
-// holds one reference to it at the origin, scaled.
+// The QR block as a DXF drawing. The drawing defines the block (layer "0", colour index 250 for
+// the modules and 255 for the background SOLID, the colours of the block file) and holds one
+// reference to it at the origin, scaled. With the SOLID geometries (modules, merged) it is a
+// release 12 drawing (AC1009), the version every DXF reader takes. A HATCH needs release 2000,
+// so with the hatch geometry it is a release 2000 drawing (AC1015): every object has a handle
+// and names its owner, the blocks have their records, and the block holds one solid-fill HATCH
+// whose boundary paths are the loops of the dark outline, filled by odd parity.
 
 #include <optional>
 #include <string>
@@ -33,8 +36,8 @@ std::u16string DeriveDxfBlockName(const std::u16string& Text);
 // True when the name is a release 12 block name as it is.
 bool IsDxfBlockName(const std::u16string& Name);
 
-// The whole DXF file, ASCII with CR LF line ends. Options.BlockName must pass IsDxfBlockName.
+// The whole DXF file, ASCII with CR LF line ends. Options.BlockName must pass IsDxfBlockName
+// (a release 12 name, which release 2000 takes as well).
 std::string DxfFileBytes(const TQRCodeGenerator& Symbol, const DxfOptions& Options);
-std::string DxfHatchFileBytes(const TQRCodeGenerator& Symbol, const DxfOptions& Options);
 
 }  // namespace orvane::cad

@@ -375,7 +375,7 @@ TEST(DxfFile, HatchDrawingIsReleaseTwoThousandWithEveryObjectOwned) {
   SymbolOf(Symbol, u"図面 DWG-42 改訂B", ecoQ);
   for (const bool Background : {false, true}) {
     const DrawingObjects D =
-        ObjectsOf(PairsOf(DxfHatchFileBytes(Symbol, {u"QR_DWG-42B", 2.5, {BlockGeometry::Merged, Background}})));
+        ObjectsOf(PairsOf(DxfFileBytes(Symbol, {u"QR_DWG-42B", 2.5, {BlockGeometry::Hatch, Background}})));
     EXPECT_EQ(D.Sections,
               (std::vector<std::string>{"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"}));
     EXPECT_EQ(D.Version, "AC1015");
@@ -418,7 +418,7 @@ TEST(DxfFile, HatchFillsExactlyTheDarkModulesByTheEvenOddRule) {
   for (const HatchSymbolCase& C : HatchSymbols) {
     TQRCodeGenerator Symbol;
     SymbolOf(Symbol, C.Text, C.Level);
-    const DrawingObjects D = ObjectsOf(PairsOf(DxfHatchFileBytes(Symbol, {u"QR_X", 1.0, {BlockGeometry::Merged, true}})));
+    const DrawingObjects D = ObjectsOf(PairsOf(DxfFileBytes(Symbol, {u"QR_X", 1.0, {BlockGeometry::Hatch, true}})));
     ASSERT_FALSE(D.Hatch.empty());
     const auto Paths = HatchPaths(D.Hatch);
     EXPECT_EQ(EvenOdd(Paths, Symbol.Rows(), Symbol.Columns()), testing::GridOf(Symbol)) << Symbol.Rows();
@@ -439,7 +439,7 @@ TEST_F(DxfReaders, EzdxfAuditsAndReadsTheHatch) {
     for (const bool Background : {false, true}) {
       TQRCodeGenerator Symbol;
       SymbolOf(Symbol, C.Text, C.Level);
-      Folder.Write("qr.dxf", DxfHatchFileBytes(Symbol, {u"QR_HATCH-1", 0.5, {BlockGeometry::Merged, Background}}));
+      Folder.Write("qr.dxf", DxfFileBytes(Symbol, {u"QR_HATCH-1", 0.5, {BlockGeometry::Hatch, Background}}));
       const std::string Run = PythonCheck("read_hatch.py") + " '" + (Folder / "qr.dxf").string() + "' " +
                               std::to_string(Symbol.Rows()) + " " + std::to_string(Symbol.Columns());
       ASSERT_EQ(DxfReaders::Run(Run + " > '" + (Folder / "read.txt").string() + "' 2> '" +
@@ -480,7 +480,7 @@ TEST_F(DxfReaders, EzdxfDrawsAHatchThatReads) {
   TQRCodeGenerator Symbol;
   SymbolOf(Symbol, u"QR 図面 DWG-42 改訂B", ecoM);
   for (const bool Background : {false, true}) {
-    Folder.Write("qr.dxf", DxfHatchFileBytes(Symbol, {u"QR_DWG-42B", 2.0, {BlockGeometry::Merged, Background}}));
+    Folder.Write("qr.dxf", DxfFileBytes(Symbol, {u"QR_DWG-42B", 2.0, {BlockGeometry::Hatch, Background}}));
     ASSERT_EQ(Run(PythonCheck("render.py") + " '" + (Folder / "qr.dxf").string() + "' '" +
                   (Folder / "qr.pgm").string() + "' 3 2> '" + (Folder / "errors.txt").string() + "'"),
               0)
