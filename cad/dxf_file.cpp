@@ -775,7 +775,9 @@ std::string Release2000Bytes(const TQRCodeGenerator& Symbol, const DxfOptions& O
     W.Solid(BackgroundSolid(Columns, Rows), BackgroundColorIndex, true);
   }
   // One solid fill over all loops, filled by odd parity: a dark area's boundary and its holes'
-  // are paths of the same HATCH. Each path is a closed polyline of the loop's corners.
+  // are paths of the same HATCH. Each path is a closed polyline of the loop's corners, marked
+  // external when it bounds a dark area, as the block file marks it.
+  constexpr int ExternalPath = 1, PolylinePath = 2;
   W.Entity("HATCH", handle::Hatch, handle::OurBlockRecord);
   W.Pair(62, ModuleColorIndex);
   W.Pair(100, "AcDbHatch");
@@ -788,7 +790,7 @@ std::string Release2000Bytes(const TQRCodeGenerator& Symbol, const DxfOptions& O
   W.Pair(71, 0);
   W.Pair(91, static_cast<int>(Loops.size()));
   for (const OutlineLoop& Loop : Loops) {
-    W.Pair(92, 2);
+    W.Pair(92, Loop.Outer ? PolylinePath | ExternalPath : PolylinePath);
     W.Pair(72, 0);
     W.Pair(73, 1);
     W.Pair(93, static_cast<int>(Loop.Points.size()));

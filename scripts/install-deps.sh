@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libzbar-dev libqrencode-dev libqrcodegencpp-dev libpng-dev
   qt6-base-dev qt6-translations-l10n
-  python3-ezdxf librecad poppler-utils
+  python3-ezdxf python3-matplotlib librecad poppler-utils
 )
 for option in "$@"; do
   case "$option" in

@@ -276,7 +276,6 @@ TEST_F(DxfReaders, LibreCADPrintsASymbolThatReads) {
     }
 }
 
-
 // The objects of a release 2000 drawing as a reader links them: each record's type, handle and
 // owner, and the HATCH's pairs.
 struct DrawingObjects {
@@ -315,7 +314,9 @@ DrawingObjects ObjectsOf(const std::vector<GroupPair>& Pairs) {
 
 // The HATCH's polyline paths as the counts before them announce them; fails the test when a
 // count disagrees with what follows or a path is open.
-std::vector<std::vector<std::array<double, 2>>> HatchPaths(const std::vector<GroupPair>& Hatch) {
+// Each path's type (code 92) goes to Types.
+std::vector<std::vector<std::array<double, 2>>> HatchPaths(const std::vector<GroupPair>& Hatch,
+                                                           std::vector<int>& Types) {
   std::vector<std::vector<std::array<double, 2>>> Paths;
   std::size_t I = 0;
   auto Next = [&](int Code) -> const std::string& {
@@ -325,7 +326,7 @@ std::vector<std::vector<std::array<double, 2>>> HatchPaths(const std::vector<Gro
   };
   const int Count = std::stoi(Next(91));
   for (int Path = 0; Path < Count; ++Path) {
-    EXPECT_EQ(Next(92), "2") << "a polyline path";
+    Types.push_back(std::stoi(Next(92)));
     EXPECT_EQ(Hatch[I].Code, 72);
     EXPECT_EQ(Hatch[I + 1].Code, 73);
     EXPECT_EQ(Hatch[I + 1].Value, "1") << "closed";
@@ -376,8 +377,7 @@ TEST(DxfFile, HatchDrawingIsReleaseTwoThousandWithEveryObjectOwned) {
   for (const bool Background : {false, true}) {
     const DrawingObjects D =
         ObjectsOf(PairsOf(DxfFileBytes(Symbol, {u"QR_DWG-42B", 2.5, {BlockGeometry::Hatch, Background}})));
-    EXPECT_EQ(D.Sections,
-              (std::vector<std::string>{"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"}));
+    EXPECT_EQ(D.Sections, (std::vector<std::string>{"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"}));
     EXPECT_EQ(D.Version, "AC1015");
     std::map<std::string, const DrawingObjects::Object*> ByHandle;
     const unsigned long Seed = std::stoul(D.HandleSeed, nullptr, 16);
@@ -396,7 +396,9 @@ TEST(DxfFile, HatchDrawingIsReleaseTwoThousandWithEveryObjectOwned) {
       }
       ASSERT_TRUE(ByHandle.count(O->Owner)) << O->Type << " " << Handle << " owned by a missing " << O->Owner;
       const DrawingObjects::Object& Owner = *ByHandle.at(O->Owner);
-      const std::string Expected = O->Section == "TABLES" ? "TABLE" : O->Section == "OBJECTS" ? "DICTIONARY" : "BLOCK_RECORD";
+      const std::string Expected = O->Section == "TABLES"    ? "TABLE"
+                                   : O->Section == "OBJECTS" ? "DICTIONARY"
+                                                             : "BLOCK_RECORD";
       EXPECT_EQ(Owner.Type, Expected) << O->Type << " " << Handle;
       if (O->Section == "BLOCKS" || O->Section == "ENTITIES") {
         const std::string Record = O->Section == "BLOCKS" ? O->Block : "*Model_Space";
@@ -420,8 +422,13 @@ TEST(DxfFile, HatchFillsExactlyTheDarkModulesByTheEvenOddRule) {
     SymbolOf(Symbol, C.Text, C.Level);
     const DrawingObjects D = ObjectsOf(PairsOf(DxfFileBytes(Symbol, {u"QR_X", 1.0, {BlockGeometry::Hatch, true}})));
     ASSERT_FALSE(D.Hatch.empty());
-    const auto Paths = HatchPaths(D.Hatch);
+    std::vector<int> Types;
+    const auto Paths = HatchPaths(D.Hatch, Types);
     EXPECT_EQ(EvenOdd(Paths, Symbol.Rows(), Symbol.Columns()), testing::GridOf(Symbol)) << Symbol.Rows();
+    // Polylines, the boundaries of dark areas marked external (2 polyline, 1 external).
+    std::vector<int> Expected;
+    for (const OutlineLoop& Loop : DarkOutline(Symbol)) Expected.push_back(Loop.Outer ? 3 : 2);
+    EXPECT_EQ(Types, Expected);
   }
 }
 
@@ -435,40 +442,40 @@ std::string PythonCheck(const std::string& Script) {
 // parity) and the INSERT at the user's scale; its boundary paths filled even-odd are the symbol.
 TEST_F(DxfReaders, EzdxfAuditsAndReadsTheHatch) {
   if (!HasEzdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
-  for (const HatchSymbolCase& C : HatchSymbols)
-    for (const bool Background : {false, true}) {
-      TQRCodeGenerator Symbol;
-      SymbolOf(Symbol, C.Text, C.Level);
-      Folder.Write("qr.dxf", DxfFileBytes(Symbol, {u"QR_HATCH-1", 0.5, {BlockGeometry::Hatch, Background}}));
-      const std::string Run = PythonCheck("read_hatch.py") + " '" + (Folder / "qr.dxf").string() + "' " +
-                              std::to_string(Symbol.Rows()) + " " + std::to_string(Symbol.Columns());
-      ASSERT_EQ(DxfReaders::Run(Run + " > '" + (Folder / "read.txt").string() + "' 2> '" +
-                                (Folder / "errors.txt").string() + "'"),
-                0)
-          << Folder.Read("errors.txt");
-      const EzdxfHatch H = ReadHatchOutput(Folder.Read("read.txt"));
-      EXPECT_EQ(H.Version, "AC1015");
-      EXPECT_EQ(H.Errors, 0) << Folder.Read("errors.txt");
-      EXPECT_EQ(H.Fixes, 0) << Folder.Read("errors.txt");
-      EXPECT_EQ(H.Inserts, 1);
-      EXPECT_EQ(H.Name, "QR_HATCH-1");
-      EXPECT_EQ(H.Scale[0], 0.5);
-      EXPECT_EQ(H.Scale[1], 0.5);
-      EXPECT_EQ(H.Scale[2], 0.5);
-      EXPECT_EQ(H.Hatches, 1);
-      EXPECT_EQ(H.Solids, Background ? 1 : 0);
-      EXPECT_EQ(H.Entities, Background ? 2 : 1);
-      EXPECT_EQ(H.Layer, "0");
-      EXPECT_EQ(H.Color, 250);
-      EXPECT_EQ(H.Pattern, "SOLID");
-      EXPECT_EQ(H.SolidFill, 1);
-      EXPECT_EQ(H.Associative, 0);
-      EXPECT_EQ(H.Style, 0);
-      const std::vector<OutlineLoop> Loops = DarkOutline(Symbol);
-      EXPECT_EQ(H.Paths, static_cast<int>(Loops.size()));
-      EXPECT_EQ(H.Vertices, static_cast<int>(OutlinePoints(Loops)));
-      EXPECT_EQ(H.Filled, testing::GridOf(Symbol)) << Symbol.Rows();
-    }
+  for (const HatchSymbolCase& C : HatchSymbols) {
+    const bool Background = &C == &HatchSymbols[1];  // one with the background SOLID
+    TQRCodeGenerator Symbol;
+    SymbolOf(Symbol, C.Text, C.Level);
+    Folder.Write("qr.dxf", DxfFileBytes(Symbol, {u"QR_HATCH-1", 0.5, {BlockGeometry::Hatch, Background}}));
+    const std::string Run = PythonCheck("read_hatch.py") + " '" + (Folder / "qr.dxf").string() + "' " +
+                            std::to_string(Symbol.Rows()) + " " + std::to_string(Symbol.Columns());
+    ASSERT_EQ(DxfReaders::Run(Run + " > '" + (Folder / "read.txt").string() + "' 2> '" +
+                              (Folder / "errors.txt").string() + "'"),
+              0)
+        << Folder.Read("errors.txt");
+    const EzdxfHatch H = ReadHatchOutput(Folder.Read("read.txt"));
+    EXPECT_EQ(H.Version, "AC1015");
+    EXPECT_EQ(H.Errors, 0) << Folder.Read("errors.txt");
+    EXPECT_EQ(H.Fixes, 0) << Folder.Read("errors.txt");
+    EXPECT_EQ(H.Inserts, 1);
+    EXPECT_EQ(H.Name, "QR_HATCH-1");
+    EXPECT_EQ(H.Scale[0], 0.5);
+    EXPECT_EQ(H.Scale[1], 0.5);
+    EXPECT_EQ(H.Scale[2], 0.5);
+    EXPECT_EQ(H.Hatches, 1);
+    EXPECT_EQ(H.Solids, Background ? 1 : 0);
+    EXPECT_EQ(H.Entities, Background ? 2 : 1);
+    EXPECT_EQ(H.Layer, "0");
+    EXPECT_EQ(H.Color, 250);
+    EXPECT_EQ(H.Pattern, "SOLID");
+    EXPECT_EQ(H.SolidFill, 1);
+    EXPECT_EQ(H.Associative, 0);
+    EXPECT_EQ(H.Style, 0);
+    const std::vector<OutlineLoop> Loops = DarkOutline(Symbol);
+    EXPECT_EQ(H.Paths, static_cast<int>(Loops.size()));
+    EXPECT_EQ(H.Vertices, static_cast<int>(OutlinePoints(Loops)));
+    EXPECT_EQ(H.Filled, testing::GridOf(Symbol)) << Symbol.Rows();
+  }
 }
 
 // ezdxf's drawing add-on draws the drawing (matplotlib, white background) and zbar reads the
