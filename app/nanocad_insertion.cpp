@@ -41,7 +41,12 @@ InsertionOutcome InsertIntoNanoCAD(const cad::CadEnvironment& Cad, const TQRCode
     Progress.Start(Columns);
     cad::BlockFileWriter Writer(Name);
     if (Style.Background) Writer.AddBackground(Columns, Rows);
-    ForEachDarkSolid(Symbol, Style.Geometry, Progress, [&Writer](const cad::SolidCorners& Solid) { Writer.AddDark(Solid); });
+    if (Style.Geometry == cad::BlockGeometry::Hatch) {
+      Progress.ShowColumn(Columns - 1, Columns);
+      Writer.AddHatch(cad::DarkOutline(Symbol));
+    } else {
+      ForEachDarkSolid(Symbol, Style.Geometry, Progress, [&Writer](const cad::SolidCorners& Solid) { Writer.AddDark(Solid); });
+    }
     Writer.Finish();
     Entities = Writer.Entities();
     platform::WriteFileAtomically(BlockFile, Writer.Bytes());

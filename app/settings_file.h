@@ -1,8 +1,8 @@
 #pragma once
 // The settings file beside the executable: section "QRCODE" with "Version" (the version
 // list's index), "ErrorLevel" (the level list's index) and "Scale" (the scale text), and the
-// keys the window has no control for, which only the file sets: "Geometry" ("modules" or
-// "merged") and "Background" (1 or 0) for the CAD block, and "Encoding" (0-6) for the symbol.
+// keys the window has no control for, which only the file sets: "Geometry" ("modules",
+// "merged" or "hatch") and "Background" (1 or 0) for the CAD block, and "Encoding" (0-6) for the symbol.
 
 #include <filesystem>
 #include <string>
@@ -23,7 +23,7 @@ struct Settings {
 std::filesystem::path SettingsFilePath(const std::filesystem::path& ExecutablePath);
 
 // The settings; a missing file, key or non-integer value gives the default, and so does a
-// "Geometry" other than "modules" or "merged" and an "Encoding" outside 0-6; any "Background"
+// "Geometry" other than "modules", "merged" or "hatch" and an "Encoding" outside 0-6; any "Background"
 // but 0 draws the background.
 Settings ReadSettings(const std::filesystem::path& Path);
 

@@ -75,6 +75,31 @@ void BlockFileWriter::AddDark(const SolidCorners& Corners) {
            Corners);
 }
 
+void BlockFileWriter::AddHatch(const std::vector<OutlineLoop>& Loops) {
+  ++FEntities;
+  FBytes += "  (entmake (list (cons 0 \"HATCH\") (cons 100 \"AcDbEntity\") (cons 8 \"0\") (cons 62 bk) (cons 420 black)"
+            " (cons 100 \"AcDbHatch\") (cons 10 (list 0.0 0.0 0.0)) (cons 210 (list 0.0 0.0 1.0))"
+            " (cons 2 \"SOLID\") (cons 70 1) (cons 71 0) (cons 91 ";
+  FBytes += std::to_string(Loops.size());
+  FBytes += ")\r\n";
+  for (const OutlineLoop& Loop : Loops) {
+    // Boundary path type: 2 a polyline, 1 external.
+    FBytes += Loop.Outer ? "    (cons 92 3)" : "    (cons 92 2)";
+    FBytes += " (cons 72 0) (cons 73 1) (cons 93 ";
+    FBytes += std::to_string(Loop.Points.size());
+    FBytes += ')';
+    for (const OutlinePoint& P : Loop.Points) {
+      FBytes += " (cons 10 (list ";
+      FBytes += FormatCoordinate(P.X);
+      FBytes += ' ';
+      FBytes += FormatCoordinate(P.Y);
+      FBytes += "))";
+    }
+    FBytes += " (cons 97 0)\r\n";
+  }
+  FBytes += "    (cons 75 0) (cons 76 1) (cons 98 0)))\r\n";
+}
+
 void BlockFileWriter::Finish() { FBytes += "  (entmake (list (cons 0 \"ENDBLK\")))\r\n"; }
 
 std::vector<std::u16string> BlockFileWriter::Lines() const {
@@ -92,7 +117,10 @@ std::string BlockFileBytes(const TQRCodeGenerator& Symbol, const std::u16string&
 std::string BlockFileBytes(const TQRCodeGenerator& Symbol, const std::u16string& BlockName, const BlockStyle& Style) {
   BlockFileWriter Writer(BlockName);
   if (Style.Background) Writer.AddBackground(Symbol.Columns(), Symbol.Rows());
-  for (const ModuleRectangle& Rectangle : DarkRectangles(Symbol, Style.Geometry)) Writer.AddDark(RectangleSolid(Rectangle));
+  if (Style.Geometry == BlockGeometry::Hatch)
+    Writer.AddHatch(DarkOutline(Symbol));
+  else
+    for (const ModuleRectangle& Rectangle : DarkRectangles(Symbol, Style.Geometry)) Writer.AddDark(RectangleSolid(Rectangle));
   Writer.Finish();
   return Writer.TakeBytes();
 }

@@ -1,14 +1,15 @@
 #pragma once
 // The QR block as CAD geometry: one white SOLID over the whole symbol with its quiet zone and
-// one black SOLID per dark module, one drawing unit per module, base point at the top-left
-// corner, rows running down the negative y axis. And the AutoLISP file "makeQRCode.lsp" that
-// defines that block through entmake.
+// the dark modules as black SOLIDs or as one black HATCH (block_geometry.h), one drawing unit
+// per module, base point at the top-left corner, rows running down the negative y axis. And the
+// AutoLISP file "makeQRCode.lsp" that defines that block through entmake.
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "block_name.h"
+#include "dark_outline.h"
 #include "qrcode/qr_code_generator.h"
 
 namespace orvane::cad {
@@ -27,7 +28,7 @@ SolidCorners ModuleSolid(int Row, int Column);
 // A coordinate as "%.1f" with a full stop whatever the locale; zero never as "-0.0".
 std::string FormatCoordinate(double Value);
 
-// Builds the file's lines for the symbol; OnColumn(c, C) runs before column c is written.
+// Builds the file's lines for the symbol, entity by entity.
 class BlockFileWriter {
 public:
   explicit BlockFileWriter(const std::u16string& BlockName);
@@ -35,6 +36,10 @@ public:
   void AddModule(int Row, int Column);
   // A black SOLID over any rectangle of dark modules.
   void AddDark(const SolidCorners& Corners);
+  // One black solid-filled HATCH of the loops (dark_outline.h), filled by odd parity, not
+  // associative, one polyline boundary path per loop: an external one for a dark area's
+  // boundary, a plain one for a hole's. Each loop is written on a line of its own.
+  void AddHatch(const std::vector<OutlineLoop>& Loops);
   // The ENDBLK line closes the file.
   void Finish();
   // The lines so far, without their line ends.
@@ -43,7 +48,7 @@ public:
   const std::string& Bytes() const { return FBytes; }
   // The bytes, moved out of the writer.
   std::string TakeBytes() { return std::move(FBytes); }
-  // The entities the block holds so far: one per SOLID.
+  // The entities the block holds so far: one per SOLID or HATCH.
   int Entities() const { return FEntities; }
 
 private:

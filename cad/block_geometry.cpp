@@ -61,6 +61,7 @@ std::optional<BlockGeometry> ParseBlockGeometry(std::u16string_view Text) {
   Text = TrimBlanks(Text);
   if (EqualIgnoringCase(Text, u"modules")) return BlockGeometry::Modules;
   if (EqualIgnoringCase(Text, u"merged")) return BlockGeometry::Merged;
+  if (EqualIgnoringCase(Text, u"hatch")) return BlockGeometry::Hatch;
   return std::nullopt;
 }
 

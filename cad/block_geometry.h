@@ -22,7 +22,8 @@ struct BlockStyle {
   bool Background = true;
 };
 
-// "modules" or "merged", without regard to case and blanks around it; nothing for any other.
+// "modules", "merged" or "hatch", without regard to case and blanks around it; nothing for any
+// other.
 std::optional<BlockGeometry> ParseBlockGeometry(std::u16string_view Text);
 
 // A rectangle of dark modules: the row and column of its top-left module and its size.

@@ -48,6 +48,29 @@ TEST(BlockFile, VersionOneSymbolLineByLine) {
   EXPECT_EQ(Lines.back(), "  (entmake (list (cons 0 \"ENDBLK\")))");
 }
 
+// The HATCH of a ring with a hole: its groups in the order of the drawing format, one line per
+// boundary path, the dark area's path external and counter-clockwise, the hole's clockwise.
+TEST(BlockFile, HatchOfARingLineByLine) {
+  BlockFileWriter Writer(u"R");
+  Writer.AddHatch(DarkOutline(3, 3, {1, 1, 1, 1, 0, 1, 1, 1, 1}));
+  Writer.Finish();
+  EXPECT_EQ(Writer.Entities(), 1);
+  const std::vector<std::string> Lines = LinesOf(Writer.Bytes());
+  ASSERT_EQ(Lines.size(), 8u);
+  EXPECT_EQ(Lines[3],
+            "  (entmake (list (cons 0 \"HATCH\") (cons 100 \"AcDbEntity\") (cons 8 \"0\") (cons 62 bk) (cons 420 black) "
+            "(cons 100 \"AcDbHatch\") (cons 10 (list 0.0 0.0 0.0)) (cons 210 (list 0.0 0.0 1.0)) (cons 2 \"SOLID\") "
+            "(cons 70 1) (cons 71 0) (cons 91 2)");
+  EXPECT_EQ(Lines[4],
+            "    (cons 92 3) (cons 72 0) (cons 73 1) (cons 93 4) (cons 10 (list 0.0 0.0)) (cons 10 (list 0.0 -3.0)) "
+            "(cons 10 (list 3.0 -3.0)) (cons 10 (list 3.0 0.0)) (cons 97 0)");
+  EXPECT_EQ(Lines[5],
+            "    (cons 92 2) (cons 72 0) (cons 73 1) (cons 93 4) (cons 10 (list 1.0 -1.0)) (cons 10 (list 2.0 -1.0)) "
+            "(cons 10 (list 2.0 -2.0)) (cons 10 (list 1.0 -2.0)) (cons 97 0)");
+  EXPECT_EQ(Lines[6], "    (cons 75 0) (cons 76 1) (cons 98 0)))");
+  EXPECT_EQ(Lines[7], "  (entmake (list (cons 0 \"ENDBLK\")))");
+}
+
 TEST(BlockFile, CoordinatesUseAFullStopAndNeverMinusZero) {
   const struct {
     double Value;

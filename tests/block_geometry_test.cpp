@@ -92,6 +92,7 @@ TEST(BlockGeometry, GeometryNamesFromTheSettingsFile) {
     std::optional<BlockGeometry> Parsed;
   } Cases[] = {{u"modules", BlockGeometry::Modules}, {u" Merged ", BlockGeometry::Merged},
                {u"MERGED", BlockGeometry::Merged},   {u"merge", std::nullopt},
+               {u"Hatch\t", BlockGeometry::Hatch},    {u"hatches", std::nullopt},
                {u"", std::nullopt},                  {u"1", std::nullopt}};
   for (const auto& C : Cases) EXPECT_EQ(ParseBlockGeometry(C.Text), C.Parsed) << std::u16string(C.Text).size();
 }
@@ -118,6 +119,31 @@ TEST(BlockGeometry, MergedBlockFileCoversExactlyTheDarkModulesOfEveryVersion) {
     std::size_t Modules = 0;
     for (const auto& Row : Grid) Modules += std::count(Row.begin(), Row.end(), true);
     EXPECT_LT(Dark.size() * 2, Modules) << "version " << Version;
+  }
+}
+
+// For every version: the block file with one HATCH, read back as a CAD reads it, is the
+// background SOLID and the HATCH, which fills exactly the generator's dark modules.
+TEST(BlockGeometry, HatchBlockFileFillsExactlyTheDarkModulesOfEveryVersion) {
+  for (int Version = 1; Version <= 40; ++Version) {
+    QRForcedVersion = Version;
+    TQRCodeGenerator Symbol;
+    Symbol.SetData(u"DWG-" + std::u16string(static_cast<std::size_t>(Version), u'7'));
+    Symbol.SetErrorCorrectionOrdinal(ecoM);
+    QRForcedVersion = 0;
+
+    const std::string Bytes = BlockFileBytes(Symbol, u"QR_V", {BlockGeometry::Hatch, true});
+    sim::Drawing Drawing;
+    const std::optional<sim::LoadError> Error = sim::LoadLispText(std::u16string(Bytes.begin(), Bytes.end()), Drawing);
+    ASSERT_FALSE(Error) << "version " << Version << ": " << Error->Message << " at line " << Error->Line;
+    const sim::BlockDefinition& Block = Drawing.Blocks.at(u"QR_V");
+    ASSERT_EQ(Block.Live().size(), 2u) << Version;
+    EXPECT_EQ(Block.Live()[0]->TrueColor, 0xFFFFFF);
+    EXPECT_FALSE(Block.Live()[1]->HatchLoops.empty());
+    EXPECT_EQ(Block.Live()[1]->TrueColor, 0);
+    EXPECT_EQ(Block.Live()[1]->ColorIndex, 250);
+    EXPECT_EQ(Block.Live()[1]->Layer, u"0");
+    EXPECT_EQ(sim::Rasterize(Block), testing::GridOf(Symbol)) << "version " << Version;
   }
 }
 

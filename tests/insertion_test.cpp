@@ -402,6 +402,26 @@ TEST_F(Insertion, MergedBlockWithoutBackgroundInBothCADs) {
   EXPECT_EQ(View.Text(Control::Label5), u"29\u3000/\u300029");
 }
 
+// The settings file asks for one HATCH: nanoCAD's block file holds the background SOLID and a
+// HATCH that fills exactly the symbol's dark modules.
+TEST_F(Insertion, HatchBlockInNanoCAD) {
+  Form.reset();
+  Folder.Write("orvane.ini", "[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\nGeometry=hatch\r\n");
+  Form = std::make_unique<TForm77>(View, Folder / "orvane", Cad.Environment);
+  Form->FormCreate();
+  const auto NanoCAD = Cad.StartNanoCAD();
+  View.TypeIntoMemo(u"DWG-42 rev.B");
+  View.Click(Control::Button4);
+  EXPECT_TRUE(View.Errors().empty());
+
+  const std::u16string Name = u"QR_DWG-42 revB_50D38697";
+  const cad::sim::BlockDefinition& Block = NanoCAD->Content.Blocks.at(Name);
+  ASSERT_EQ(Block.Live().size(), 2u);
+  EXPECT_FALSE(Block.Live()[1]->HatchLoops.empty());
+  EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, Name, "DWG-42 rev.B"));
+  EXPECT_EQ(NanoCAD->Content.ModelSpace, PlacedAtTheOrigin(Name, 1));
+}
+
 TEST_F(Insertion, BricsCADAbsentOrFailing) {
   // Not installed: the system's text in the error box.
   Form->OnEvent(Control::Button2, FormEvent::Clicked);

@@ -93,5 +93,83 @@ TEST(LispReader, TheEndsOfEachRangeStillLoad) {
   EXPECT_EQ(D.Blocks.at(u"B").Solids[0].ColorIndex, 256);
 }
 
+// A HATCH of a ring of modules, 3 x 3 with a hole, written as the block file writes it, its
+// parts given so that each case below changes one.
+struct HatchParts {
+  std::u16string Head = u"(cons 0 \"HATCH\") (cons 100 \"AcDbEntity\") (cons 8 \"0\") (cons 62 bk) (cons 420 black) "
+                        u"(cons 100 \"AcDbHatch\") (cons 10 (list 0.0 0.0 0.0)) (cons 210 (list 0.0 0.0 1.0)) "
+                        u"(cons 2 \"SOLID\") (cons 70 1) (cons 71 0) (cons 91 2)";
+  std::u16string Outer = u"(cons 92 3) (cons 72 0) (cons 73 1) (cons 93 4) (cons 10 (list 0.0 0.0)) "
+                         u"(cons 10 (list 0.0 -3.0)) (cons 10 (list 3.0 -3.0)) (cons 10 (list 3.0 0.0)) (cons 97 0)";
+  std::u16string Hole = u"(cons 92 2) (cons 72 0) (cons 73 1) (cons 93 4) (cons 10 (list 1.0 -1.0)) "
+                        u"(cons 10 (list 2.0 -1.0)) (cons 10 (list 2.0 -2.0)) (cons 10 (list 1.0 -2.0)) (cons 97 0)";
+  std::u16string Tail = u"(cons 75 0) (cons 76 1) (cons 98 0)";
+
+  std::u16string File() const {
+    return u"(setq bk 250 black 0)\r\n" + BlockB + u"(entmake (list " + Head + u"\r\n " + Outer + u"\r\n " + Hole +
+           u"\r\n " + Tail + u"))\r\n(entmake (list (cons 0 \"ENDBLK\")))\r\n";
+  }
+};
+
+std::u16string Replaced(std::u16string Text, const std::u16string& What, const std::u16string& With) {
+  const std::size_t At = Text.find(What);
+  EXPECT_NE(At, std::u16string::npos) << std::string(What.begin(), What.end());
+  if (At != std::u16string::npos) Text.replace(At, What.size(), With);
+  return Text;
+}
+
+TEST(LispReader, AHatchIsFilledEvenOdd) {
+  Drawing D;
+  const std::optional<LoadError> Error = LoadLispText(HatchParts{}.File(), D);
+  ASSERT_FALSE(Error) << Error->Message;
+  const BlockDefinition& Block = D.Blocks.at(u"B");
+  ASSERT_EQ(Block.Live().size(), 1u);
+  EXPECT_EQ(Block.Solids[0].HatchLoops.size(), 2u);
+  EXPECT_EQ(Block.Solids[0].TrueColor, 0);
+  const std::vector<std::vector<bool>> Ring{{true, true, true}, {true, false, true}, {true, true, true}};
+  EXPECT_EQ(Rasterize(Block), Ring);
+
+  // An open path whose last vertex is its first closes all the same.
+  HatchParts Open;
+  Open.Hole = Replaced(Replaced(Open.Hole, u"(cons 73 1) (cons 93 4)", u"(cons 73 0) (cons 93 5)"), u" (cons 97 0)",
+                       u" (cons 10 (list 1.0 -1.0)) (cons 97 0)");
+  ASSERT_FALSE(LoadLispText(Open.File(), D));
+  EXPECT_EQ(Rasterize(D.Blocks.at(u"B")), Ring);
+}
+
+// What a CAD answers with nil, each at the HATCH's entmake.
+TEST(LispReader, AHatchTheCadCannotBuildIsRefused) {
+  const struct {
+    const char* Fault;
+    std::u16string HatchParts::*Part;
+    std::u16string What, With;
+  } Cases[] = {
+      {"no subclass marker of the hatch", &HatchParts::Head, u"(cons 100 \"AcDbHatch\") ", u""},
+      {"pattern name after the solid fill flag", &HatchParts::Head, u"(cons 2 \"SOLID\") (cons 70 1)",
+       u"(cons 70 1) (cons 2 \"SOLID\")"},
+      {"a pattern fill", &HatchParts::Head, u"(cons 70 1)", u"(cons 70 0)"},
+      {"more paths announced than given", &HatchParts::Head, u"(cons 91 2)", u"(cons 91 3)"},
+      {"fewer paths announced than given", &HatchParts::Head, u"(cons 91 2)", u"(cons 91 1)"},
+      {"more vertices announced than given", &HatchParts::Outer, u"(cons 93 4)", u"(cons 93 5)"},
+      {"fewer vertices announced than given", &HatchParts::Outer, u"(cons 93 4)", u"(cons 93 3)"},
+      {"an open path", &HatchParts::Outer, u"(cons 73 1)", u"(cons 73 0)"},
+      {"a path that is not a polyline", &HatchParts::Hole, u"(cons 92 2)", u"(cons 92 1)"},
+      {"no source object count", &HatchParts::Hole, u" (cons 97 0)", u""},
+      {"no seed point count", &HatchParts::Tail, u" (cons 98 0)", u""},
+      {"seed points announced but not given", &HatchParts::Tail, u"(cons 98 0)", u"(cons 98 1)"},
+      {"a group left over", &HatchParts::Tail, u"(cons 98 0)", u"(cons 98 0) (cons 62 bk)"},
+      {"a style other than odd parity", &HatchParts::Tail, u"(cons 75 0)", u"(cons 75 1)"},
+  };
+  for (const auto& C : Cases) {
+    HatchParts Parts;
+    Parts.*C.Part = Replaced(Parts.*C.Part, C.What, C.With);
+    Drawing D;
+    const std::optional<LoadError> Error = LoadLispText(Parts.File(), D);
+    ASSERT_TRUE(Error) << C.Fault;
+    EXPECT_NE(Error->Message.find("entmake answers nil: HATCH"), std::string::npos) << C.Fault << ": " << Error->Message;
+    EXPECT_TRUE(D.Blocks.empty()) << C.Fault;
+  }
+}
+
 }  // namespace
 }  // namespace orvane::cad::sim

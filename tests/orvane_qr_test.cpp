@@ -212,6 +212,11 @@ TEST_F(OrvaneQr, WritesTheAutoLispBlockFile) {
   EXPECT_EQ(Merged.Out, cad::BlockFileBytes(Symbol, u"QR_HELLO", {cad::BlockGeometry::Merged, true}));
   EXPECT_LT(Merged.Out.size() * 2, Derived.Out.size());
   EXPECT_EQ(Start({"--merge", "HELLO"}).ExitCode, 2);
+
+  const ToolRun Hatch = Start({"-t", "lsp", "--hatch", "-l", "M", "HELLO"});
+  ASSERT_EQ(Hatch.ExitCode, 0) << Hatch.Err;
+  EXPECT_EQ(Hatch.Out, cad::BlockFileBytes(Symbol, u"QR_HELLO", {cad::BlockGeometry::Hatch, true}));
+  EXPECT_NE(Hatch.Out.find("(cons 0 \"HATCH\")"), std::string::npos);
 }
 
 TEST_F(OrvaneQr, WritesTheOutputFile) {
@@ -330,6 +335,9 @@ TEST_F(OrvaneQr, BadArgumentsExitTwoWithAReasonAndTheUsage) {
       {{"-t", "png", "-s", "65", "x"}, "", "pixels per module must be a number from 1 to 64"},
       {{"-t", "svg", "-s", "4", "x"}, "", "--pixels goes with -t png"},
       {{"-t", "text", "--merge", "x"}, "", "--merge goes with -t lsp or dxf"},
+      {{"-t", "svg", "--hatch", "x"}, "", "--hatch goes with -t lsp or dxf"},
+      {{"-t", "lsp", "--hatch", "--merge", "x"}, "", "--merge and --hatch are two geometries: give one"},
+      {{"-t", "lsp", "--hatch=1", "x"}, "", "--hatch takes no value"},
       {{"-t", "lsp", "--scale", "2", "x"}, "", "--scale goes with -t dxf"},
       {{"-t", "lsp", "--background", "x"}, "", "--background goes with -t dxf"},
       {{"-t", "dxf", "--scale", "0", "x"}, "", "scale must be a number above 0"},

@@ -25,7 +25,7 @@ namespace orvane::tools {
 
 const char* const Usage =
     "usage: orvane-qr [-l|--level L|M|Q|H] [-v|--symversion N] [--encoding N] [-m|--quiet-zone N]\n"
-    "                 [-t|--type utf8|text|svg|lsp|dxf" PngType "] [--block-name NAME] [--merge]\n"
+    "                 [-t|--type utf8|text|svg|lsp|dxf" PngType "] [--block-name NAME] [--merge|--hatch]\n"
     "                 [--scale S] [--background]" PngSize " [-o|--output FILE] [TEXT]\n"
     "       orvane-qr -V|--version\n"
     "       orvane-qr -h|--help\n"
@@ -45,6 +45,8 @@ const char* const Usage =
     "                    not empty, at most 255 characters, none of < > / \\ \" : ; ? * | , = ` or\n"
     "                    control characters; for dxf at most 31 of A-Z a-z 0-9 $ - _\n"
     "      --merge       for -t lsp and dxf: one SOLID per rectangle of dark modules, not per module\n"
+    "      --hatch       for -t lsp and dxf: one solid-filled HATCH for all dark modules\n"
+    "                    (a DXF of release 2000, which a HATCH needs)\n"
     "      --scale       for -t dxf: the scale of the block reference (default 1)\n"
     "      --background  for -t dxf: a white SOLID under the symbol (default: none, the paper is the light)\n"
     PngSizeHelp
@@ -105,6 +107,7 @@ constexpr OptionName Type{"-t", "--type"};
 constexpr OptionName Output{"-o", "--output"};
 constexpr OptionName BlockName{nullptr, "--block-name"};
 constexpr OptionName Merge{nullptr, "--merge"};
+constexpr OptionName Hatch{nullptr, "--hatch"};
 constexpr OptionName Scale{nullptr, "--scale"};
 constexpr OptionName Background{nullptr, "--background"};
 constexpr OptionName Pixels{"-s", "--pixels"};
@@ -137,7 +140,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
     }
 
     // Which option this is, and its value: "--level=Q", "--level Q", "-lQ" or "-l Q".
-    const OptionName* Names[] = {&Level, &Version, &Encoding, &QuietZone, &Type, &Output, &BlockName, &Merge, &Scale, &Background, &Pixels, &Help, &ProgramVersion};
+    const OptionName* Names[] = {&Level, &Version, &Encoding, &QuietZone, &Type, &Output, &BlockName, &Merge, &Hatch, &Scale, &Background, &Pixels, &Help, &ProgramVersion};
     const OptionName* Found = nullptr;
     std::optional<std::string> Value;
     for (const OptionName* Name : Names) {
@@ -165,9 +168,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       O.ShowVersion = true;
       continue;
     }
-    if (Found == &Merge || Found == &Background) {
+    if (Found == &Merge || Found == &Hatch || Found == &Background) {
       if (Value) return Fail(std::string(Found->Long) + " takes no value");
-      (Found == &Merge ? O.Merge : O.Background) = true;
+      (Found == &Merge ? O.Merge : Found == &Hatch ? O.Hatch : O.Background) = true;
       continue;
     }
     if (!Value) {
@@ -230,6 +233,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
   const bool Block = O.Type == OutputType::Lisp || O.Type == OutputType::Dxf;
   if (O.BlockName && !Block) return Fail("--block-name goes with -t lsp or dxf");
   if (O.Merge && !Block) return Fail("--merge goes with -t lsp or dxf");
+  if (O.Hatch && !Block) return Fail("--hatch goes with -t lsp or dxf");
+  if (O.Hatch && O.Merge) return Fail("--merge and --hatch are two geometries: give one");
   if (ScaleGiven && O.Type != OutputType::Dxf) return Fail("--scale goes with -t dxf");
   if (O.Background && O.Type != OutputType::Dxf) return Fail("--background goes with -t dxf");
   if (PixelsGiven && O.Type != OutputType::Png) return Fail("--pixels goes with -t png");

@@ -20,6 +20,7 @@ struct Options {
   std::string OutputFile;  // empty: standard output
   std::optional<std::string> BlockName;  // for -t lsp and dxf; nothing: derived from the text
   bool Merge = false;  // for -t lsp and dxf: dark modules merged into rectangles
+  bool Hatch = false;  // for -t lsp and dxf: the dark modules as one HATCH
   double Scale = 1.0;  // for -t dxf: the block reference's scale
   bool Background = false;  // for -t dxf: the white background SOLID
   int PixelsPerModule = 8;  // for -t png

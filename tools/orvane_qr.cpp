@@ -141,6 +141,7 @@ int Run(int argc, char** argv) {
   }
   cad::BlockStyle Style;
   if (O.Merge) Style.Geometry = cad::BlockGeometry::Merged;
+  if (O.Hatch) Style.Geometry = cad::BlockGeometry::Hatch;
 
   TQRCodeGenerator Symbol;
   try {

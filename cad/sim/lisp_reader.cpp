@@ -134,6 +134,13 @@ private:
 // What a group code carries: a number, a text or a point.
 using Value = std::variant<double, std::u16string, Point3>;
 
+// One (cons code value) of an entmake list, in the order given.
+struct EntityGroup {
+  int Code;
+  Value Data;
+  const Node* Pair;
+};
+
 class Loader {
 public:
   explicit Loader(Drawing& Target) : FTarget(Target) {}
@@ -175,10 +182,10 @@ private:
         return Found->second;
       }
       case Node::List: {
-        if (N.Items.size() != 4 || N.Items[0].Type != Node::Symbol || N.Items[0].Text != u"list")
-          Fail(N.Line, N.Column, "expected (list x y z)");
+        if (N.Items.size() < 3 || N.Items.size() > 4 || N.Items[0].Type != Node::Symbol || N.Items[0].Text != u"list")
+          Fail(N.Line, N.Column, "expected (list x y z) or (list x y)");
         Point3 P{};
-        for (int I = 0; I < 3; ++I) {
+        for (std::size_t I = 0; I + 1 < N.Items.size(); ++I) {
           if (N.Items[I + 1].Type != Node::Number) Fail(N.Items[I + 1].Line, N.Items[I + 1].Column, "coordinate");
           P[I] = N.Items[I + 1].Value;
         }
@@ -194,6 +201,7 @@ private:
     if (List.Type != Node::List || List.Items.empty() || List.Items[0].Type != Node::Symbol ||
         List.Items[0].Text != u"list")
       Fail(List.Line, List.Column, "entmake takes (list ...)");
+    std::vector<EntityGroup> Sequence;
     std::map<int, Value> Groups;
     for (std::size_t I = 1; I < List.Items.size(); ++I) {
       const Node& Pair = List.Items[I];
@@ -205,11 +213,18 @@ private:
       if (!(CodeValue >= 0 && CodeValue <= 1071))
         Fail(Pair.Items[1].Line, Pair.Items[1].Column, "group code out of range");
       const int Code = static_cast<int>(CodeValue);
+      Sequence.push_back({Code, Evaluate(Pair.Items[2]), &Pair});
+      // A HATCH repeats its codes for each boundary path and vertex; it is read in order.
+      const auto First = Groups.find(0);
+      if (Groups.count(Code) && First != Groups.end() && First->second == Value(std::u16string(u"HATCH"))) continue;
       if (Groups.count(Code)) Fail(Pair.Line, Pair.Column, "group code given twice");
-      Groups[Code] = Evaluate(Pair.Items[2]);
+      Groups[Code] = Sequence.back().Data;
     }
     const std::u16string Type = Text(Groups, 0, Form);
-    if (Type == u"BLOCK") {
+    if (Type == u"HATCH") {
+      if (!FOpenBlock) Fail(Form.Line, Form.Column, "HATCH outside a block definition");
+      FBlock.Solids.push_back(ReadHatch(Sequence, Form));
+    } else if (Type == u"BLOCK") {
       if (FOpenBlock) Fail(Form.Line, Form.Column, "BLOCK inside a BLOCK");
       FName = Text(Groups, 2, Form);
       if (!CadAcceptsBlockName(FName)) Fail(Form.Line, Form.Column, "entmake answers nil: the CAD refuses the block name");
@@ -234,6 +249,82 @@ private:
     } else {
       Fail(Form.Line, Form.Column, "unsupported entity " + Narrow(Type));
     }
+  }
+
+  // A solid-filled HATCH read group by group in the order of the drawing format: the entity's
+  // groups, the hatch's, the number of boundary paths and each path (a closed polyline: its
+  // vertex count and vertices), then the style, pattern type and seed points. Any group missing,
+  // out of order or left over, a count that disagrees with the groups after it, an open path or
+  // a pattern fill makes entmake answer nil, as the CAD does with a HATCH it cannot build.
+  Solid ReadHatch(const std::vector<EntityGroup>& Sequence, const Node& Form) {
+    std::size_t At = 0;
+    auto Refuse = [&](const std::string& Why) -> void {
+      const Node* Where = At < Sequence.size() ? Sequence[At].Pair : &Form;
+      Fail(Where->Line, Where->Column, "entmake answers nil: HATCH " + Why);
+    };
+    auto Has = [&](int Code) { return At < Sequence.size() && Sequence[At].Code == Code; };
+    auto Take = [&](int Code) -> const Value& {
+      if (!Has(Code)) Refuse("group " + std::to_string(Code) + " missing or out of order");
+      return Sequence[At++].Data;
+    };
+    auto TakeText = [&](int Code) {
+      const Value& V = Take(Code);
+      if (!std::holds_alternative<std::u16string>(V)) Refuse("group " + std::to_string(Code) + " is not text");
+      return std::get<std::u16string>(V);
+    };
+    auto TakeWhole = [&](int Code, double Lowest, double Highest) {
+      const Value& V = Take(Code);
+      const double* Number = std::get_if<double>(&V);
+      if (!Number || !(*Number >= Lowest && *Number <= Highest) || *Number != std::floor(*Number))
+        Refuse("group " + std::to_string(Code) + " out of range");
+      return static_cast<long>(*Number);
+    };
+    auto TakePoint = [&](int Code) {
+      const Value& V = Take(Code);
+      if (!std::holds_alternative<Point3>(V)) Refuse("group " + std::to_string(Code) + " is not a point");
+      return std::get<Point3>(V);
+    };
+
+    Solid H;
+    TakeText(0);
+    if (TakeText(100) != u"AcDbEntity") Refuse("subclass AcDbEntity expected");
+    H.Layer = TakeText(8);
+    if (Has(62)) H.ColorIndex = static_cast<int>(TakeWhole(62, 0, 256));
+    if (Has(420)) H.TrueColor = TakeWhole(420, 0, 0xFFFFFF);
+    if (TakeText(100) != u"AcDbHatch") Refuse("subclass AcDbHatch expected");
+    TakePoint(10);
+    if (Has(210) && TakePoint(210) != Point3{0, 0, 1}) Refuse("not in the drawing's plane");
+    const std::u16string Pattern = TakeText(2);
+    if (TakeWhole(70, 0, 1) != 1 || Pattern != u"SOLID") Refuse("with a pattern: only solid fill is drawn here");
+    TakeWhole(71, 0, 1);
+    const long Paths = TakeWhole(91, 1, 1 << 30);
+    for (long Path = 0; Path < Paths; ++Path) {
+      if (!Has(92)) Refuse("has fewer boundary paths than group 91 says");
+      if (!(TakeWhole(92, 0, 31) & 2)) Refuse("boundary path is not a polyline");
+      if (TakeWhole(72, 0, 1) != 0) Refuse("bulges are not drawn here");
+      const bool Closed = TakeWhole(73, 0, 1) == 1;
+      const long Vertices = TakeWhole(93, 0, 1 << 30);
+      HatchLoop Loop;
+      for (long Vertex = 0; Vertex < Vertices; ++Vertex) {
+        if (!Has(10)) Refuse("path has fewer vertices than group 93 says");
+        const Point3 P = TakePoint(10);
+        Loop.push_back({P[0], P[1]});
+      }
+      if (Has(10)) Refuse("path has more vertices than group 93 says");
+      if (!Closed && (Loop.empty() || Loop.front() != Loop.back())) Refuse("boundary path is open");
+      if (!Closed) Loop.pop_back();
+      if (Loop.size() < 3) Refuse("boundary path encloses nothing");
+      if (TakeWhole(97, 0, 0) != 0) Refuse("source boundary objects");
+      H.HatchLoops.push_back(std::move(Loop));
+    }
+    if (Has(92)) Refuse("has more boundary paths than group 91 says");
+    if (TakeWhole(75, 0, 2) != 0) Refuse("style other than odd parity is not drawn here");
+    TakeWhole(76, 0, 2);
+    if (Has(47)) Take(47);
+    const long Seeds = TakeWhole(98, 0, 1 << 30);
+    for (long Seed = 0; Seed < Seeds; ++Seed) TakePoint(10);
+    if (At < Sequence.size()) Refuse("group " + std::to_string(Sequence[At].Code) + " unexpected");
+    return H;
   }
 
   static const Value& Group(const std::map<int, Value>& Groups, int Code, const Node& Form) {

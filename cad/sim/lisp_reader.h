@@ -1,9 +1,10 @@
 #pragma once
 // A strict reader for the AutoLISP block files the program writes: comment lines, one setq of
-// numbers, and entmake of (list (cons code value) ...) for BLOCK, SOLID and ENDBLK. Anything
-// else is a load error at its line and column, so a malformed file cannot pass for a good one.
-// So is an entmake that the CAD answers with nil: a BLOCK whose name the CAD refuses, a SOLID
-// whose corners are not in Z order.
+// numbers, and entmake of (list (cons code value) ...) for BLOCK, SOLID, HATCH and ENDBLK.
+// Anything else is a load error at its line and column, so a malformed file cannot pass for a
+// good one. So is an entmake that the CAD answers with nil: a BLOCK whose name the CAD refuses,
+// a SOLID whose corners are not in Z order, a HATCH whose groups are missing, out of order or
+// disagree with their counts, or whose boundary is open.
 
 #include <optional>
 #include <string>

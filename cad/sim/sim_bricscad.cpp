@@ -71,7 +71,7 @@ public:
                 PointText(Fourth));
     if (FOwner->FFailAddSolidAt > 0 && ++FOwner->FAddSolidCalls >= FOwner->FFailAddSolidAt)
       throw EAutomationError("AddSolid refused");
-    Solid Added{{First, Second, Third, Fourth}, FOwner->Content.CurrentLayer, std::nullopt, std::nullopt};
+    Solid Added{{First, Second, Third, Fourth}, FOwner->Content.CurrentLayer, std::nullopt, std::nullopt, false, {}};
     if (!CornersInZOrder(Added.Corners)) throw EAutomationError("Invalid input: SOLID corners not in Z order");
     std::vector<Solid>& Solids = FOwner->Content.Blocks.at(FName).Solids;
     Solids.push_back(Added);

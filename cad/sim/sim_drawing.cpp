@@ -97,18 +97,54 @@ bool CornersInZOrder(const Point3 (&Corners)[4]) {
   return !(Left && Right);
 }
 
+namespace {
+
+// Fills the cells inside the loops by the even-odd rule: on each row, the cells whose centres
+// lie between the first and second crossing of the loops, the third and fourth, and so on.
+void FillHatch(const std::vector<HatchLoop>& Loops, bool Dark, std::vector<std::vector<bool>>& Grid) {
+  std::vector<double> Crossings;
+  for (std::size_t Row = 0; Row < Grid.size(); ++Row) {
+    const double Y = -(double(Row) + 0.5);
+    Crossings.clear();
+    for (const HatchLoop& Loop : Loops)
+      for (std::size_t I = 0; I < Loop.size(); ++I) {
+        const std::array<double, 2>& A = Loop[I];
+        const std::array<double, 2>& B = Loop[(I + 1) % Loop.size()];
+        if ((A[1] > Y) != (B[1] > Y)) Crossings.push_back(A[0] + (Y - A[1]) * (B[0] - A[0]) / (B[1] - A[1]));
+      }
+    std::sort(Crossings.begin(), Crossings.end());
+    for (std::size_t I = 0; I + 1 < Crossings.size(); I += 2)
+      for (std::size_t Column = 0; Column < Grid[Row].size(); ++Column) {
+        const double X = double(Column) + 0.5;
+        if (X > Crossings[I] && X < Crossings[I + 1]) Grid[Row][Column] = Dark;
+      }
+  }
+}
+
+}  // namespace
+
 std::vector<std::vector<bool>> Rasterize(const BlockDefinition& Block) {
   const std::vector<const Solid*> Solids = Block.Live();
   double Right = 0, Bottom = 0;
-  for (const Solid* S : Solids)
-    for (const Point3& P : S->Corners) {
-      Right = std::max(Right, P[0]);
-      Bottom = std::min(Bottom, P[1]);
-    }
+  auto Reach = [&](double X, double Y) {
+    Right = std::max(Right, X);
+    Bottom = std::min(Bottom, Y);
+  };
+  for (const Solid* S : Solids) {
+    if (S->HatchLoops.empty())
+      for (const Point3& P : S->Corners) Reach(P[0], P[1]);
+    for (const HatchLoop& Loop : S->HatchLoops)
+      for (const auto& P : Loop) Reach(P[0], P[1]);
+  }
   const int Columns = static_cast<int>(std::lround(Right));
   const int Rows = static_cast<int>(std::lround(-Bottom));
   std::vector<std::vector<bool>> Grid(Rows, std::vector<bool>(Columns, false));
   for (const Solid* S : Solids) {
+    const bool IsDark = S->TrueColor ? *S->TrueColor == 0 : S->ColorIndex == 250;
+    if (!S->HatchLoops.empty()) {
+      FillHatch(S->HatchLoops, IsDark, Grid);
+      continue;
+    }
     const std::array<Point3, 4> P = Outline(S->Corners);
     double X0 = P[0][0], X1 = X0, Y0 = P[0][1], Y1 = Y0;
     double Area = 0;

@@ -1,6 +1,8 @@
 #pragma once
-// A drawing in memory: block definitions made of SOLIDs, and model space with block references.
+// A drawing in memory: block definitions made of SOLIDs and solid-filled HATCHes, and model
+// space with block references.
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -10,19 +12,24 @@
 
 namespace orvane::cad::sim {
 
+// A closed boundary of a HATCH: its points, the last joined to the first.
+using HatchLoop = std::vector<std::array<double, 2>>;
+
+// An entity of a block: a SOLID, or a solid-filled HATCH when it has loops.
 struct Solid {
-  Point3 Corners[4];  // in the order given: first, second, third, fourth
+  Point3 Corners[4];  // in the order given: first, second, third, fourth (a SOLID's)
   std::u16string Layer;
   std::optional<int> ColorIndex;
   std::optional<long> TrueColor;  // 0xRRGGBB
   bool Deleted = false;
+  std::vector<HatchLoop> HatchLoops;  // a HATCH's, filled by the even-odd rule
 };
 
 struct BlockDefinition {
   Point3 BasePoint{};
-  std::vector<Solid> Solids;
+  std::vector<Solid> Solids;  // the entities, in the order they were added
 
-  // The SOLIDs that are not deleted.
+  // The entities that are not deleted.
   std::vector<const Solid*> Live() const;
 };
 
@@ -95,9 +102,11 @@ private:
 
 // A block rasterised at one unit per cell: cell (column c, row r) covers x from c to c + 1 and
 // y from -r to -(r + 1). A SOLID covers the cells whose centres lie inside the quadrilateral
-// through its corners 1, 2, 4, 3, as the CAD fills it. A cell is dark when the last SOLID over
-// it is black (true colour 0, or colour index 250 without a true colour). The grid reaches from
-// the origin to the SOLIDs' right and bottom extents; empty when the block has no SOLIDs.
+// through its corners 1, 2, 4, 3, as the CAD fills it; a HATCH covers the cells whose centres a
+// ray to the right leaves its loops an odd number of times. A cell is dark when the last
+// entity over it is black (true colour 0, or colour index 250 without a true colour). The grid
+// reaches from the origin to the entities' right and bottom extents; empty when the block has
+// none.
 std::vector<std::vector<bool>> Rasterize(const BlockDefinition& Block);
 
 }  // namespace orvane::cad::sim
