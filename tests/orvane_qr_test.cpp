@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include "cad/block_file.h"
+#include "cad/dxf_file.h"
 #include "cad/block_geometry.h"
 #include "orvane_version.h"
 #include "support/symbol_helpers.h"
@@ -217,6 +218,10 @@ TEST_F(OrvaneQr, WritesTheAutoLispBlockFile) {
   ASSERT_EQ(Hatch.ExitCode, 0) << Hatch.Err;
   EXPECT_EQ(Hatch.Out, cad::BlockFileBytes(Symbol, u"QR_HELLO", {cad::BlockGeometry::Hatch, true}));
   EXPECT_NE(Hatch.Out.find("(cons 0 \"HATCH\")"), std::string::npos);
+  const ToolRun HatchDxf = Start({"-t", "dxf", "--hatch", "-l", "M", "HELLO"});
+  ASSERT_EQ(HatchDxf.ExitCode, 0) << HatchDxf.Err;
+  EXPECT_EQ(HatchDxf.Out, cad::DxfFileBytes(Symbol, {u"QR_HELLO", 1.0, {cad::BlockGeometry::Hatch, false}}));
+  EXPECT_NE(HatchDxf.Out.find("\r\nAC1015\r\n"), std::string::npos);
 }
 
 TEST_F(OrvaneQr, WritesTheOutputFile) {
