@@ -252,13 +252,13 @@ bool ReadPgm(const std::string& Bytes, int& Width, int& Height, std::vector<unsi
   return In.gcount() == static_cast<std::streamsize>(Grey.size());
 }
 
-// LibreCAD prints the drawing to PDF, in colour and in monochrome, and zbar reads the text off
-// the printed page.
+// LibreCAD prints the drawing (release 12, or release 2000 with the HATCH) to PDF, in colour and
+// in monochrome, and zbar reads the text off the printed page.
 TEST_F(DxfReaders, LibreCADPrintsASymbolThatReads) {
   if (std::string(ORVANE_LIBRECAD).empty() || std::string(ORVANE_PDFTOPPM).empty())
     GTEST_SKIP() << "librecad or pdftoppm is not installed";
   const std::string Text = "QR 図面 DWG-42 改訂B";
-  for (const char* Geometry : {"", "--merge"})
+  for (const char* Geometry : {"", "--merge", "--hatch"})
     for (const char* Print : {"", "-m"}) {
       const std::string File = WriteDxf(Geometry, Text);
       std::filesystem::remove(Folder / "qr.pdf");
@@ -497,6 +497,57 @@ TEST_F(DxfReaders, EzdxfDrawsAHatchThatReads) {
     ASSERT_TRUE(ReadPgm(Folder.Read("qr.pgm"), Width, Height, Grey));
     EXPECT_EQ(Width, Symbol.Columns() * 6);
     EXPECT_EQ(testing::DecodeImage(Width, Height, Grey), std::vector<std::string>{Text}) << Background;
+  }
+}
+
+// The block file's HATCH (orvane-qr -t lsp --hatch), its entmake list turned into a DXF entity
+// in place of the drawing's own (entmake_hatch.py), is read by ezdxf as a HATCH should be: the
+// audit finds nothing to fix and the boundary paths, filled even-odd, are the symbol. So the
+// AutoLISP HATCH is checked by a reader that is not ours.
+TEST_F(DxfReaders, EzdxfReadsTheBlockFilesHatch) {
+  if (!HasEzdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  const struct {
+    std::string Text, Level;
+    TErrorCorrectionOrdinal Ordinal;
+  } Cases[] = {
+      {"DOOR_A7", "H", ecoH},
+      {"https://example.com/dwg/42?rev=B&sheet=A-101", "Q", ecoQ},
+      {std::string(2900, 'q'), "L", ecoL},
+  };
+  for (const auto& C : Cases) {
+    TQRCodeGenerator Symbol;
+    SymbolOf(Symbol, std::u16string(C.Text.begin(), C.Text.end()), C.Ordinal);
+    Folder.Write("text", C.Text);
+    for (const char* Type : {"lsp", "dxf"})
+      ASSERT_EQ(Run(std::string(ORVANE_QR_PATH) + " -t " + Type + " --hatch -l " + C.Level +
+                    " --block-name QR_HATCH -o '" + (Folder / "qr.").string() + Type + "' < '" +
+                    (Folder / "text").string() + "'"),
+                0);
+    ASSERT_EQ(Run(PythonCheck("entmake_hatch.py") + " '" + (Folder / "qr.lsp").string() + "' '" +
+                  (Folder / "qr.dxf").string() + "' '" + (Folder / "entmake.dxf").string() + "' 2> '" +
+                  (Folder / "errors.txt").string() + "'"),
+              0)
+        << Folder.Read("errors.txt");
+    ASSERT_EQ(Run(PythonCheck("read_hatch.py") + " '" + (Folder / "entmake.dxf").string() + "' " +
+                  std::to_string(Symbol.Rows()) + " " + std::to_string(Symbol.Columns()) + " > '" +
+                  (Folder / "read.txt").string() + "' 2> '" + (Folder / "errors.txt").string() + "'"),
+              0)
+        << Folder.Read("errors.txt");
+    const EzdxfHatch H = ReadHatchOutput(Folder.Read("read.txt"));
+    EXPECT_EQ(H.Version, "AC1018") << "the block file gives a true colour as well";
+    EXPECT_EQ(H.Errors, 0) << Folder.Read("errors.txt");
+    EXPECT_EQ(H.Fixes, 0) << Folder.Read("errors.txt");
+    EXPECT_EQ(H.Hatches, 1);
+    EXPECT_EQ(H.Layer, "0");
+    EXPECT_EQ(H.Color, 250);
+    EXPECT_EQ(H.Pattern, "SOLID");
+    EXPECT_EQ(H.SolidFill, 1);
+    EXPECT_EQ(H.Associative, 0);
+    EXPECT_EQ(H.Style, 0);
+    const std::vector<OutlineLoop> Loops = DarkOutline(Symbol);
+    EXPECT_EQ(H.Paths, static_cast<int>(Loops.size()));
+    EXPECT_EQ(H.Vertices, static_cast<int>(OutlinePoints(Loops)));
+    EXPECT_EQ(H.Filled, testing::GridOf(Symbol)) << C.Text.size();
   }
 }
 }  // namespace
