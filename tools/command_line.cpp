@@ -39,7 +39,8 @@ const char* const Usage =
     "  -t, --type        utf8: half blocks for a terminal with a dark background (default);\n"
     "                    text: rows of 0 and 1; svg: an SVG document;\n"
     "                    lsp: an AutoLISP file that defines the symbol as a block of SOLIDs;\n"
-    "                    dxf: a DXF drawing (release 12) with that block and one reference to it\n"
+    "                    dxf: a DXF drawing (release 12, 2000 with --hatch) with that block and one\n"
+    "                    reference to it\n"
     PngTypeHelp
     "      --block-name  the block's name for -t lsp and dxf (default: QR_ and the text); for lsp\n"
     "                    not empty, at most 255 characters, none of < > / \\ \" : ; ? * | , = ` or\n"
