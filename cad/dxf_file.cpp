@@ -755,7 +755,7 @@ std::string Release2000Bytes(const TQRCodeGenerator& Symbol, const DxfOptions& O
   W.Bytes().reserve(OutlinePoints(Loops) * 24 + Loops.size() * 40 + 8192);
   W.Header("AC1015", Columns, Rows, Scale, handle::Seed);
   W.Lines(Release2000Classes);
-  // The first view: the scaled symbol in the middle, a tenth of it around.
+  // The first view: the scaled symbol in the middle, with a tenth of its height to spare.
   W.Pair(12, Real(Columns * Scale / 2));
   W.Pair(22, Real(-Rows * Scale / 2));
   W.Pair(40, Real(Rows * std::abs(Scale) * 1.1));
