@@ -17,7 +17,7 @@
 #include "qrcode/errors.h"
 #include "qrcode/qr_code_generator.h"
 #include "qrcode/qr_standard.h"
-#include "qrcode/utf8.h"
+#include "unicode/utf8.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ struct Case {
   bool ForcedVersionSweep;  // the preview's search: versions 1, 2, ... until the text fits
 };
 
-std::string Utf8Of(const std::u16string& Text) { return Utf16ToUtf8(Text); }
+std::string Utf8Of(const std::u16string& Text) { return unicode::TextToUtf8(Text); }
 
 std::vector<Case> MakeCases() {
   std::mt19937 Random(2026);

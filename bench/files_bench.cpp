@@ -1,16 +1,13 @@
 // The user's text and files at sizes a paste or a damaged file can reach: decoding bytes that
 // are not UTF-8, reading a settings file of nothing but line breaks, and the preview of a text
-// that fits no version or fills the largest one. Peak heap use is counted by replacing the
-// global allocation functions.
+// that fits no version or fills the largest one. Peak heap use is counted by the heap-peak
+// helper the tests use too, which replaces the global allocation functions.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <random>
 
 #include "app/main_window.h"
@@ -18,36 +15,17 @@
 #include "app/settings_file.h"
 #include "platform/text_encoding.h"
 #include "bench_folder.h"
+#include "heap_peak.h"
 
 namespace {
-
-std::atomic<long long> HeapInUse{0};
-std::atomic<long long> HeapPeak{0};
-
-void* Allocate(std::size_t Size) {
-  void* Block = std::malloc(Size == 0 ? 1 : Size);
-  if (Block == nullptr) throw std::bad_alloc();
-  const long long Now = HeapInUse += static_cast<long long>(malloc_usable_size(Block));
-  long long Peak = HeapPeak.load();
-  while (Now > Peak && !HeapPeak.compare_exchange_weak(Peak, Now)) {
-  }
-  return Block;
-}
-
-void Release(void* Block) {
-  if (Block == nullptr) return;
-  HeapInUse -= static_cast<long long>(malloc_usable_size(Block));
-  std::free(Block);
-}
 
 // The heap's peak above what was in use when the measure started.
 class PeakMeasure {
 public:
-  PeakMeasure() : FBase(HeapInUse.load()) { HeapPeak = FBase; }
-  double Megabytes() const { return static_cast<double>(HeapPeak.load() - FBase) / (1024.0 * 1024.0); }
+  double Megabytes() const { return static_cast<double>(FPeak.Growth()) / (1024.0 * 1024.0); }
 
 private:
-  long long FBase;
+  orvane::testing::HeapPeak FPeak;
 };
 
 using Folder = orvane::bench::BenchFolder;
@@ -130,12 +108,5 @@ void PreviewFillsVersion40(benchmark::State& State) { Preview(State, 2953); }
 BENCHMARK(PreviewFillsVersion40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-void* operator new(std::size_t Size) { return Allocate(Size); }
-void* operator new[](std::size_t Size) { return Allocate(Size); }
-void operator delete(void* Block) noexcept { Release(Block); }
-void operator delete[](void* Block) noexcept { Release(Block); }
-void operator delete(void* Block, std::size_t) noexcept { Release(Block); }
-void operator delete[](void* Block, std::size_t) noexcept { Release(Block); }
 
 BENCHMARK_MAIN();

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/text_encoding.h"
-#include "platform/utf8_text.h"
+#include "unicode/utf8.h"
 
 namespace orvane::cad {
 
@@ -48,7 +48,7 @@ void AddOnce(std::u32string& Characters, std::u16string_view Character) {
 std::u16string Shown(char32_t C) {
   if (C >= 32 && (C < 0xD800 || C > 0xDFFF)) {
     std::u16string Character;
-    platform::AppendCodePoint(Character, C);
+    unicode::AppendCodePoint(Character, C);
     return Character;
   }
   static constexpr char16_t Digits[] = u"0123456789ABCDEF";

@@ -12,7 +12,7 @@
 
 #include "fault.h"
 #include "platform/text_encoding.h"
-#include "platform/utf8_text.h"
+#include "unicode/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   using namespace orvane::platform;
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (AsUtf8.Encoding != TextEncoding::Utf8) Fault("UTF-8 with its mark is not read as UTF-8");
 
   std::size_t InvalidOffset = Size + 1;
-  const std::optional<std::u16string> Strict = DecodeUtf8(Bytes, &InvalidOffset);
+  const std::optional<std::u16string> Strict = orvane::unicode::DecodeUtf8(Bytes, &InvalidOffset);
   if (Strict) {
     if (TextToUtf8(*Strict) != Bytes) Fault("strict UTF-8 does not give back its bytes");
   } else if (InvalidOffset >= Size) {

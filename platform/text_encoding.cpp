@@ -1,8 +1,5 @@
 #include "text_encoding.h"
 
-#include "qrcode/utf8.h"
-#include "utf8_text.h"
-
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -13,20 +10,7 @@ namespace {
 
 constexpr char16_t Replacement = 0xFFFD;
 
-bool IsSurrogate(char16_t Unit) { return Unit >= 0xD800 && Unit <= 0xDFFF; }
-
-// True when the text has a surrogate that is not part of a pair.
-bool HasLoneSurrogate(std::u16string_view Text) {
-  for (std::size_t I = 0; I < Text.size(); ++I) {
-    if (!IsSurrogate(Text[I])) continue;
-    if (Text[I] <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF) {
-      ++I;
-      continue;
-    }
-    return true;
-  }
-  return false;
-}
+using unicode::HasLoneSurrogate;
 
 std::u16string DecodeUtf16(std::string_view Bytes, bool BigEndian, bool& Lossy) {
   std::u16string Text;
@@ -51,28 +35,6 @@ void AppendUtf16(std::string& Bytes, std::u16string_view Text, bool BigEndian) {
 }
 
 }  // namespace
-
-std::u16string Utf8ToText(std::string_view Bytes, bool* Lossy) {
-  std::u16string Text;
-  Text.reserve(Bytes.size());
-  bool Replaced = false;
-  for (std::size_t I = 0; I < Bytes.size();) {
-    char32_t CodePoint = 0;
-    const std::size_t Length = DecodeUtf8CodePoint(Bytes, I, CodePoint);
-    if (Length == 0) {
-      Text.push_back(Replacement);
-      Replaced = true;
-      ++I;
-      continue;
-    }
-    AppendCodePoint(Text, CodePoint);
-    I += Length;
-  }
-  if (Lossy != nullptr) *Lossy = Replaced;
-  return Text;
-}
-
-std::string TextToUtf8(std::u16string_view Text) { return Utf16ToUtf8(Text); }
 
 #ifdef _WIN32
 

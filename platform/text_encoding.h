@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "unicode/utf8.h"
+
 namespace orvane::platform {
 
 enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
@@ -48,11 +50,11 @@ std::string TextToAnsi(std::u16string_view Text);
 // The code page number in force, 65001 where it is UTF-8.
 unsigned AnsiCodePage();
 
-// UTF-8 for a text; lone surrogates become U+FFFD.
-std::string TextToUtf8(std::u16string_view Text);
-// The text of UTF-8 bytes, U+FFFD for each byte that does not decode, in one pass. Lossy, when
-// given, tells whether any byte did not decode.
-std::u16string Utf8ToText(std::string_view Bytes, bool* Lossy = nullptr);
+// UTF-8, the encoding of the program's messages and of every file without a mark here, is
+// the codec's (unicode/utf8.h): the text for bytes with U+FFFD for what does not decode, and
+// the bytes for a text.
+using unicode::TextToUtf8;
+using unicode::Utf8ToText;
 
 // Every line break (CR LF, CR or LF) as CR LF.
 std::u16string NormalizeLineBreaks(std::u16string_view Text);

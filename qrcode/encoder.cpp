@@ -11,7 +11,7 @@
 #include "kanji_table.h"
 #include "qr_standard.h"
 #include "segmentation.h"
-#include "utf8.h"
+#include "unicode/utf8.h"
 
 namespace orvane {
 
@@ -198,8 +198,8 @@ long long TEncoder::ContentBitCount(const std::u16string& Content, TMode Mode, i
       if (EncodeOptions == EncodingLatin1)
         return 8 * static_cast<long long>(
                        std::count_if(Content.begin(), Content.end(), [](char16_t C) { return C <= 255; }));
-      if (EncodeOptions == EncodingUtf8) return 8 * Utf8Length(Content);
-      if (EncodeOptions == EncodingUtf8Bom) return 8 * (3 + Utf8Length(Content));
+      if (EncodeOptions == EncodingUtf8) return 8 * unicode::Utf8Length(Content);
+      if (EncodeOptions == EncodingUtf8Bom) return 8 * (3 + unicode::Utf8Length(Content));
       return 0;
     default:
       return 0;
@@ -285,7 +285,7 @@ void TEncoder::AppendByteData(const std::u16string& Content, TBitArray& Bits, in
       Bits.AppendBits(0xBB, 8);
       Bits.AppendBits(0xBF, 8);
     }
-    for (unsigned char Byte : Utf16ToUtf8(Content)) Bits.AppendBits(Byte, 8);
+    for (unsigned char Byte : unicode::TextToUtf8(Content)) Bits.AppendBits(Byte, 8);
   }
 }
 

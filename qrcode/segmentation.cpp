@@ -6,7 +6,7 @@
 #include "encoder.h"
 #include "kanji_table.h"
 #include "qr_standard.h"
-#include "utf8.h"
+#include "unicode/utf8.h"
 
 namespace orvane {
 
@@ -45,7 +45,7 @@ long long CharacterCost(TMode Mode, const std::u16string& Text, std::size_t Inde
     case qmNumeric: return Length == 1 && C >= u'0' && C <= u'9' ? 20 : -1;
     case qmAlphanumeric: return Length == 1 && TEncoder::AlphanumericValue(C) >= 0 ? 33 : -1;
     case qmKanji: return Length == 1 && detail::KanjiModeValue(C) >= 0 ? 13 * Sixths : -1;
-    case qmByte: return 8 * Sixths * Utf8Length(std::u16string_view(Text).substr(Index, Length));
+    case qmByte: return 8 * Sixths * unicode::Utf8Length(std::u16string_view(Text).substr(Index, Length));
     default: return -1;
   }
 }
@@ -56,8 +56,8 @@ std::size_t FittingEnd(const std::u16string& Text, const TSegment& S, std::size_
   std::size_t End = Begin;
   while (End < S.End) {
     const std::size_t Length = CodePointLength(Text, End);
-    const long long Step =
-        S.Mode == qmByte ? Utf8Length(std::u16string_view(Text).substr(End, Length)) : static_cast<long long>(Length);
+    const long long Step = S.Mode == qmByte ? unicode::Utf8Length(std::u16string_view(Text).substr(End, Length))
+                                            : static_cast<long long>(Length);
     if (Count + Step > Maximum) break;
     Count += Step;
     End += Length;
@@ -82,7 +82,7 @@ std::vector<TSegment> Pieces(const std::u16string& Text, const TSegment& S, int 
 
 long long SegmentCount(const std::u16string& Text, const TSegment& S) {
   const std::u16string_view Part = std::u16string_view(Text).substr(S.Begin, S.End - S.Begin);
-  return S.Mode == qmByte ? Utf8Length(Part) : static_cast<long long>(Part.size());
+  return S.Mode == qmByte ? unicode::Utf8Length(Part) : static_cast<long long>(Part.size());
 }
 
 std::optional<std::vector<TSegment>> OptimalSegments(const std::u16string& Text, int Group, TSegmentModes Modes) {

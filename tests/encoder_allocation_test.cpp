@@ -3,60 +3,23 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "qrcode/encoder.h"
 #include "qrcode/errors.h"
 #include "qrcode/qr_code_generator.h"
-
-namespace {
-
-std::atomic<std::size_t> LiveBytes{0};
-std::atomic<std::size_t> PeakBytes{0};
-constexpr std::size_t Header = alignof(std::max_align_t);
-
-void* Allocate(std::size_t Size) {
-  void* Block = std::malloc(Size + Header);
-  if (Block == nullptr) throw std::bad_alloc();
-  *static_cast<std::size_t*>(Block) = Size;
-  const std::size_t Now = LiveBytes += Size;
-  std::size_t Peak = PeakBytes.load();
-  while (Now > Peak && !PeakBytes.compare_exchange_weak(Peak, Now)) {
-  }
-  return static_cast<char*>(Block) + Header;
-}
-
-void Release(void* Pointer) {
-  if (Pointer == nullptr) return;
-  void* Block = static_cast<char*>(Pointer) - Header;
-  LiveBytes -= *static_cast<std::size_t*>(Block);
-  std::free(Block);
-}
-
-// The most the heap grew by while Action ran.
-template <typename Action>
-std::size_t PeakGrowth(Action&& Run) {
-  const std::size_t Before = LiveBytes.load();
-  PeakBytes = Before;
-  Run();
-  return PeakBytes.load() - Before;
-}
-
-}  // namespace
-
-void* operator new(std::size_t Size) { return Allocate(Size); }
-void* operator new[](std::size_t Size) { return Allocate(Size); }
-void operator delete(void* Pointer) noexcept { Release(Pointer); }
-void operator delete[](void* Pointer) noexcept { Release(Pointer); }
-void operator delete(void* Pointer, std::size_t) noexcept { Release(Pointer); }
-void operator delete[](void* Pointer, std::size_t) noexcept { Release(Pointer); }
+#include "support/heap_peak.h"
 
 namespace orvane {
 namespace {
 
 constexpr std::size_t OneMegabyte = 1 << 20;
+
+// The most the heap grew by while Action ran.
+template <typename Action>
+std::size_t PeakGrowth(Action&& Run) {
+  const testing::HeapPeak Measure;
+  Run();
+  return Measure.Growth();
+}
 
 class TooLongText : public ::testing::TestWithParam<std::u16string> {
 protected:

@@ -6,8 +6,8 @@
 #include "qrcode/kanji_table.h"
 #include "platform/text_encoding.h"
 #include "qrcode/errors.h"
-#include "qrcode/utf8.h"
 #include "support/symbol_helpers.h"
+#include "unicode/utf8.h"
 
 namespace orvane {
 namespace {
@@ -68,8 +68,8 @@ TEST(Segmentation, HandWorkedCosts) {
   };
   for (const auto& C : Cases) {
     const std::vector<TSegment> Segments = BestSegments(C.Text, C.Group);
-    EXPECT_EQ(Segments, C.Segments) << Utf16ToUtf8(C.Text);
-    EXPECT_EQ(SegmentBitCount(C.Text, C.Segments, C.Group), C.Bits) << Utf16ToUtf8(C.Text);
+    EXPECT_EQ(Segments, C.Segments) << unicode::TextToUtf8(C.Text);
+    EXPECT_EQ(SegmentBitCount(C.Text, C.Segments, C.Group), C.Bits) << unicode::TextToUtf8(C.Text);
   }
 }
 

@@ -5,10 +5,10 @@
 #include <random>
 
 #include "qrcode/qr_code_generator.h"
-#include "qrcode/utf8.h"
 #include "qrcode/version.h"
 #include "support/symbol_helpers.h"
 #include "support/symbol_reader.h"
+#include "unicode/utf8.h"
 
 namespace orvane {
 namespace {
@@ -86,8 +86,8 @@ TEST_F(Decode, EmptyText) {
 TEST_F(Decode, LongJapaneseText) {
   std::u16string Text;
   for (int I = 0; I < 300; ++I) Text.push_back(static_cast<char16_t>(0x3042 + I % 80));
-  EXPECT_EQ(RoundTrip(Text, ecoM), Utf16ToUtf8(Text));
-  EXPECT_EQ(RoundTrip(Text, ecoH), Utf16ToUtf8(Text));
+  EXPECT_EQ(RoundTrip(Text, ecoM), unicode::TextToUtf8(Text));
+  EXPECT_EQ(RoundTrip(Text, ecoH), unicode::TextToUtf8(Text));
 }
 
 }  // namespace

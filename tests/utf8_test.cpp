@@ -1,10 +1,8 @@
-#include "qrcode/utf8.h"
+#include "unicode/utf8.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/utf8_text.h"
-
-namespace orvane {
+namespace orvane::unicode {
 namespace {
 
 TEST(Utf8, EncodesEveryLengthAndReplacesLoneSurrogates) {
@@ -20,7 +18,7 @@ TEST(Utf8, EncodesEveryLengthAndReplacesLoneSurrogates) {
       {u"\xD83D\xD83D\xDE00", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
   };
   for (const Case& C : Cases) {
-    EXPECT_EQ(Utf16ToUtf8(C.Text), C.Bytes);
+    EXPECT_EQ(TextToUtf8(C.Text), C.Bytes);
     EXPECT_EQ(Utf8Length(C.Text), static_cast<long long>(C.Bytes.size()));
   }
 }
@@ -41,11 +39,11 @@ TEST(Utf8, DecodingNamesTheFirstBadByte) {
   };
   for (const Case& C : Cases) {
     std::size_t Offset = 99;
-    EXPECT_FALSE(platform::DecodeUtf8(C.Bytes, &Offset).has_value());
+    EXPECT_FALSE(DecodeUtf8(C.Bytes, &Offset).has_value());
     EXPECT_EQ(Offset, C.Offset);
   }
-  EXPECT_EQ(platform::DecodeUtf8("A\r\n\xE6\x97\xA5\xF0\x9F\x98\x80"), std::u16string(u"A\r\n\u65E5\U0001F600"));
+  EXPECT_EQ(DecodeUtf8("A\r\n\xE6\x97\xA5\xF0\x9F\x98\x80"), std::u16string(u"A\r\n\u65E5\U0001F600"));
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::unicode

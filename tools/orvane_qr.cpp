@@ -1,5 +1,5 @@
-// orvane-qr: encodes a text as a QR symbol and writes it as terminal blocks, 0/1 text, SVG, an
-// AutoLISP block file or a DXF drawing.
+// orvane-qr: encodes a text as a QR symbol and writes it as terminal blocks, 0/1 text, SVG, a
+// PNG image (where the build has libpng), an AutoLISP block file or a DXF drawing.
 
 #include <algorithm>
 #include <cstdio>
@@ -18,10 +18,10 @@
 #include "command_line.h"
 #include "platform/files.h"
 #include "platform/text_encoding.h"
-#include "platform/utf8_text.h"
 #include "qrcode/errors.h"
 #include "qrcode/qr_code_generator.h"
 #include "symbol_output.h"
+#include "unicode/utf8.h"
 #ifdef ORVANE_HAVE_PNG
 #include "png_output.h"
 #endif
@@ -115,7 +115,7 @@ int Run(int argc, char** argv) {
     Input.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   }
   std::size_t InvalidOffset = 0;
-  const std::optional<std::u16string> Text = platform::DecodeUtf8(Input, &InvalidOffset);
+  const std::optional<std::u16string> Text = unicode::DecodeUtf8(Input, &InvalidOffset);
   if (!Text) return BadArguments("input is not valid UTF-8 at byte offset " + std::to_string(InvalidOffset));
 
   // The block's name before the encoding: a name the CADs would refuse is a bad argument.
@@ -125,7 +125,7 @@ int Run(int argc, char** argv) {
   if (O.Type == tools::OutputType::Lisp || O.Type == tools::OutputType::Dxf) {
     BlockName = cad::DeriveBlockName(*Text);
     if (O.BlockName) {
-      const std::optional<std::u16string> Given = platform::DecodeUtf8(*O.BlockName);
+      const std::optional<std::u16string> Given = unicode::DecodeUtf8(*O.BlockName);
       if (!Given) return BadArguments("block name is not valid UTF-8");
       if (O.Type == tools::OutputType::Lisp) {
         if (const std::optional<cad::BlockNameFault> Fault = cad::CheckBlockName(*Given))

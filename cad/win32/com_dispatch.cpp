@@ -4,21 +4,12 @@
 
 #include "message_filter.h"
 #include "platform/text_encoding.h"
+#include "platform/win32/system_error_text.h"
 
 namespace orvane::cad::win32 {
 
 void RaiseAutomationError(HRESULT Result, const char* Where) {
-  wchar_t* Buffer = nullptr;
-  const DWORD Length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                          FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, static_cast<DWORD>(Result), 0, reinterpret_cast<wchar_t*>(&Buffer), 0,
-                                      nullptr);
-  std::u16string Text;
-  if (Length > 0 && Buffer != nullptr) {
-    Text.assign(reinterpret_cast<const char16_t*>(Buffer), Length);
-    while (!Text.empty() && (Text.back() == u'\r' || Text.back() == u'\n' || Text.back() == u' ')) Text.pop_back();
-  }
-  if (Buffer != nullptr) LocalFree(Buffer);
+  std::u16string Text = platform::win32::SystemErrorText(static_cast<unsigned long>(Result));
   if (Text.empty()) {
     char Code[32];
     wsprintfA(Code, "0x%08lX", static_cast<unsigned long>(Result));

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/utf8_text.h"
 #include "qrcode/reference/matrix_util.h"
 #include "qrcode/version.h"
+#include "unicode/utf8.h"
 
 namespace orvane::testing {
 
@@ -25,7 +25,7 @@ bool GridCarries(const ModuleGrid& Grid, const std::string& Text) {
   return Read == Text;
 #else
   const int Version = (static_cast<int>(Grid.size()) - 8 - 17) / 4;
-  const std::optional<std::u16string> Wide = platform::DecodeUtf8(Text);
+  const std::optional<std::u16string> Wide = unicode::DecodeUtf8(Text);
   if (!Wide || Version < 1 || Version > 40) return false;
   const int Saved = QRForcedVersion;
   bool Found = false;
