@@ -10,9 +10,8 @@ set(ORVANE_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
 set(ORVANE_PACKAGING_OUT ${PROJECT_BINARY_DIR}/packaging)
 
 if(WIN32)
-  # Both programs and their documents in one folder; the installer puts the same folder into
-  # %LOCALAPPDATA%\Programs\Orvane.
-  install(TARGETS orvane orvane-qr RUNTIME DESTINATION .)
+  # The programs' documents in the programs' folder (their install rules are beside their
+  # targets); the installer puts the same folder into %LOCALAPPDATA%\Programs\Orvane.
   configure_file(${ORVANE_PACKAGING}/windows/readme-ja.txt.in "${ORVANE_PACKAGING_OUT}/お読みください.txt"
                  @ONLY NEWLINE_STYLE CRLF)
   file(WRITE ${ORVANE_PACKAGING_OUT}/orvane.txt "${ORVANE_COPYRIGHT}\r\n")
@@ -39,13 +38,9 @@ if(WIN32)
        "set(ORVANE_COPYRIGHT \"${ORVANE_COPYRIGHT}\")\n")
   set(CPACK_PROJECT_CONFIG_FILE ${ORVANE_PACKAGING_OUT}/nsis_settings.cmake)
 else()
-  # The Debian package: /usr/bin/orvane and /usr/bin/orvane-qr with the desktop's files.
-  include(GNUInstallDirs)
+  # The Debian package: /usr/bin/orvane and /usr/bin/orvane-qr (their install rules are beside
+  # their targets) with the desktop's files.
   set(ORVANE_ID org.orvane.Orvane)
-  if(TARGET orvane)
-    install(TARGETS orvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-  install(TARGETS orvane-qr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${ORVANE_PACKAGING}/linux/${ORVANE_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   configure_file(${ORVANE_PACKAGING}/linux/${ORVANE_ID}.metainfo.xml ${ORVANE_PACKAGING_OUT}/${ORVANE_ID}.metainfo.xml
                  @ONLY)
