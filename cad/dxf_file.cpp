@@ -183,12 +183,63 @@ AcDbViewportTableRecord
 1.0
 )";
 
-// The tables after that view, up to the block record of our block, which the block's name
-// ends: the line types BYBLOCK, BYLAYER and CONTINUOUS, the layer "0", the text style STANDARD,
+// The tables after that view (the rest of the VPORT record: snap and grid, looking down the Z
+// axis onto the XY plane, no clipping, the usual view modes), up to the block record of our
+// block, which the block's name ends: the line types BYBLOCK, BYLAYER and CONTINUOUS, the layer "0", the text style STANDARD,
 // the empty VIEW and UCS tables, the application ACAD, the dimension style STANDARD and the
 // block records of model space and paper space.
 constexpr std::string_view Release2000Tables = R"(41
 1.0
+13
+0.0
+23
+0.0
+14
+1.0
+24
+1.0
+15
+1.0
+25
+1.0
+16
+0.0
+26
+0.0
+36
+1.0
+17
+0.0
+27
+0.0
+37
+0.0
+42
+50.0
+43
+0.0
+44
+0.0
+50
+0.0
+51
+0.0
+71
+0
+72
+100
+73
+1
+74
+3
+75
+0
+76
+0
+77
+0
+78
+0
 0
 ENDTAB
 0

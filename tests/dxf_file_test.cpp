@@ -220,6 +220,7 @@ struct EzdxfHatch {
   int Errors = -1, Fixes = -1, Inserts = 0;
   std::string Name;
   double Scale[3] = {};
+  double ViewCentre[2] = {}, ViewHeight = 0;
   int Hatches = 0, Solids = 0, Entities = 0;
   std::string Layer, Pattern;
   int Color = 0, SolidFill = -1, Associative = -1, Style = -1, Paths = 0, Vertices = 0;
@@ -230,8 +231,8 @@ EzdxfHatch ReadHatchOutput(const std::string& Text) {
   EzdxfHatch H;
   std::istringstream Out(Text);
   Out >> H.Version >> H.Errors >> H.Fixes >> H.Inserts >> H.Name >> H.Scale[0] >> H.Scale[1] >> H.Scale[2] >>
-      H.Hatches >> H.Solids >> H.Entities >> H.Layer >> H.Color >> H.Pattern >> H.SolidFill >> H.Associative >>
-      H.Style >> H.Paths >> H.Vertices;
+      H.ViewCentre[0] >> H.ViewCentre[1] >> H.ViewHeight >> H.Hatches >> H.Solids >> H.Entities >> H.Layer >> H.Color >>
+      H.Pattern >> H.SolidFill >> H.Associative >> H.Style >> H.Paths >> H.Vertices;
   std::string Rest, Line;
   std::getline(Out, Line);
   while (std::getline(Out, Line)) Rest += Line + "\n";
@@ -462,6 +463,10 @@ TEST_F(DxfReaders, EzdxfAuditsAndReadsTheHatch) {
     EXPECT_EQ(H.Scale[0], 0.5);
     EXPECT_EQ(H.Scale[1], 0.5);
     EXPECT_EQ(H.Scale[2], 0.5);
+    // The first view shows the scaled symbol whole, in its middle.
+    EXPECT_EQ(H.ViewCentre[0], Symbol.Columns() * 0.25);
+    EXPECT_EQ(H.ViewCentre[1], -Symbol.Rows() * 0.25);
+    EXPECT_NEAR(H.ViewHeight, Symbol.Rows() * 0.5 * 1.1, 1e-9);
     EXPECT_EQ(H.Hatches, 1);
     EXPECT_EQ(H.Solids, Background ? 1 : 0);
     EXPECT_EQ(H.Entities, Background ? 2 : 1);

@@ -4,7 +4,8 @@
     read_hatch.py DRAWING ROWS COLUMNS
 
 Prints the release and the counts of the audit's errors and fixes (each one after them on
-standard error), the INSERT's block name and scale, the block's HATCH and SOLID counts, the
+standard error), the INSERT's block name and scale, the centre and height of the first view
+(the VPORT *ACTIVE), the block's HATCH and SOLID counts, the
 HATCH's properties, its boundary paths with their vertices, and then the grid of ROWS x COLUMNS
 cells that the paths cover when filled by the even-odd rule: one line per row, '#' for a
 covered cell centre and '.' for another. Cell (r, c) spans x from c to c + 1 and y from -r to
@@ -36,6 +37,8 @@ def main():
     inserts = doc.modelspace().query("INSERT")
     insert = inserts[0]
     print(len(inserts), insert.dxf.name, insert.dxf.xscale, insert.dxf.yscale, insert.dxf.zscale)
+    view = doc.viewports.get("*Active")[0]
+    print(view.dxf.center[0], view.dxf.center[1], view.dxf.height)
     block = doc.blocks[insert.dxf.name]
     hatches, solids = block.query("HATCH"), block.query("SOLID")
     print(len(hatches), len(solids), len(block))
