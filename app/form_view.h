@@ -37,9 +37,11 @@ public:
   // Where the controls' events go; null stops them.
   virtual void SetEventSink(FormEventSink* Sink) = 0;
 
-  // Memo1: the whole text, lines joined by CR LF.
-  virtual std::u16string MemoText() const = 0;
-  virtual void SetMemoText(const std::u16string& Text) = 0;
+  // Memo1: the whole text, lines joined by CR LF. The text may be tens of megabytes: it is
+  // given by reference, held by the view, and changes with the memo (an edit, SetMemoText, a
+  // message handled), so a caller that keeps it copies it. SetMemoText takes the text over.
+  virtual const std::u16string& MemoText() const = 0;
+  virtual void SetMemoText(std::u16string Text) = 0;
 
   // ComboBox1 and ComboBox2.
   virtual void ClearItems(Control List) = 0;

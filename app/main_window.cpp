@@ -1,6 +1,8 @@
 #include "main_window.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -40,7 +42,36 @@ bool IsBlank(const std::u16string& Text) {
   return true;
 }
 
+// Texts up to this length are remembered whole: a copy of them costs next to nothing.
+constexpr std::size_t LongestTextKeptWhole = 1 << 20;
+
+// A 64-bit fingerprint of a text, four code units at a step.
+std::uint64_t Fingerprint(const std::u16string& Text) {
+  std::uint64_t Hash = 0x9E3779B97F4A7C15u ^ Text.size();
+  auto Mix = [&Hash](std::uint64_t Word) { Hash = std::rotl(Hash ^ Word, 27) * 0x100000001B3u + 0x7F4A7C15u; };
+  std::size_t I = 0;
+  for (; I + 4 <= Text.size(); I += 4) {
+    std::uint64_t Word;
+    std::memcpy(&Word, Text.data() + I, sizeof Word);
+    Mix(Word);
+  }
+  for (; I < Text.size(); ++I) Mix(Text[I]);
+  return Hash;
+}
+
 }  // namespace
+
+bool TForm77::RememberedText::Is(const std::u16string& Text) const {
+  if (FWhole) return Text == FText;
+  return Text.size() == FLength && Fingerprint(Text) == FFingerprint;
+}
+
+void TForm77::RememberedText::Remember(const std::u16string& Text) {
+  FWhole = Text.size() <= LongestTextKeptWhole;
+  FText = FWhole ? Text : std::u16string();
+  FLength = Text.size();
+  FFingerprint = FWhole ? 0 : Fingerprint(Text);
+}
 
 TForm77::TForm77(FormView& View, std::filesystem::path ExecutablePath)
     : TForm77(View, std::move(ExecutablePath), cad::DefaultCadEnvironment()) {}
@@ -79,13 +110,13 @@ void TForm77::FormCreate() {
 
   // A memo text file that cannot be read leaves the memo as it is; replacing the memo's text
   // runs Memo1Change when the text differs, which is no edit of the user's.
-  if (const std::optional<std::u16string> Text = FMemoFile.Read()) {
+  if (std::optional<std::u16string> Text = FMemoFile.Read()) {
     FLoadingMemo = true;
     struct Loaded {
       bool& Flag;
       ~Loaded() { Flag = false; }
     } Guard{FLoadingMemo};
-    FView.SetMemoText(*Text);
+    FView.SetMemoText(std::move(*Text));
   }
   if (FMemoFile.Result() == MemoTextFile::Found::Unreadable)
     FView.ShowError(u"メモのファイル \"" + FMemoFile.Path().u16string() + u"\" を読み込めません（" +
@@ -136,9 +167,10 @@ void TForm77::SaveMemo() {
 }
 
 void TForm77::Memo1Change(Control Sender) {
-  if (IsBlank(FView.MemoText())) {
+  if (const std::u16string& Text = FView.MemoText(); IsBlank(Text)) {
     FView.ClearImage();
-    FTextSeen = FView.MemoText();
+    FTextSeen.Remember(Text);
+    FSeenTextPreviewed = false;
   } else {
     Button1Click(Sender);
   }
@@ -179,12 +211,23 @@ void TForm77::Button3Click(Control) {}
 void TForm77::Button1Click(Control) { ShowPreview(true); }
 
 void TForm77::ShowPreview(bool ShowVersionInList) {
-  const std::u16string Text = FView.MemoText();
-  const bool TextChanged = Text != FTextSeen;
-  FTextSeen = Text;
-  FShown = ShowSymbolPreview(FView, Text, FLevel, FUserVersion, FEncoding, ShowVersionInList);
+  const std::u16string& Text = FView.MemoText();
+  const bool TextChanged = !FTextSeen.Is(Text);
+  if (TextChanged) FTextSeen.Remember(Text);
+  // What the last preview found for this text still holds: a text of megabytes is measured and
+  // named once, not again at every pick of a version.
+  const bool Previewed = !TextChanged && FSeenTextPreviewed;
+  if (Previewed && !FShown.Symbol && FShownLevel == FLevel && FShownEncoding == FEncoding) {
+    QRForcedVersion = 0;  // as the measuring leaves it
+  } else {
+    FShown = EncodePreviewedSymbol(Text, FLevel, FUserVersion, FEncoding);
+    FShownLevel = FLevel;
+    FShownEncoding = FEncoding;
+  }
+  ShowSymbolPreview(FView, FShown, FLevel, FUserVersion, ShowVersionInList);
   // A name the user typed for this text is kept, as Label2 asks for exactly that.
-  const std::u16string Derived = BlockName(Text);
+  const std::u16string Derived = Previewed ? FLastDerivedName : BlockName(Text);
+  FSeenTextPreviewed = true;
   const std::u16string Shown = FView.Text(Control::Edit2);
   if (TextChanged || Shown.empty() || Shown == FLastDerivedName) FView.SetText(Control::Edit2, Derived);
   FLastDerivedName = Derived;

@@ -4,6 +4,8 @@
 // executable, shut-down writes them. The preview area is drawn by preview_area.h, the insertions
 // run in nanocad_insertion.h and bricscad_insertion.h: the handlers here are their entry points.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -119,18 +121,36 @@ private:
   // larger of the two.
   int FUserVersion = 4;
   TErrorCorrectionOrdinal FLevel = ecoM;
-  // The symbol the preview shows now.
+  // The symbol the preview shows now, and the level and encoding it was computed at.
   PreviewedSymbol FShown;
+  TErrorCorrectionOrdinal FShownLevel = ecoM;
+  int FShownEncoding = 0;
   // Whether the user changed the memo's text: only then is a memo text file that was read
   // written again, so a text the widget cannot hold exactly is never rewritten unasked.
   bool FMemoEdited = false;
   bool FLoadingMemo = false;
   // The block name the preview derived last: a different name in Edit2 is the user's own.
   std::u16string FLastDerivedName;
+  // A memo text as the window remembers it, to tell whether the text changed: whole, or, when it
+  // is longer than any symbol holds by far and a copy would cost more than its preview, by its
+  // length and a 64-bit fingerprint.
+  class RememberedText {
+  public:
+    bool Is(const std::u16string& Text) const;
+    void Remember(const std::u16string& Text);
+
+  private:
+    std::u16string FText;
+    bool FWhole = true;
+    std::size_t FLength = 0;
+    std::uint64_t FFingerprint = 0;
+  };
   // The memo text the window saw last. A name the user typed belongs to that text: once the
   // text changes, the name is derived again, so that a new text never silently redefines the
   // block of an earlier one.
-  std::u16string FTextSeen;
+  RememberedText FTextSeen;
+  // Whether FShown (when it holds no symbol) and FLastDerivedName were computed from FTextSeen.
+  bool FSeenTextPreviewed = false;
 };
 
 // The one window while it exists, else null.

@@ -11,22 +11,34 @@ std::filesystem::path MemoTextFilePath(const std::filesystem::path& ExecutablePa
   return ExecutablePath.parent_path() / "QRCodeTextTemp.txt";
 }
 
+namespace {
+
+// The memo's text of the file's bytes: decoded, every line break as CR LF.
+platform::DecodedText TextOfBytes(std::string_view Bytes) {
+  platform::DecodedText Decoded = platform::DecodeText(Bytes);
+  platform::NormalizeLineBreaksInPlace(Decoded.Text);
+  return Decoded;
+}
+
+}  // namespace
+
 std::optional<std::u16string> MemoTextFile::Read() {
-  const platform::FileContent Content = platform::ReadWholeFile(FPath);
+  platform::FileContent Content = platform::ReadWholeFile(FPath);
   FReason = Content.Reason;
   FFound = Content.Result == platform::FileContent::Read     ? Found::Text
            : Content.Result == platform::FileContent::Missing ? Found::Missing
                                                               : Found::Unreadable;
   if (FFound != Found::Text) return std::nullopt;
-  const platform::DecodedText Decoded = platform::DecodeText(Content.Bytes);
+  platform::DecodedText Decoded = TextOfBytes(Content.Bytes);
   FEncoding = Decoded.Encoding;
-  std::u16string Text = platform::NormalizeLineBreaks(Decoded.Text);
-  if (Decoded.Lossy) FLossyText = Text;
-  return Text;
+  // The bytes, not a copy of the text: they give the same text again when it is needed, in half
+  // the memory or less, and only at the end.
+  if (Decoded.Lossy) FLossyBytes = std::move(Content.Bytes);
+  return std::move(Decoded.Text);
 }
 
 void MemoTextFile::Write(const std::u16string& Text) {
-  if (FFound == Found::Unreadable || (FLossyText && *FLossyText == Text)) return;
+  if (FFound == Found::Unreadable || (FLossyBytes && TextOfBytes(*FLossyBytes).Text == Text)) return;
   // A text the code page cannot hold would lose characters for good.
   const platform::TextEncoding Encoding = platform::CanEncodeExactly(Text, FEncoding) || FEncoding != platform::TextEncoding::Ansi
                                               ? FEncoding

@@ -49,8 +49,8 @@ private:
   platform::TextEncoding FEncoding = platform::TextEncoding::Ansi;
   Found FFound = Found::Nothing;
   std::string FReason;
-  // The text as read, when decoding it replaced bytes.
-  std::optional<std::u16string> FLossyText;
+  // The bytes read, when decoding them replaced some.
+  std::optional<std::string> FLossyBytes;
 };
 
 }  // namespace orvane

@@ -60,9 +60,9 @@ int MemoryFormView::EventCount(Control Sender, FormEvent Event) const {
   return Found == FEvents.end() ? 0 : Found->second;
 }
 
-void MemoryFormView::SetMemoText(const std::u16string& Text) {
+void MemoryFormView::SetMemoText(std::u16string Text) {
   if (Text == FMemoText) return;
-  FMemoText = Text;
+  FMemoText = std::move(Text);
   Raise(Control::Memo1, FormEvent::TextChanged);
 }
 

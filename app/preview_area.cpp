@@ -22,9 +22,8 @@ TBitmap SymbolBitmap(const TQRCodeGenerator& Symbol) {
   return Bitmap;
 }
 
-PreviewedSymbol ShowSymbolPreview(FormView& View, const std::u16string& Text, TErrorCorrectionOrdinal Level,
-                                  int UserVersion, int Encoding, bool ShowVersionInList) {
-  PreviewedSymbol Shown = EncodePreviewedSymbol(Text, Level, UserVersion, Encoding);
+void ShowSymbolPreview(FormView& View, PreviewedSymbol& Shown, TErrorCorrectionOrdinal Level, int UserVersion,
+                       bool ShowVersionInList) {
   if (ShowVersionInList) View.SetSelectedIndex(Control::ComboBox1, (Shown.Symbol ? Shown.Version : UserVersion) - 1);
 
   if (const TQRCodeGenerator* Symbol = Shown.Symbol.get()) {
@@ -35,7 +34,6 @@ PreviewedSymbol ShowSymbolPreview(FormView& View, const std::u16string& Text, TE
     View.SetText(Control::Label8, u"容量超過");
     View.ShowImageMessage(OverflowMessage(Shown.Overflow, Level));
   }
-  return Shown;
 }
 
 }  // namespace orvane

@@ -104,6 +104,78 @@ BENCHMARK(PasteLines)->Arg(1 << 20)->Arg(50 << 20)->Unit(benchmark::kMillisecond
 void PasteOneLine(benchmark::State& State) { Paste(State, std::string(State.range(0), 'x')); }
 BENCHMARK(PasteOneLine)->Arg(100000)->Arg(50 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// The two targets a huge memo must meet, measured as the user meets them, with the CPU time of
+// the whole process beside the wall-clock time (on a shared machine the wall clock also counts
+// the time other programs ran).
+//
+// Start-up with a 30 MB memo text file until the window is usable: created, the files read, the
+// preview run, shown, painted, and a key typed into the scale box answered. Arg 0: a UTF-8 mark
+// and 30 MB of FF bytes (one line of U+FFFD); arg 1: 30 MB of lines of 78 characters.
+void StartWith30MBMemoUntilUsable(benchmark::State& State) {
+  const std::size_t Size = 30 << 20;
+  const std::string Bytes = State.range(0) == 0 ? "\xEF\xBB\xBF" + std::string(Size, '\xFF') : LinesOf(Size);
+  Folder Here;
+  std::ofstream(Here.Path() / "QRCodeTextTemp.txt", std::ios::binary) << Bytes;
+  bool Answered = true;
+  for (auto _ : State) {
+    auto View = std::make_unique<orvane::QtFormView>();
+    auto Form = std::make_unique<orvane::TForm77>(*View, Here.Path() / "orvane");
+    Form->FormCreate();
+    View->show();
+    UntilIdle(*View);
+    QWidget* Scale = View->Widget(orvane::Control::Edit3);
+    Scale->setFocus();
+    QTest::keyClick(Scale, Qt::Key_End);
+    QTest::keyClick(Scale, Qt::Key_5);
+    UntilIdle(*View);
+    State.PauseTiming();
+    Answered = Answered && View->Text(orvane::Control::Edit3).back() == u'5' &&
+               View->Text(orvane::Control::Label8) == u"容量超過";
+    Form.reset();
+    View.reset();
+    QCoreApplication::processEvents();
+    State.ResumeTiming();
+  }
+  if (!Answered) State.SkipWithError("the window did not answer as expected");
+  State.counters["MB"] = static_cast<double>(Bytes.size()) / (1 << 20);
+}
+BENCHMARK(StartWith30MBMemoUntilUsable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
+
+// A 50 MB paste (Ctrl+V over the selected memo of a running window) until it is answered: the
+// text taken whole, the preview area saying that it is too long, the window idle again. Arg 0:
+// lines of 78 characters; arg 1: one line.
+void Paste50MBUntilAnswered(benchmark::State& State) {
+  const std::size_t Size = 50 << 20;
+  const QString Pasted = QString::fromUtf8(State.range(0) == 0 ? LinesOf(Size) : std::string(Size, 'x'));
+  Folder Here;
+  std::ofstream(Here.Path() / "QRCodeTextTemp.txt", std::ios::binary) << "HELLO";
+  orvane::QtFormView View;
+  orvane::TForm77 Form(View, Here.Path() / "orvane");
+  Form.FormCreate();
+  View.show();
+  UntilIdle(View);
+  auto* Memo = static_cast<QPlainTextEdit*>(View.Widget(orvane::Control::Memo1));
+  bool Answered = true;
+  for (auto _ : State) {
+    State.PauseTiming();
+    View.SetMemoText(u"HELLO");
+    QGuiApplication::clipboard()->setText(Pasted);
+    Memo->setFocus();
+    Memo->selectAll();
+    UntilIdle(View);
+    State.ResumeTiming();
+    QTest::keyClick(Memo, Qt::Key_V, Qt::ControlModifier);
+    UntilIdle(View);
+    State.PauseTiming();
+    Answered = Answered && View.Text(orvane::Control::Label8) == u"容量超過" && !View.Image()->Message().isEmpty();
+    State.ResumeTiming();
+  }
+  if (!Answered || View.MemoText().size() != static_cast<std::size_t>(Pasted.size()))
+    State.SkipWithError("the paste was not taken whole or not answered");
+  State.counters["MB"] = static_cast<double>(Size) / (1 << 20);
+}
+BENCHMARK(Paste50MBUntilAnswered)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -148,18 +148,27 @@ bool CanEncodeExactly(std::u16string_view Text, TextEncoding Encoding) {
 std::u16string NormalizeLineBreaks(std::u16string_view Text) {
   std::u16string Result;
   Result.reserve(Text.size() + Text.size() / 16);
+  // Whole runs between the breaks: a memo may hold tens of megabytes.
+  std::size_t Run = 0;
   for (std::size_t I = 0; I < Text.size(); ++I) {
     const char16_t C = Text[I];
-    if (C == u'\r') {
-      Result += u"\r\n";
-      if (I + 1 < Text.size() && Text[I + 1] == u'\n') ++I;
-    } else if (C == u'\n') {
-      Result += u"\r\n";
-    } else {
-      Result.push_back(C);
-    }
+    if (C != u'\r' && C != u'\n') continue;
+    Result.append(Text.substr(Run, I - Run)).append(u"\r\n");
+    if (C == u'\r' && I + 1 < Text.size() && Text[I + 1] == u'\n') ++I;
+    Run = I + 1;
   }
+  Result.append(Text.substr(Run));
   return Result;
+}
+
+void NormalizeLineBreaksInPlace(std::u16string& Text) {
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] == u'\n' || (Text[I] == u'\r' && (I + 1 == Text.size() || Text[I + 1] != u'\n'))) {
+      Text = NormalizeLineBreaks(Text);
+      return;
+    }
+    if (Text[I] == u'\r') ++I;  // a CR LF stays
+  }
 }
 
 }  // namespace orvane::platform

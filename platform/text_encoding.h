@@ -58,5 +58,7 @@ using unicode::Utf8ToText;
 
 // Every line break (CR LF, CR or LF) as CR LF.
 std::u16string NormalizeLineBreaks(std::u16string_view Text);
+// The same in place: a text whose line breaks are all CR LF already is left as it is, not copied.
+void NormalizeLineBreaksInPlace(std::u16string& Text);
 
 }  // namespace orvane::platform

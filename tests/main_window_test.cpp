@@ -212,6 +212,12 @@ TEST_F(Window, AMemoThatDidNotDecodeIsLeftAsItIsUntilTheUserEditsIt) {
     Window.FormDestroy();
     EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), Bytes);
   }
+  // Edited and put back as it was read, the text is still not written; edited, it is.
+  Start();
+  View.TypeIntoMemo(u"a");
+  View.TypeIntoMemo(u"a\uFFFD");
+  Stop();
+  EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), Files[2]);
   Start();
   View.TypeIntoMemo(u"Gr\u00F6\u00DFe");
   Stop();
@@ -524,6 +530,29 @@ TEST_F(Window, ATypedBlockNameLastsOnlyWhileItsTextDoes) {
   EXPECT_EQ(BlockName(), u"Door C9");
   View.TypeIntoMemo(u"HELLO3");
   EXPECT_EQ(BlockName(), u"QR_HELLO3");
+}
+
+// A text of megabytes is remembered by its length and a fingerprint, not copied: the same text
+// keeps the name typed for it and is measured anew only at another level; another text of the
+// same length is told apart, named and measured again.
+TEST_F(Window, AHugeTextIsToldApartFromAnotherOfItsLength) {
+  WriteSettings("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n");
+  Start();
+  std::u16string Huge(3000000, u'a');
+  View.TypeIntoMemo(Huge);
+  EXPECT_NE(View.ImageMessage().find(u"この文字は 3000000 バイト"), std::u16string::npos);
+  View.TypeIntoEdit(Control::Edit2, u"Door A7");
+  View.PickItem(Control::ComboBox1, 4);
+  EXPECT_EQ(BlockName(), u"Door A7");
+  View.PickItem(Control::ComboBox2, 3);
+  EXPECT_NE(View.ImageMessage().find(u"誤り訂正レベル H に入るのは 1273 バイトまで"), std::u16string::npos);
+  EXPECT_EQ(BlockName(), u"Door A7");
+
+  Huge[Huge.size() / 2] = u'\u65E5';  // three UTF-8 bytes in place of one
+  View.TypeIntoMemo(Huge);
+  EXPECT_EQ(BlockName(), TForm77::BlockName(Huge));
+  EXPECT_NE(View.ImageMessage().find(u"この文字は 3000002 バイト"), std::u16string::npos);
+  EXPECT_EQ(SizeShown(), u"容量超過");
 }
 
 TEST_F(Window, HiddenButtonsAndButton3DoNothing) {

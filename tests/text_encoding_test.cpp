@@ -75,6 +75,11 @@ TEST(TextEncoding, LoneSurrogatesAreNotExact) {
 TEST(TextEncoding, LineBreaksBecomeCrLf) {
   EXPECT_EQ(NormalizeLineBreaks(u"a\nb\rc\r\nd\n\n\r\r\n"), u"a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n");
   EXPECT_EQ(NormalizeLineBreaks(u"no breaks"), u"no breaks");
+  for (std::u16string Text : {u"a\nb\rc\r\nd\n\n\r\r\n", u"\r", u"a\r\n\r", u"\r\n\n", u"a\r\nb", u""}) {
+    const std::u16string Expected = NormalizeLineBreaks(Text);
+    NormalizeLineBreaksInPlace(Text);
+    EXPECT_EQ(Text, Expected);
+  }
 }
 
 }  // namespace

@@ -222,14 +222,12 @@ void QtFormView::Raise(Control Sender, FormEvent Event) {
 
 QComboBox* QtFormView::List(Control Id) const { return static_cast<QComboBox*>(FWidgets.at(Id)); }
 
-std::u16string QtFormView::MemoText() const {
-  return FMemo->Text();
-}
+const std::u16string& QtFormView::MemoText() const { return FMemo->Text(); }
 
-void QtFormView::SetMemoText(const std::u16string& Text) {
+void QtFormView::SetMemoText(std::u16string Text) {
   if (Text == MemoText()) return;
   FSettingMemo = true;
-  FMemo->SetText(Text);
+  FMemo->SetText(std::move(Text));
   FSettingMemo = false;
   Raise(Control::Memo1, FormEvent::TextChanged);
 }

@@ -47,8 +47,8 @@ public:
   ~QtFormView() override;
 
   void SetEventSink(FormEventSink* Sink) override { FSink = Sink; }
-  std::u16string MemoText() const override;
-  void SetMemoText(const std::u16string& Text) override;
+  const std::u16string& MemoText() const override;
+  void SetMemoText(std::u16string Text) override;
   void ClearItems(Control List) override;
   void AddItem(Control List, const std::u16string& Item) override;
   int ItemCount(Control List) const override;

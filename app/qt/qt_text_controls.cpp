@@ -28,6 +28,12 @@ QChar StandIn(char16_t C) { return C == ParagraphSeparator ? QChar(0x00B6) : QCh
 
 bool IsLineBreak(QChar C) { return C == u'\r' || C == u'\n'; }
 
+// The text with every line break as CR LF, read straight from the QString's characters.
+std::u16string LinesOf(const QString& Text) {
+  return platform::NormalizeLineBreaks(std::u16string_view(reinterpret_cast<const char16_t*>(Text.constData()),
+                                                           static_cast<std::size_t>(Text.size())));
+}
+
 // The limits of what the memo shows whole (measured on the 2-core build machine: a wrapped line of
 // 10,000 characters lays out in some 50 ms, of 100,000 in 2.6 s; 1 MB of short lines in 0.15 s).
 constexpr std::size_t LongestShownLine = 10000;
@@ -62,6 +68,13 @@ std::u16string PartShown(const std::u16string& Text) {
 }
 
 }  // namespace
+
+MemoEdit::MemoEdit(QWidget* Parent) : QPlainTextEdit(Parent) {
+  // Connected first, so that whoever the change is announced to reads the new text; the
+  // document's own signal covers changes made while this widget's signals are blocked.
+  connect(this, &QPlainTextEdit::textChanged, this, [this] { FShownTextStale = true; });
+  connect(document(), &QTextDocument::contentsChanged, this, [this] { FShownTextStale = true; });
+}
 
 bool MemoEdit::ShowsWhole(std::u16string_view Text) {
   if (Text.size() > MostShownCharacters) return false;
@@ -131,13 +144,13 @@ void MemoEdit::keyPressEvent(QKeyEvent* Event) {
       if (!WholeSelected()) return;
       if (Event->matches(QKeySequence::Paste)) {
         const QMimeData* Source = QGuiApplication::clipboard()->mimeData();
-        ReplaceWith(Source != nullptr && Source->hasText() ? platform::NormalizeLineBreaks(Source->text().toStdU16String())
+        ReplaceWith(Source != nullptr && Source->hasText() ? LinesOf(Source->text())
                                                            : std::u16string());
       } else if (Event->matches(QKeySequence::Cut)) {
         copy();
         ReplaceWith(u"");
       } else {
-        ReplaceWith(Typing ? platform::NormalizeLineBreaks(Typed.toStdU16String()) : std::u16string());
+        ReplaceWith(Typing ? LinesOf(Typed) : std::u16string());
       }
       return;
     }
@@ -151,7 +164,7 @@ void MemoEdit::keyPressEvent(QKeyEvent* Event) {
 void MemoEdit::inputMethodEvent(QInputMethodEvent* Event) {
   if (FHeld) {
     if (!Event->commitString().isEmpty() && WholeSelected())
-      ReplaceWith(platform::NormalizeLineBreaks(Event->commitString().toStdU16String()));
+      ReplaceWith(LinesOf(Event->commitString()));
     Event->accept();
     return;
   }
@@ -159,9 +172,13 @@ void MemoEdit::inputMethodEvent(QInputMethodEvent* Event) {
   QPlainTextEdit::inputMethodEvent(Event);
 }
 
-std::u16string MemoEdit::Text() const {
+const std::u16string& MemoEdit::Text() const {
   if (FHeld) return *FHeld;
-  return TextBetween(0, document()->characterCount() - 1);
+  if (FShownTextStale) {
+    FShownText = TextBetween(0, document()->characterCount() - 1);
+    FShownTextStale = false;
+  }
+  return FShownText;
 }
 
 void MemoEdit::Insert(QTextCursor& Cursor, const std::u16string& Text) {
@@ -191,6 +208,7 @@ void MemoEdit::Fill(const std::u16string& Text) {
   Insert(Cursor, Text);
   document()->clearUndoRedoStacks();
   moveCursor(QTextCursor::Start);
+  FShownTextStale = true;
 }
 
 void MemoEdit::SetText(std::u16string Text) {
@@ -218,7 +236,7 @@ QMimeData* MemoEdit::createMimeDataFromSelection() const {
 
 void MemoEdit::insertFromMimeData(const QMimeData* Source) {
   if (Source == nullptr || !Source->hasText() || FHeld) return;
-  std::u16string Pasted = platform::NormalizeLineBreaks(Source->text().toStdU16String());
+  std::u16string Pasted = LinesOf(Source->text());
   QTextCursor Cursor = textCursor();
   constexpr std::size_t SmallPaste = 10000;
   if (Pasted.size() <= SmallPaste && ShowsWhole(Pasted) &&
@@ -230,7 +248,12 @@ void MemoEdit::insertFromMimeData(const QMimeData* Source) {
   }
   // A large paste builds the text once: through the cursor the widget would lay it out piece by
   // piece. A text too large to show whole is held and shown in part.
-  const int Position = Cursor.selectionStart() + static_cast<int>(Pasted.size() - std::count(Pasted.begin(), Pasted.end(), u'\r'));
+  // Where the cursor goes after the paste, for a text shown whole (which a paste too large to
+  // show cannot be part of).
+  const int Position = Pasted.size() > MostShownCharacters
+                           ? 0
+                           : Cursor.selectionStart() +
+                                 static_cast<int>(Pasted.size() - std::count(Pasted.begin(), Pasted.end(), u'\r'));
   std::u16string Result;
   if (WholeSelected()) {
     Result = std::move(Pasted);

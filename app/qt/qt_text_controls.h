@@ -24,10 +24,10 @@ namespace orvane {
 // replaces it; Text() always gives the whole text.
 class MemoEdit : public QPlainTextEdit {
 public:
-  explicit MemoEdit(QWidget* Parent) : QPlainTextEdit(Parent) {}
+  explicit MemoEdit(QWidget* Parent);
 
-  // The whole text, lines joined by CR LF.
-  std::u16string Text() const;
+  // The whole text, lines joined by CR LF; read from the document once after each change.
+  const std::u16string& Text() const;
   // Replaces the text; CR LF, CR and LF each start a new line.
   void SetText(std::u16string Text);
   // True while the text is too large to show whole and is shown in part.
@@ -58,6 +58,9 @@ private:
 
   // The whole text while only a part of it is shown.
   std::optional<std::u16string> FHeld;
+  // The document's text as Text() read it last; stale once the document changed.
+  mutable std::u16string FShownText;
+  mutable bool FShownTextStale = true;
 };
 
 // Edit2 and Edit3: a paste or drop that holds line breaks keeps only its first line, and the

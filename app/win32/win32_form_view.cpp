@@ -632,9 +632,12 @@ LRESULT CALLBACK Win32FormView::ImageProcedure(HWND Window, UINT Message, WPARAM
   return 0;
 }
 
-std::u16string Win32FormView::MemoText() const { return WindowText(FControls.at(Control::Memo1)); }
+const std::u16string& Win32FormView::MemoText() const {
+  FMemoText = WindowText(FControls.at(Control::Memo1));
+  return FMemoText;
+}
 
-void Win32FormView::SetMemoText(const std::u16string& Text) {
+void Win32FormView::SetMemoText(std::u16string Text) {
   if (Text == MemoText()) return;
   {
     const QuietWrites Quiet(*this);

@@ -20,8 +20,8 @@ public:
   Win32FormView& operator=(const Win32FormView&) = delete;
 
   void SetEventSink(FormEventSink* Sink) override { FSink = Sink; }
-  std::u16string MemoText() const override;
-  void SetMemoText(const std::u16string& Text) override;
+  const std::u16string& MemoText() const override;
+  void SetMemoText(std::u16string Text) override;
   void ClearItems(Control List) override;
   void AddItem(Control List, const std::u16string& Item) override;
   int ItemCount(Control List) const override;
@@ -86,6 +86,7 @@ private:
   TBitmap FPicture;
   bool FHasPicture = false;
   std::u16string FImageMessage;
+  mutable std::u16string FMemoText;  // what MemoText last read from the memo
   int FProgressStep = 10;
   HWND FLastFocus = nullptr;  // restored when the window is activated again
   HBRUSH FWindowBrush = nullptr;

@@ -223,6 +223,19 @@ private slots:
     QCOMPARE(Folder->Read("QRCodeTextTemp.txt"), File);
   }
 
+  // Every key typed reaches the preview with the text it made: the block name follows each one.
+  void eachKeyTypedIsPreviewedWithItsText() {
+    Start("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n", "AB");
+    Memo()->setFocus();
+    Memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Memo(), QStringLiteral("C"));
+    QCOMPARE(View->Text(Control::Edit2), std::u16string(u"QR_ABC"));
+    QTest::keyClick(Memo(), Qt::Key_Backspace);
+    QTest::keyClick(Memo(), Qt::Key_Backspace);
+    QCOMPARE(View->Text(Control::Edit2), std::u16string(u"QR_A"));
+    QCOMPARE(View->MemoText(), std::u16string(u"A"));
+  }
+
   // The widget cannot hold U+FDD0 and U+FDD1 as they are: a memo holding them (and bytes that
   // did not decode) is still never rewritten when the user changed nothing.
   void anUneditedMemoIsNeverRewritten() {
@@ -327,6 +340,42 @@ private slots:
              qPrintable(Reported));
     QCOMPARE(Here.Read("orvane.ini"), std::string("[Other]\r\nx=1\r\n[QRCODE]\r\nVersion=3\r\nErrorLevel=1\r\nScale=1.0\r\n"));
     QCOMPARE(Here.Read("QRCodeTextTemp.txt"), std::string("QRCODE Ver.1.20\r\nfornanoCAD 5.0"));
+  }
+
+  // The stop signals are caught from the window's creation on, before the window loads the memo
+  // text file (however long that takes); the previous handler (Qt Test's own) is back once the
+  // application is gone.
+  void stopSignalsAreCaughtBeforeTheMemoLoads() {
+    auto Handler = [] {
+      struct sigaction Now {};
+      sigaction(SIGTERM, nullptr, &Now);
+      return Now.sa_handler;
+    };
+    const auto Before = Handler();
+    {
+      int Argc = 1;
+      char Name[] = "orvane";
+      char* Argv[] = {Name, nullptr};
+      QtApplication Application(Argc, Argv);
+      Application.Initialize();
+      Application.CreateMainForm();
+      QVERIFY(Handler() != Before && Handler() != SIG_DFL && Handler() != SIG_IGN);
+    }
+    QVERIFY(Handler() == Before);
+  }
+
+  // Stopped by SIGTERM while it loads a 30 MB memo, the program saves its settings and leaves the
+  // memo text file as it was.
+  void aStopWhileAHugeMemoLoadsKeepsTheMemo() {
+    testing::TempFolder Here;
+    std::string Memo;
+    while (Memo.size() < (30u << 20)) Memo += "0123456789 abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789\r\n";
+    Here.Write("QRCodeTextTemp.txt", Memo);
+    const QString Reported = StopBySigterm(Here);
+    QVERIFY2(!Reported.startsWith(QStringLiteral("FAILED")) && !Reported.contains(QStringLiteral("orvane:")),
+             qPrintable(Reported));
+    QCOMPARE(Here.Read("orvane.ini"), std::string("[Other]\r\nx=1\r\n[QRCODE]\r\nVersion=3\r\nErrorLevel=1\r\nScale=1.0\r\n"));
+    QVERIFY(Here.Read("QRCodeTextTemp.txt") == Memo);
   }
 
   // A save that fails when the system stops the program goes to standard error: an error box
