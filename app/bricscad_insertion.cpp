@@ -5,6 +5,7 @@
 
 #include "cad/block_file.h"
 #include "cad/cad_connection.h"
+#include "cad/dark_outline.h"
 
 namespace orvane {
 
@@ -34,9 +35,44 @@ private:
   std::shared_ptr<cad::CadLayer> FUserLayer;
 };
 
-// Adds the symbol's SOLIDs to the block after its old entities; true when all are in. On a
-// refusal it deletes what it added, leaving the block as it was, and answers false. The colour
-// object keeps its value: it is set once per colour, so a dark SOLID takes two calls.
+// Adds one solid-filled HATCH of the symbol's dark outline to the block, not associative: each
+// loop is handed over as a closed lightweight polyline made for it and deleted once appended,
+// the outer loops first, and the hatch is evaluated once at the end. So a loop takes four calls
+// (add, close, append, delete). Added holds what is in the block and must go on a refusal.
+void AddDarkHatch(cad::BricsCADBlock& Block, cad::BricsCADColor& Color, const TQRCodeGenerator& Symbol,
+                  InsertionProgress& Progress, std::vector<std::shared_ptr<cad::BricsCADEntity>>& Added) {
+  const std::vector<cad::OutlineLoop> Loops = cad::DarkOutline(Symbol);
+  const std::shared_ptr<cad::BricsCADHatch> Hatch = Block.AddHatch(cad::PredefinedHatchPattern, u"SOLID", false);
+  Added.push_back(Hatch);
+  Hatch->SetTrueColor(Color);
+  const int Columns = Symbol.Columns();
+  std::vector<double> Coordinates;
+  for (std::size_t I = 0; I < Loops.size(); ++I) {
+    // The bar runs over the loops, shown in columns as for the other geometries.
+    const int Column = static_cast<int>(I * Columns / Loops.size());
+    if (I == 0 || Column != static_cast<int>((I - 1) * Columns / Loops.size())) Progress.ShowColumn(Column, Columns);
+    Coordinates.clear();
+    for (const cad::OutlinePoint& P : Loops[I].Points) {
+      Coordinates.push_back(P.X);
+      Coordinates.push_back(P.Y);
+    }
+    const std::shared_ptr<cad::BricsCADPolyline> Boundary = Block.AddLightWeightPolyline(Coordinates);
+    Added.push_back(Boundary);
+    Boundary->SetClosed(true);
+    if (Loops[I].Outer)
+      Hatch->AppendOuterLoop({Boundary});
+    else
+      Hatch->AppendInnerLoop({Boundary});
+    Boundary->Delete();
+    Added.pop_back();
+  }
+  Hatch->Evaluate();
+}
+
+// Adds the symbol's SOLIDs (or its HATCH) to the block after its old entities; true when all
+// are in. On a refusal it deletes what it added, leaving the block as it was, and answers
+// false. The colour object keeps its value: it is set once per colour, so a dark SOLID takes
+// two calls.
 bool AddSymbol(cad::BricsCADBlock& Block, cad::BricsCADColor& Color, const TQRCodeGenerator& Symbol,
                const cad::BlockStyle& Style, InsertionProgress& Progress) {
   std::vector<std::shared_ptr<cad::BricsCADEntity>> Added;
@@ -50,7 +86,10 @@ bool AddSymbol(cad::BricsCADBlock& Block, cad::BricsCADColor& Color, const TQRCo
       AddSolid(cad::BackgroundSolid(Symbol.Columns(), Symbol.Rows()));
     }
     Color.SetRGB(0, 0, 0);
-    ForEachDarkSolid(Symbol, Style.Geometry, Progress, AddSolid);
+    if (Style.Geometry == cad::BlockGeometry::Hatch)
+      AddDarkHatch(Block, Color, Symbol, Progress, Added);
+    else
+      ForEachDarkSolid(Symbol, Style.Geometry, Progress, AddSolid);
     return true;
   } catch (const cad::EAutomationError&) {
     for (const std::shared_ptr<cad::BricsCADEntity>& Entity : Added) {

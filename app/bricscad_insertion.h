@@ -1,6 +1,7 @@
 #pragma once
 // The BricsCAD insertion: the block built through BricsCAD's object model, one SOLID per dark
-// rectangle, inserted at the origin and handed to the user to place.
+// rectangle or one HATCH of the dark outline, inserted at the origin and handed to the user to
+// place.
 
 #include <string>
 

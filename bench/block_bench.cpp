@@ -1,6 +1,8 @@
-// The block file for symbols of versions 1, 10, 25 and 40 filled with text at level M: its
-// SOLIDs and bytes with one SOLID per dark module and with the dark modules merged into
-// rectangles, and the time to build the file in memory and to build it and write it to disk.
+// The block for symbols of versions 1, 10, 25 and 40 filled with text at level M, in each
+// geometry (one SOLID per dark module, the dark modules merged into rectangles, one HATCH of
+// their outline): its entities, HATCH loops and vertices, the BricsCAD automation calls that
+// build its geometry, the block file's bytes and the time to build the file in memory and to
+// build it and write it to disk; and the DXF drawing's bytes and the time to build it.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,8 @@
 
 #include "cad/block_file.h"
 #include "cad/block_geometry.h"
+#include "cad/dark_outline.h"
+#include "cad/dxf_file.h"
 #include "qrcode/errors.h"
 #include "qrcode/qr_code_generator.h"
 
@@ -45,15 +49,50 @@ std::u16string FullText(int Version) {
   return Letters.substr(0, Fitting);
 }
 
-void WriteBlockFile(benchmark::State& State) {
-  const int Version = static_cast<int>(State.range(0));
-  const cad::BlockStyle Style{State.range(1) ? cad::BlockGeometry::Merged : cad::BlockGeometry::Modules, true};
+constexpr cad::BlockGeometry Geometries[] = {cad::BlockGeometry::Modules, cad::BlockGeometry::Merged,
+                                             cad::BlockGeometry::Hatch};
+constexpr const char* GeometryNames[] = {"modules", "merged", "hatch"};
+
+TQRCodeGenerator FullSymbol(int Version) {
   const std::u16string Text = FullText(Version);
   QRForcedVersion = Version;
   TQRCodeGenerator Symbol;
   Symbol.SetData(Text);
   Symbol.SetErrorCorrectionOrdinal(ecoM);
   QRForcedVersion = 0;
+  return Symbol;
+}
+
+// What the block holds, the background SOLID included: its entities, the HATCH's loops and the
+// vertices of all entities (four per SOLID). And the automation calls that build the geometry
+// in BricsCAD: two per SOLID (AddSolid, TrueColor), four per loop of the HATCH (the polyline,
+// Closed, the append, its Delete) and three for the HATCH itself (AddHatch, TrueColor,
+// Evaluate), as the insertion tests and the Windows tests count them; the insertion around it
+// adds some 25 calls whatever the geometry.
+void CountBlock(benchmark::State& State, const TQRCodeGenerator& Symbol, cad::BlockGeometry Geometry) {
+  double Entities = 1, Loops = 0, Vertices = 4, Calls = 2;
+  if (Geometry == cad::BlockGeometry::Hatch) {
+    const std::vector<cad::OutlineLoop> Outline = cad::DarkOutline(Symbol);
+    Entities += 1;
+    Loops = static_cast<double>(Outline.size());
+    Vertices += static_cast<double>(cad::OutlinePoints(Outline));
+    Calls += 3 + 4 * Loops;
+  } else {
+    const double Solids = static_cast<double>(cad::DarkRectangles(Symbol, Geometry).size());
+    Entities += Solids;
+    Vertices += 4 * Solids;
+    Calls += 2 * Solids;
+  }
+  State.counters["entities"] = Entities;
+  State.counters["loops"] = Loops;
+  State.counters["vertices"] = Vertices;
+  State.counters["bricscad_calls"] = Calls;
+}
+
+void WriteBlockFile(benchmark::State& State) {
+  const int Version = static_cast<int>(State.range(0));
+  const cad::BlockStyle Style{Geometries[State.range(1)], true};
+  const TQRCodeGenerator Symbol = FullSymbol(Version);
 
   const std::filesystem::path Path =
       std::filesystem::temp_directory_path() / ("orvane-block-bench-" + std::to_string(::getpid()) + ".lsp");
@@ -66,16 +105,34 @@ void WriteBlockFile(benchmark::State& State) {
     Bytes = File.size();
   }
   std::filesystem::remove(Path);
-  State.counters["solids"] = static_cast<double>(cad::DarkRectangles(Symbol, Style.Geometry).size() + 1);
+  CountBlock(State, Symbol, Style.Geometry);
   State.counters["bytes"] = static_cast<double>(Bytes);
-  State.SetLabel(std::string("version ") + std::to_string(Version) + (State.range(1) ? " merged" : " modules") +
+  State.SetLabel(std::string("version ") + std::to_string(Version) + " " + GeometryNames[State.range(1)] +
                  (ToDisk ? ", built and written" : ", built in memory"));
 }
 
 BENCHMARK(WriteBlockFile)
-    ->ArgsProduct({{1, 10, 25, 40}, {0, 1}, {0, 1}})
-    ->ArgNames({"version", "merged", "disk"})
+    ->ArgsProduct({{1, 10, 25, 40}, {0, 1, 2}, {0, 1}})
+    ->ArgNames({"version", "geometry", "disk"})
     ->Unit(benchmark::kMillisecond);
+
+// The DXF drawing of the block (release 12 for the SOLIDs, release 2000 for the HATCH), without
+// the background, as orvane-qr -t dxf writes it, built in memory.
+void WriteDxfFile(benchmark::State& State) {
+  const int Version = static_cast<int>(State.range(0));
+  const cad::BlockStyle Style{Geometries[State.range(1)], false};
+  const TQRCodeGenerator Symbol = FullSymbol(Version);
+  std::size_t Bytes = 0;
+  for (auto _ : State) {
+    const std::string File = cad::DxfFileBytes(Symbol, {u"QR_BENCH", 1.0, Style});
+    benchmark::DoNotOptimize(File.data());
+    Bytes = File.size();
+  }
+  State.counters["bytes"] = static_cast<double>(Bytes);
+  State.SetLabel(std::string("version ") + std::to_string(Version) + " " + GeometryNames[State.range(1)]);
+}
+
+BENCHMARK(WriteDxfFile)->ArgsProduct({{1, 10, 25, 40}, {0, 1, 2}})->ArgNames({"version", "geometry"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace orvane::cad {
 
@@ -118,11 +119,35 @@ public:
   virtual void Delete() = 0;
 };
 
+// A lightweight polyline, made only to hand a loop to a hatch.
+class BricsCADPolyline : public BricsCADEntity {
+public:
+  // Writes Closed: the last vertex joined to the first.
+  virtual void SetClosed(bool Closed) = 0;
+};
+
+class BricsCADHatch : public BricsCADEntity {
+public:
+  // A boundary loop made of the entities, which for a hatch that is not associative are copied:
+  // they may be deleted afterwards. The outer loops come before the inner ones.
+  virtual void AppendOuterLoop(const std::vector<std::shared_ptr<BricsCADEntity>>& Loop) = 0;
+  virtual void AppendInnerLoop(const std::vector<std::shared_ptr<BricsCADEntity>>& Loop) = 0;
+  // Computes the fill from the loops; until then the hatch draws nothing.
+  virtual void Evaluate() = 0;
+};
+
+// AddHatch's pattern type for a pattern of the CAD's own, such as "SOLID".
+inline constexpr int PredefinedHatchPattern = 1;
+
 class BricsCADBlock {
 public:
   virtual ~BricsCADBlock() = default;
   virtual std::shared_ptr<BricsCADEntity> AddSolid(const Point3& First, const Point3& Second, const Point3& Third,
                                                    const Point3& Fourth) = 0;
+  // An open polyline through the vertices, given as x and y in turn.
+  virtual std::shared_ptr<BricsCADPolyline> AddLightWeightPolyline(const std::vector<double>& Coordinates) = 0;
+  virtual std::shared_ptr<BricsCADHatch> AddHatch(int PatternType, const std::u16string& PatternName,
+                                                  bool Associative) = 0;
   // The entities of the block definition.
   virtual int Count() = 0;
   virtual std::shared_ptr<BricsCADEntity> Item(int Index) = 0;

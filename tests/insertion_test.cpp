@@ -8,6 +8,7 @@
 #include "app/memory_form_view.h"
 #include "cad/block_file.h"
 #include "cad/block_geometry.h"
+#include "cad/dark_outline.h"
 #include "cad/sim/sim_host.h"
 #include "platform/text_encoding.h"
 #include "support/solid_raster.h"
@@ -420,6 +421,84 @@ TEST_F(Insertion, HatchBlockInNanoCAD) {
   EXPECT_FALSE(Block.Live()[1]->HatchLoops.empty());
   EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, Name, "DWG-42 rev.B"));
   EXPECT_EQ(NanoCAD->Content.ModelSpace, PlacedAtTheOrigin(Name, 1));
+}
+
+// BricsCAD builds the HATCH through its object model: one closed polyline per loop of the
+// outline, appended (outer loops first) and deleted, the hatch evaluated once; the block is the
+// background SOLID and the HATCH, and nothing of the polylines stays in it.
+TEST_F(Insertion, HatchBlockInBricsCAD) {
+  Form.reset();
+  Folder.Write("orvane.ini", "[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\nGeometry=hatch\r\n");
+  Form = std::make_unique<TForm77>(View, Folder / "orvane", Cad.Environment);
+  Form->FormCreate();
+  const auto BricsCAD = Cad.StartBricsCAD();
+  View.TypeIntoMemo(u"DWG-42 rev.B");
+  Form->Button2Click(Control::Button2);
+  EXPECT_TRUE(View.Errors().empty());
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
+
+  const std::u16string Name = u"QR_DWG-42 revB_50D38697";
+  const cad::sim::BlockDefinition& Block = BricsCAD->Content.Blocks.at(Name);
+  ASSERT_EQ(Block.Live().size(), 2u);
+  EXPECT_FALSE(Block.Live()[1]->HatchLoops.empty());
+  EXPECT_EQ(Block.Live()[1]->Layer, u"0");
+  EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, Name, "DWG-42 rev.B"));
+
+  QRForcedVersion = 1;
+  TQRCodeGenerator Symbol;
+  Symbol.SetData(u"DWG-42 rev.B");
+  Symbol.SetErrorCorrectionOrdinal(ecoM);
+  const std::vector<cad::OutlineLoop> Loops = cad::DarkOutline(Symbol);
+  const long Outer = std::count_if(Loops.begin(), Loops.end(), [](const cad::OutlineLoop& L) { return L.Outer; });
+  const std::vector<std::string>& Calls = BricsCAD->Calls;
+  auto Count = [&Calls](const std::string& Start) {
+    return std::count_if(Calls.begin(), Calls.end(), [&](const std::string& C) { return C.rfind(Start, 0) == 0; });
+  };
+  EXPECT_EQ(Count("AddHatch 1 SOLID 0"), 1);
+  EXPECT_EQ(Count("AddLightWeightPolyline "), static_cast<long>(Loops.size()));
+  EXPECT_EQ(Count("Closed 1"), static_cast<long>(Loops.size()));
+  EXPECT_EQ(Count("AppendOuterLoop"), Outer);
+  EXPECT_EQ(Count("AppendInnerLoop"), static_cast<long>(Loops.size()) - Outer);
+  EXPECT_EQ(Count("Delete"), static_cast<long>(Loops.size()));
+  EXPECT_EQ(Count("Evaluate"), 1);
+  EXPECT_EQ(Count("TrueColor"), 2);
+  // The first loop as it goes in; the hatch evaluated after the last.
+  const auto First = std::find(Calls.begin(), Calls.end(), "AddHatch 1 SOLID 0");
+  ASSERT_GT(Calls.end() - First, 6);
+  EXPECT_EQ(std::vector<std::string>(First, First + 6),
+            (std::vector<std::string>{"AddHatch 1 SOLID 0", "TrueColor",
+                                      "AddLightWeightPolyline 4.0,-4.0 4.0,-11.0 11.0,-11.0 11.0,-4.0", "Closed 1",
+                                      "AppendOuterLoop", "Delete"}));
+  EXPECT_EQ(std::find(Calls.begin(), Calls.end(), "Evaluate") - Calls.begin(),
+            std::find(Calls.rbegin(), Calls.rend(), "Delete").base() - Calls.begin());
+  EXPECT_EQ(BricsCAD->Commands.size(), 3u);
+}
+
+// A loop BricsCAD refuses leaves the block as it was: the hatch and the polyline go again.
+TEST_F(Insertion, BricsCADKeepsTheOldBlockWhenAHatchLoopIsRefused) {
+  const auto BricsCAD = Cad.StartBricsCAD();
+  View.TypeIntoMemo(u"HELLO");
+  Form->Button2Click(Control::Button2);
+  ASSERT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_HELLO", "HELLO"));
+  const std::size_t Solids = BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size();
+
+  Form.reset();
+  Folder.Write("orvane.ini", "[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\nGeometry=hatch\r\n");
+  Form = std::make_unique<TForm77>(View, Folder / "orvane", Cad.Environment);
+  Form->FormCreate();
+  View.TypeIntoMemo(u"HELLO");
+  BricsCAD->FailAppendLoopAt(3);
+  Form->Button2Click(Control::Button2);
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::OldBlockKept);
+  EXPECT_EQ(BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size(), Solids);
+  EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_HELLO", "HELLO"));
+
+  // Once BricsCAD takes the loops, the block becomes the HATCH.
+  BricsCAD->FailAppendLoopAt(0);
+  Form->Button2Click(Control::Button2);
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
+  EXPECT_EQ(BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size(), 2u);
+  EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_HELLO", "HELLO"));
 }
 
 TEST_F(Insertion, BricsCADAbsentOrFailing) {

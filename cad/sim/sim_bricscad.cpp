@@ -39,10 +39,11 @@ private:
 
 }  // namespace
 
-// An entity of a block definition, by its index there.
-class SimBricsSolid : public BricsCADEntity {
+// The members every entity has, over an entity of a block definition, by its index there.
+template <class Interface>
+class SimBricsEntityOf : public Interface {
 public:
-  SimBricsSolid(std::shared_ptr<SimBricsCAD> Owner, std::u16string Block, std::size_t Index)
+  SimBricsEntityOf(std::shared_ptr<SimBricsCAD> Owner, std::u16string Block, std::size_t Index)
       : FOwner(std::move(Owner)), FBlock(std::move(Block)), FIndex(Index) {}
   void SetTrueColor(BricsCADColor& Color) override {
     FOwner->Log("TrueColor");
@@ -54,12 +55,62 @@ public:
       throw EAutomationError("Delete refused");
     Target().Deleted = true;
   }
-
-private:
   Solid& Target() { return FOwner->Content.Blocks.at(FBlock).Solids.at(FIndex); }
+  const std::u16string& BlockName() const { return FBlock; }
+
+protected:
   std::shared_ptr<SimBricsCAD> FOwner;
   std::u16string FBlock;
   std::size_t FIndex;
+};
+
+class SimBricsSolid : public SimBricsEntityOf<BricsCADEntity> {
+public:
+  using SimBricsEntityOf::SimBricsEntityOf;
+};
+
+class SimBricsPolyline : public SimBricsEntityOf<BricsCADPolyline> {
+public:
+  using SimBricsEntityOf::SimBricsEntityOf;
+  void SetClosed(bool Closed) override {
+    FOwner->Log(std::string("Closed ") + (Closed ? "1" : "0"));
+    Target().Closed = Closed;
+  }
+};
+
+// A hatch takes copies of its loops and draws them once evaluated. As in the CAD, a loop must
+// be closed polylines of the hatch's own block, and the outer loops come first.
+class SimBricsHatch : public SimBricsEntityOf<BricsCADHatch> {
+public:
+  using SimBricsEntityOf::SimBricsEntityOf;
+  void AppendOuterLoop(const std::vector<std::shared_ptr<BricsCADEntity>>& Loop) override { Append("AppendOuterLoop", Loop, true); }
+  void AppendInnerLoop(const std::vector<std::shared_ptr<BricsCADEntity>>& Loop) override { Append("AppendInnerLoop", Loop, false); }
+  void Evaluate() override {
+    FOwner->Log("Evaluate");
+    Target().HatchLoops = FLoops;
+  }
+
+private:
+  void Append(const char* Member, const std::vector<std::shared_ptr<BricsCADEntity>>& Loop, bool Outer) {
+    FOwner->Log(Member);
+    if (FOwner->FFailAppendLoopAt > 0 && ++FOwner->FAppendLoopCalls >= FOwner->FFailAppendLoopAt)
+      throw EAutomationError("Invalid input: the boundary is refused");
+    if (!Outer && !FHasOuter) throw EAutomationError("Invalid input: an inner loop before the outer loop");
+    HatchLoop Points;
+    for (const std::shared_ptr<BricsCADEntity>& Entity : Loop) {
+      auto* Polyline = dynamic_cast<SimBricsPolyline*>(Entity.get());
+      if (!Polyline || Polyline->BlockName() != FBlock) throw EAutomationError("Invalid input: not an entity of this block");
+      const Solid& Boundary = Polyline->Target();
+      if (Boundary.Deleted || !Boundary.Polyline || !Boundary.Closed)
+        throw EAutomationError("Invalid input: the boundary is not closed");
+      Points.insert(Points.end(), Boundary.Polyline->begin(), Boundary.Polyline->end());
+    }
+    if (Loop.size() != 1) throw EAutomationError("Invalid input: one closed polyline per loop here");
+    FLoops.push_back(std::move(Points));
+    FHasOuter = FHasOuter || Outer;
+  }
+  std::vector<HatchLoop> FLoops;
+  bool FHasOuter = false;
 };
 
 class SimBricsBlock : public BricsCADBlock {
@@ -71,11 +122,39 @@ public:
                 PointText(Fourth));
     if (FOwner->FFailAddSolidAt > 0 && ++FOwner->FAddSolidCalls >= FOwner->FFailAddSolidAt)
       throw EAutomationError("AddSolid refused");
-    Solid Added{{First, Second, Third, Fourth}, FOwner->Content.CurrentLayer, std::nullopt, std::nullopt, false, {}};
+    Solid Added{};
+    Added.Corners[0] = First;
+    Added.Corners[1] = Second;
+    Added.Corners[2] = Third;
+    Added.Corners[3] = Fourth;
+    Added.Layer = FOwner->Content.CurrentLayer;
     if (!CornersInZOrder(Added.Corners)) throw EAutomationError("Invalid input: SOLID corners not in Z order");
     std::vector<Solid>& Solids = FOwner->Content.Blocks.at(FName).Solids;
     Solids.push_back(Added);
     return std::make_shared<SimBricsSolid>(FOwner, FName, Solids.size() - 1);
+  }
+  std::shared_ptr<BricsCADPolyline> AddLightWeightPolyline(const std::vector<double>& Coordinates) override {
+    std::string Call = "AddLightWeightPolyline";
+    for (std::size_t I = 0; I + 1 < Coordinates.size(); I += 2) {
+      Call += ' ';
+      Call += FormatCoordinate(Coordinates[I]);
+      Call += ',';
+      Call += FormatCoordinate(Coordinates[I + 1]);
+    }
+    FOwner->Log(Call);
+    if (Coordinates.size() < 4 || Coordinates.size() % 2) throw EAutomationError("Invalid input: vertices");
+    Solid Added{};
+    Added.Layer = FOwner->Content.CurrentLayer;
+    Added.Polyline.emplace();
+    for (std::size_t I = 0; I < Coordinates.size(); I += 2) Added.Polyline->push_back({Coordinates[I], Coordinates[I + 1]});
+    return std::make_shared<SimBricsPolyline>(FOwner, FName, Append(std::move(Added)));
+  }
+  std::shared_ptr<BricsCADHatch> AddHatch(int PatternType, const std::u16string& PatternName, bool Associative) override {
+    FOwner->Log("AddHatch " + std::to_string(PatternType) + " " + Narrow(PatternName) + " " + (Associative ? "1" : "0"));
+    if (PatternType != PredefinedHatchPattern || PatternName != u"SOLID") throw EAutomationError("Invalid input: pattern");
+    Solid Added{};
+    Added.Layer = FOwner->Content.CurrentLayer;
+    return std::make_shared<SimBricsHatch>(FOwner, FName, Append(std::move(Added)));
   }
   int Count() override {
     FOwner->Log("Block.Count");
@@ -89,6 +168,11 @@ public:
   }
 
 private:
+  std::size_t Append(Solid Entity) {
+    std::vector<Solid>& Solids = FOwner->Content.Blocks.at(FName).Solids;
+    Solids.push_back(std::move(Entity));
+    return Solids.size() - 1;
+  }
   std::vector<std::size_t> Live() const {
     std::vector<std::size_t> Indices;
     const std::vector<Solid>& Solids = FOwner->Content.Blocks.at(FName).Solids;

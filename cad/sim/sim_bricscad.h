@@ -28,9 +28,13 @@ public:
   void InsertAddsNothing() { FInsertAddsNothing = true; }
   // An entity's Delete fails from this call on (1 = the first).
   void FailDeleteAt(int Call) { FFailDeleteAt = Call; }
+  // A hatch's AppendOuterLoop or AppendInnerLoop fails from this call on (1 = the first).
+  void FailAppendLoopAt(int Call) { FFailAppendLoopAt = Call; }
 
   Drawing Content;
   // "HWND", "Prompt", "Add <name>", "AddSolid x,y,z x,y,z x,y,z x,y,z", "SetRGB r g b", "TrueColor",
+  // "AddLightWeightPolyline x,y x,y ...", "Closed 1", "AddHatch <type> <pattern> <associative>",
+  // "AppendOuterLoop", "AppendInnerLoop", "Evaluate",
   // "InsertBlock <name> x,y,z <x scale> <y scale> <z scale> <rotation>", "SendCommand", ...
   std::vector<std::string> Calls;
   // The texts run on the document's command line; the clipboard commands among them act on the
@@ -40,7 +44,10 @@ public:
 
 private:
   friend class SimBricsBlock;
-  friend class SimBricsSolid;
+  template <class Interface>
+  friend class SimBricsEntityOf;
+  friend class SimBricsPolyline;
+  friend class SimBricsHatch;
   friend class SimBricsDocument;
   friend class SimBricsModelSpace;
   void Log(const std::string& Call) { Calls.push_back(Call); }
@@ -52,6 +59,8 @@ private:
   int FDeleteCalls = 0;
   bool FInsertAddsNothing = false;
   int FFailDeleteAt = 0;
+  int FAppendLoopCalls = 0;
+  int FFailAppendLoopAt = 0;
 };
 
 }  // namespace orvane::cad::sim

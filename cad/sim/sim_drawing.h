@@ -23,6 +23,9 @@ struct Solid {
   std::optional<long> TrueColor;  // 0xRRGGBB
   bool Deleted = false;
   std::vector<HatchLoop> HatchLoops;  // a HATCH's, filled by the even-odd rule
+  // A lightweight polyline's vertices instead, which fill nothing.
+  std::optional<HatchLoop> Polyline;
+  bool Closed = false;
 };
 
 struct BlockDefinition {

@@ -45,6 +45,12 @@ constexpr const wchar_t* SetRGB = L"SetRGB";
 constexpr const wchar_t* TrueColor = L"TrueColor";
 constexpr const wchar_t* Item = L"Item";
 constexpr const wchar_t* Delete = L"Delete";
+constexpr const wchar_t* AddLightWeightPolyline = L"AddLightWeightPolyline";
+constexpr const wchar_t* Closed = L"Closed";
+constexpr const wchar_t* AddHatch = L"AddHatch";
+constexpr const wchar_t* AppendOuterLoop = L"AppendOuterLoop";
+constexpr const wchar_t* AppendInnerLoop = L"AppendInnerLoop";
+constexpr const wchar_t* Evaluate = L"Evaluate";
 }  // namespace Member
 
 HWND ToWindow(WindowHandle Handle) { return reinterpret_cast<HWND>(static_cast<INT_PTR>(Handle)); }
@@ -164,10 +170,43 @@ private:
 struct BricsCADInterfaces {
   Table Application = NewTable(), Document = NewTable(), Utility = NewTable(), ModelSpace = NewTable(),
         Blocks = NewTable(), Block = NewTable(), Color = NewTable(), Solid = NewTable(), Layers = NewTable(),
-        Layer = NewTable(),
+        Layer = NewTable(), Polyline = NewTable(), Hatch = NewTable(),
         // Whatever entity a block holds: the members called on it are those every entity inherits.
         Entity = NewTable();
 };
+
+// An automation boolean.
+Variant BooleanVariant(bool Value) {
+  Variant Result;
+  Result.Get()->vt = VT_BOOL;
+  Result.Get()->boolVal = Value ? VARIANT_TRUE : VARIANT_FALSE;
+  return Result;
+}
+
+// A SAFEARRAY of doubles, as a polyline's vertices go: x and y in turn.
+Variant DoublesVariant(const std::vector<double>& Values) {
+  SAFEARRAY* Array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(Values.size()));
+  if (Array == nullptr) RaiseAutomationError(E_OUTOFMEMORY, "SafeArrayCreateVector");
+  Variant Result;
+  Result.Get()->vt = VT_ARRAY | VT_R8;
+  Result.Get()->parray = Array;
+  for (LONG I = 0; I < static_cast<LONG>(Values.size()); ++I) {
+    double Value = Values[I];
+    SafeArrayPutElement(Array, &I, &Value);
+  }
+  return Result;
+}
+
+// A SAFEARRAY of objects, each element holding a reference of its own, as a hatch's loop goes.
+Variant ObjectsVariant(const std::vector<IDispatch*>& Objects) {
+  SAFEARRAY* Array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(Objects.size()));
+  if (Array == nullptr) RaiseAutomationError(E_OUTOFMEMORY, "SafeArrayCreateVector");
+  Variant Result;
+  Result.Get()->vt = VT_ARRAY | VT_DISPATCH;
+  Result.Get()->parray = Array;
+  for (LONG I = 0; I < static_cast<LONG>(Objects.size()); ++I) SafeArrayPutElement(Array, &I, Objects[I]);
+  return Result;
+}
 using BricsCADTables = std::shared_ptr<const BricsCADInterfaces>;
 
 class ComColor : public BricsCADColor {
@@ -182,16 +221,53 @@ private:
   Dispatch FObject;
 };
 
-class ComEntity : public BricsCADEntity {
+// The object behind any entity, whatever its interface.
+class ComObject {
 public:
-  explicit ComEntity(Dispatch Object) : FObject(std::move(Object)) {}
+  virtual ~ComObject() = default;
+  virtual IDispatch* Raw() const = 0;
+};
+
+// The members every entity inherits, over an entity of the given interface.
+template <class Interface>
+class ComEntityOf : public Interface, public ComObject {
+public:
+  explicit ComEntityOf(Dispatch Object) : FObject(std::move(Object)) {}
   void SetTrueColor(BricsCADColor& Color) override {
     FObject.Put(Member::TrueColor, Variant(static_cast<ComColor&>(Color).Raw()));
   }
   void Delete() override { FObject.Call(Member::Delete, {}); }
+  IDispatch* Raw() const override { return FObject.Raw(); }
+
+protected:
+  Dispatch FObject;
+};
+
+using ComEntity = ComEntityOf<BricsCADEntity>;
+
+class ComPolyline : public ComEntityOf<BricsCADPolyline> {
+public:
+  using ComEntityOf::ComEntityOf;
+  void SetClosed(bool Closed) override { FObject.Put(Member::Closed, BooleanVariant(Closed)); }
+};
+
+class ComHatch : public ComEntityOf<BricsCADHatch> {
+public:
+  using ComEntityOf::ComEntityOf;
+  void AppendOuterLoop(const std::vector<std::shared_ptr<BricsCADEntity>>& Loop) override {
+    FObject.Call(Member::AppendOuterLoop, {Objects(Loop)}, {true});
+  }
+  void AppendInnerLoop(const std::vector<std::shared_ptr<BricsCADEntity>>& Loop) override {
+    FObject.Call(Member::AppendInnerLoop, {Objects(Loop)}, {true});
+  }
+  void Evaluate() override { FObject.Call(Member::Evaluate, {}); }
 
 private:
-  Dispatch FObject;
+  static Variant Objects(const std::vector<std::shared_ptr<BricsCADEntity>>& Loop) {
+    std::vector<IDispatch*> Raw;
+    for (const std::shared_ptr<BricsCADEntity>& Entity : Loop) Raw.push_back(dynamic_cast<const ComObject&>(*Entity).Raw());
+    return ObjectsVariant(Raw);
+  }
 };
 
 class ComBlock : public BricsCADBlock {
@@ -202,6 +278,14 @@ public:
     Variant Solid = FObject.Call(Member::AddSolid, {Variant(First), Variant(Second), Variant(Third), Variant(Fourth)},
                                  {true, true, true, true});
     return std::make_shared<ComEntity>(Dispatch(Solid.AsObject(), FTables->Solid));
+  }
+  std::shared_ptr<BricsCADPolyline> AddLightWeightPolyline(const std::vector<double>& Coordinates) override {
+    Variant Polyline = FObject.Call(Member::AddLightWeightPolyline, {DoublesVariant(Coordinates)}, {true});
+    return std::make_shared<ComPolyline>(Dispatch(Polyline.AsObject(), FTables->Polyline));
+  }
+  std::shared_ptr<BricsCADHatch> AddHatch(int PatternType, const std::u16string& PatternName, bool Associative) override {
+    Variant Hatch = FObject.Call(Member::AddHatch, {Variant(PatternType), Variant(PatternName), BooleanVariant(Associative)});
+    return std::make_shared<ComHatch>(Dispatch(Hatch.AsObject(), FTables->Hatch));
   }
   int Count() override { return static_cast<int>(FObject.Get(Member::Count).AsInteger()); }
   std::shared_ptr<BricsCADEntity> Item(int Index) override {

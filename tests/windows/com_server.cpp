@@ -29,7 +29,10 @@ std::string Describe(const VARIANT* Value) {
     Value = Value->pvarVal;
   }
   switch (Value->vt) {
-    case VT_ARRAY | VT_R8: return Text + "point";
+    case VT_ARRAY | VT_R8:
+      return Text + (Value->parray && Value->parray->rgsabound[0].cElements == 3 ? "point" : "doubles");
+    case VT_ARRAY | VT_DISPATCH: return Text + "objects";
+    case VT_BOOL: return Text + "bool";
     case VT_BSTR: return Text + "text";
     case VT_R8: return Text + "double";
     case VT_I4: return Text + "int";
@@ -79,6 +82,49 @@ cad::Point3 Call::Point(std::size_t Index) const {
   cad::Point3 Point{};
   for (LONG I = 0; I < 3; ++I) SafeArrayGetElement(Value->parray, &I, &Point[I]);
   return Point;
+}
+
+std::vector<double> Call::Numbers(std::size_t Index) const {
+  const VARIANT* Value = Arguments.at(Index);
+  if (Value->vt != (VT_ARRAY | VT_R8) || Value->parray == nullptr || SafeArrayGetDim(Value->parray) != 1)
+    throw cad::EAutomationError("array of doubles expected");
+  LONG Lowest = 0, Highest = -1;
+  SafeArrayGetLBound(Value->parray, 1, &Lowest);
+  SafeArrayGetUBound(Value->parray, 1, &Highest);
+  std::vector<double> Numbers;
+  for (LONG I = Lowest; I <= Highest; ++I) {
+    double Number = 0;
+    SafeArrayGetElement(Value->parray, &I, &Number);
+    Numbers.push_back(Number);
+  }
+  return Numbers;
+}
+
+bool Call::Boolean(std::size_t Index) const {
+  const VARIANT* Value = Arguments.at(Index);
+  if (Value->vt != VT_BOOL) throw cad::EAutomationError("boolean expected");
+  return Value->boolVal != VARIANT_FALSE;
+}
+
+std::vector<DispatchObject*> Call::Objects(std::size_t Index) const {
+  const VARIANT* Value = Arguments.at(Index);
+  if (Value->vt != (VT_ARRAY | VT_DISPATCH) || Value->parray == nullptr || SafeArrayGetDim(Value->parray) != 1)
+    throw cad::EAutomationError("array of objects expected");
+  LONG Lowest = 0, Highest = -1;
+  SafeArrayGetLBound(Value->parray, 1, &Lowest);
+  SafeArrayGetUBound(Value->parray, 1, &Highest);
+  std::vector<DispatchObject*> Objects;
+  for (LONG I = Lowest; I <= Highest; ++I) {
+    IDispatch* Element = nullptr;
+    SafeArrayGetElement(Value->parray, &I, &Element);
+    if (Element == nullptr) throw cad::EAutomationError("object expected");
+    // The array holds its own reference; ours goes again at once.
+    auto* Object = static_cast<DispatchObject*>(Element);
+    Element->Release();
+    if (!Object->Native) throw cad::EAutomationError("not an object of this server");
+    Objects.push_back(Object);
+  }
+  return Objects;
 }
 
 DispatchObject* Call::Object(std::size_t Index) const {
@@ -325,8 +371,47 @@ DispatchObject* ServeEntity(std::shared_ptr<cad::BricsCADEntity> Entity, WORD Tr
   return Object;
 }
 
+// The members every entity has, on an object of the named interface that stands for Entity.
+DispatchObject* ServeEntityAs(const char* Interface, std::shared_ptr<cad::BricsCADEntity> Entity, WORD TrueColorFlags) {
+  auto* Object = new DispatchObject(Interface);
+  Object->Native = Entity;
+  Object->AddPut(
+      L"TrueColor",
+      [Entity](const Call& C) {
+        Entity->SetTrueColor(*std::static_pointer_cast<cad::BricsCADColor>(C.Object(0)->Native));
+      },
+      TrueColorFlags);
+  Object->Add(L"Delete", [Entity](const Call&) { Entity->Delete(); });
+  return Object;
+}
+
+DispatchObject* ServePolyline(std::shared_ptr<cad::BricsCADPolyline> Polyline, WORD TrueColorFlags) {
+  DispatchObject* Object = ServeEntityAs("Polyline", Polyline, TrueColorFlags);
+  Object->AddPut(L"Closed", [Polyline](const Call& C) { Polyline->SetClosed(C.Boolean(0)); }, DISPATCH_PROPERTYPUT);
+  return Object;
+}
+
+DispatchObject* ServeHatch(std::shared_ptr<cad::BricsCADHatch> Hatch, WORD TrueColorFlags) {
+  DispatchObject* Object = ServeEntityAs("Hatch", Hatch, TrueColorFlags);
+  auto Loop = [](const Call& C) {
+    std::vector<std::shared_ptr<cad::BricsCADEntity>> Entities;
+    for (DispatchObject* Entity : C.Objects(0)) Entities.push_back(std::static_pointer_cast<cad::BricsCADEntity>(Entity->Native));
+    return Entities;
+  };
+  Object->Add(L"AppendOuterLoop", [Hatch, Loop](const Call& C) { Hatch->AppendOuterLoop(Loop(C)); });
+  Object->Add(L"AppendInnerLoop", [Hatch, Loop](const Call& C) { Hatch->AppendInnerLoop(Loop(C)); });
+  Object->Add(L"Evaluate", [Hatch](const Call&) { Hatch->Evaluate(); });
+  return Object;
+}
+
 DispatchObject* ServeBlock(std::shared_ptr<cad::BricsCADBlock> Block, WORD TrueColorFlags) {
   auto* Object = new DispatchObject("Block");
+  Object->Add(L"AddLightWeightPolyline", [Block, TrueColorFlags](const Call& C) {
+    C.ReturnObject(ServePolyline(Block->AddLightWeightPolyline(C.Numbers(0)), TrueColorFlags));
+  });
+  Object->Add(L"AddHatch", [Block, TrueColorFlags](const Call& C) {
+    C.ReturnObject(ServeHatch(Block->AddHatch(int(C.Number(0)), C.Text(1), C.Boolean(2)), TrueColorFlags));
+  });
   Object->Add(L"AddSolid", [Block, TrueColorFlags](const Call& C) {
     C.ReturnObject(ServeEntity(Block->AddSolid(C.Point(0), C.Point(1), C.Point(2), C.Point(3)), TrueColorFlags));
   });

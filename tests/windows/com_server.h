@@ -31,6 +31,11 @@ struct Call {
   std::u16string Text(std::size_t Index) const;
   double Number(std::size_t Index) const;
   cad::Point3 Point(std::size_t Index) const;
+  // A SAFEARRAY of doubles, as a polyline's vertices.
+  std::vector<double> Numbers(std::size_t Index) const;
+  bool Boolean(std::size_t Index) const;
+  // A SAFEARRAY of our objects, as a hatch's loop.
+  std::vector<DispatchObject*> Objects(std::size_t Index) const;
   // The object passed, when it is one of ours.
   DispatchObject* Object(std::size_t Index) const;
   void ReturnInteger(std::int64_t Value) const;
@@ -44,8 +49,8 @@ struct CallLog {
   struct Counts {
     int Lookups = 0;  // GetIDsOfNames
     int Invokes = 0;
-    // How the arguments of the last call came: "&point, text, int, omitted, object" ("&" for a
-    // reference), after "put " or "putref " for a property write.
+    // How the arguments of the last call came: "&point, text, int, bool, omitted, object,
+    // doubles, objects" ("&" for a reference), after "put " or "putref " for a property write.
     std::string Arguments;
   };
   std::map<std::string, Counts> Members;

@@ -15,6 +15,7 @@
 #include "app/main_window.h"
 #include "app/memory_form_view.h"
 #include "cad/cad_connection.h"
+#include "cad/dark_outline.h"
 #include "cad/no_cad.h"
 #include "cad/sim/sim_host.h"
 #include "cad/win32/com_dispatch.h"
@@ -455,6 +456,59 @@ TEST_F(Automation, BricsCADCallsPerDarkModule) {
               Runs[1].Lookups);
   EXPECT_EQ(PerModule, 2.0);
   EXPECT_EQ(Runs[1].Lookups, Runs[0].Lookups);
+}
+
+// The hatch geometry through real COM: each loop of the dark outline costs four calls (its
+// polyline, Closed, the append, the Delete) and the hatch three (AddHatch, TrueColor,
+// Evaluate); the vertices and the loops go as SAFEARRAYs by reference, and the block is the
+// symbol module for module.
+TEST_F(Automation, BricsCADHatchThroughItsObjectModel) {
+  RegisterBricsCAD();
+  ServedCad BricsCAD("bricscad");
+  Start(Cad);
+  Form.reset();
+  Folder.Write("orvane.ini", "[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\nGeometry=hatch\r\n");
+  Form = std::make_unique<TForm77>(View, Folder / "orvane", Cad);
+  Form->FormCreate();
+  InsertIntoBricsCAD(u"HELLO");
+
+  ASSERT_TRUE(View.Errors().empty()) << platform::TextToUtf8(View.Errors()[0]);
+  EXPECT_EQ(BricsCAD.Grid(u"QR_HELLO"), testing::WindowSymbol(View));
+  EXPECT_TRUE(testing::GridCarries(BricsCAD.Grid(u"QR_HELLO"), "HELLO"));
+
+  const testing::ModuleGrid Grid = testing::WindowSymbol(View);
+  std::vector<std::uint8_t> Dark;
+  for (const auto& Row : Grid)
+    for (const bool Cell : Row) Dark.push_back(Cell);
+  const std::vector<cad::OutlineLoop> Loops = cad::DarkOutline(int(Grid.size()), int(Grid[0].size()), Dark);
+  const int Outer = int(std::count_if(Loops.begin(), Loops.end(), [](const cad::OutlineLoop& L) { return L.Outer; }));
+  const int Holes = int(Loops.size()) - Outer;
+  ASSERT_GT(Holes, 0);
+  const auto Calls = BricsCAD.Calls();
+  const struct {
+    const char* Member;
+    int Invokes;
+    const char* Arguments;
+  } Expected[] = {
+      {"Block.AddHatch", 1, "int, text, bool"},
+      {"Hatch.TrueColor", 1, "put object"},
+      {"Block.AddLightWeightPolyline", int(Loops.size()), "&doubles"},
+      {"Polyline.Closed", int(Loops.size()), "put bool"},
+      {"Hatch.AppendOuterLoop", Outer, "&objects"},
+      {"Hatch.AppendInnerLoop", Holes, "&objects"},
+      {"Polyline.Delete", int(Loops.size()), ""},
+      {"Hatch.Evaluate", 1, ""},
+  };
+  int Invokes = 0;
+  for (const auto& [Member, Counts] : Calls) Invokes += Counts.Invokes;
+  for (const auto& E : Expected) {
+    ASSERT_EQ(Calls.count(E.Member), 1u) << E.Member;
+    EXPECT_EQ(Calls.at(E.Member).Invokes, E.Invokes) << E.Member;
+    EXPECT_EQ(Calls.at(E.Member).Arguments, E.Arguments) << E.Member;
+  }
+  EXPECT_EQ(Calls.count("Block.AddSolid"), 1u);  // the background alone
+  EXPECT_EQ(Calls.at("Block.AddSolid").Invokes, 1);
+  std::printf("BricsCAD calls for a hatch of %zu loops: %d\n", Loops.size(), Invokes);
 }
 
 // A CAD busy loading or regenerating rejects the calls it gets: each is tried again for a
