@@ -53,14 +53,13 @@ constexpr cad::BlockGeometry Geometries[] = {cad::BlockGeometry::Modules, cad::B
                                              cad::BlockGeometry::Hatch};
 constexpr const char* GeometryNames[] = {"modules", "merged", "hatch"};
 
-TQRCodeGenerator FullSymbol(int Version) {
+// Symbol becomes the version full of text at M.
+void FillSymbol(TQRCodeGenerator& Symbol, int Version) {
   const std::u16string Text = FullText(Version);
   QRForcedVersion = Version;
-  TQRCodeGenerator Symbol;
   Symbol.SetData(Text);
   Symbol.SetErrorCorrectionOrdinal(ecoM);
   QRForcedVersion = 0;
-  return Symbol;
 }
 
 // What the block holds, the background SOLID included: its entities, the HATCH's loops and the
@@ -92,7 +91,8 @@ void CountBlock(benchmark::State& State, const TQRCodeGenerator& Symbol, cad::Bl
 void WriteBlockFile(benchmark::State& State) {
   const int Version = static_cast<int>(State.range(0));
   const cad::BlockStyle Style{Geometries[State.range(1)], true};
-  const TQRCodeGenerator Symbol = FullSymbol(Version);
+  TQRCodeGenerator Symbol;
+  FillSymbol(Symbol, Version);
 
   const std::filesystem::path Path =
       std::filesystem::temp_directory_path() / ("orvane-block-bench-" + std::to_string(::getpid()) + ".lsp");
@@ -121,7 +121,8 @@ BENCHMARK(WriteBlockFile)
 void WriteDxfFile(benchmark::State& State) {
   const int Version = static_cast<int>(State.range(0));
   const cad::BlockStyle Style{Geometries[State.range(1)], false};
-  const TQRCodeGenerator Symbol = FullSymbol(Version);
+  TQRCodeGenerator Symbol;
+  FillSymbol(Symbol, Version);
   std::size_t Bytes = 0;
   for (auto _ : State) {
     const std::string File = cad::DxfFileBytes(Symbol, {u"QR_BENCH", 1.0, Style});
