@@ -1,9 +1,10 @@
+// The native window as a FormView: its controls built from the control table, the methods the
+// form calls, and the procedures of the window and of the image box.
+
 #include "win32_form_view.h"
 
 #include <commctrl.h>
-#include <dwmapi.h>
 #include <imm.h>
-#include <uxtheme.h>
 
 #include <algorithm>
 #include <vector>
@@ -11,8 +12,12 @@
 #include "app/control_layout.h"
 #include "app/window_rules.h"
 #include "platform/text_encoding.h"
+#include "platform/win32/wide_text.h"
+#include "win32_window_text.h"
 
 namespace orvane {
+
+using platform::Wide;
 
 // Holds the view's writes quiet for its lifetime: the program's own changes raise no events.
 class QuietWrites {
@@ -33,49 +38,33 @@ constexpr const wchar_t* ImageClass = L"OrvaneImage";
 constexpr int FirstControlId = 100;
 constexpr int ProgramIconId = 1;  // the icon in orvane.rc
 constexpr WORD ArrowCursorId = 32512;  // IDC_ARROW, whose macro is a narrow string in this build
-// A drop-down list's height with its list open, at 96 dpi: about twelve items.
-constexpr int ComboDropDownHeight = 220;
-constexpr UINT_PTR FieldSubclassId = 1;
-constexpr UINT_PTR ScrollBarSubclassId = 2;
-// Newer than the headers of some toolkits: named here so the numbers appear once.
-constexpr UINT MessageDpiChanged = 0x02E0;                 // WM_DPICHANGED
-constexpr DWORD DwmUseImmersiveDarkMode = 20;              // DWMWA_USE_IMMERSIVE_DARK_MODE
-const wchar_t* const DarkThemeName = L"DarkMode_Explorer";  // the system's dark control theme
+// Newer than the headers of some toolkits: named here so the number appears once.
+constexpr UINT MessageDpiChanged = 0x02E0;  // WM_DPICHANGED
 
-const wchar_t* Wide(const std::u16string& Text) { return reinterpret_cast<const wchar_t*>(Text.c_str()); }
-
-COLORREF ColourRef(unsigned Rgb) { return RGB((Rgb >> 16) & 0xFF, (Rgb >> 8) & 0xFF, Rgb & 0xFF); }
-
-std::u16string WindowText(HWND Window) {
-  const int Length = GetWindowTextLengthW(Window);
-  std::u16string Text(static_cast<std::size_t>(Length) + 1, u'\0');
-  const int Copied = GetWindowTextW(Window, reinterpret_cast<wchar_t*>(Text.data()), Length + 1);
-  Text.resize(static_cast<std::size_t>(std::max(Copied, 0)));
-  return Text;
+// The view a window belongs to: handed over by CreateWindowExW and kept from WM_NCCREATE on.
+Win32FormView* ViewOf(HWND Window, UINT Message, LPARAM LParam) {
+  if (Message == WM_NCCREATE) {
+    auto* View = static_cast<Win32FormView*>(reinterpret_cast<const CREATESTRUCTW*>(LParam)->lpCreateParams);
+    SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(View));
+    return View;
+  }
+  return reinterpret_cast<Win32FormView*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
 }
 
-UINT WindowDpi(HWND Window) {
-  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-  static const auto GetDpi = reinterpret_cast<GetDpiForWindowFunction>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-  if (GetDpi && Window) return GetDpi(Window);
-  const HDC Screen = GetDC(nullptr);
-  const UINT Dpi = static_cast<UINT>(GetDeviceCaps(Screen, LOGPIXELSX));
-  ReleaseDC(nullptr, Screen);
-  return Dpi;
-}
+}  // namespace
 
-void RegisterClasses() {
+void Win32FormView::RegisterClasses() {
   static const bool Done = [] {
     WNDCLASSEXW Form{};
     Form.cbSize = sizeof Form;
-    Form.lpfnWndProc = DefWindowProcW;  // replaced per window below
+    Form.lpfnWndProc = &WindowProcedure;
     Form.hInstance = GetModuleHandleW(nullptr);
     Form.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(ArrowCursorId));
     Form.hbrBackground = nullptr;  // the window paints its own background
     Form.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ProgramIconId));
     Form.lpszClassName = FormClass;
     WNDCLASSEXW Image = Form;
+    Image.lpfnWndProc = &ImageProcedure;
     Image.hIcon = nullptr;
     Image.lpszClassName = ImageClass;
     return RegisterClassExW(&Form) != 0 && RegisterClassExW(&Image) != 0;
@@ -83,120 +72,16 @@ void RegisterClasses() {
   (void)Done;
 }
 
-constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
-constexpr DWORD FormExStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
-
-bool KeyDown(int Key) { return GetKeyState(Key) < 0; }
-
-// A triangle pointing up or down, centred in Box.
-void DrawArrow(HDC Device, const RECT& Box, bool Up, COLORREF Colour) {
-  const int Half = std::max<int>(2, std::min(Box.right - Box.left, Box.bottom - Box.top) / 4);
-  const int X = (Box.left + Box.right) / 2, Y = (Box.top + Box.bottom) / 2;
-  const int Base = Up ? Y + Half / 2 : Y - Half / 2, Tip = Up ? Y - Half / 2 - 1 : Y + Half / 2 + 1;
-  const POINT Points[3] = {{X - Half, Base}, {X + Half, Base}, {X, Tip}};
-  const HBRUSH Fill = CreateSolidBrush(Colour);
-  const HPEN Outline = CreatePen(PS_SOLID, 1, Colour);
-  const HGDIOBJ OldBrush = SelectObject(Device, Fill), OldPen = SelectObject(Device, Outline);
-  Polygon(Device, Points, 3);
-  SelectObject(Device, OldBrush);
-  SelectObject(Device, OldPen);
-  DeleteObject(Fill);
-  DeleteObject(Outline);
-}
-
-void FillColour(HDC Device, const RECT& Box, unsigned Rgb) {
-  const HBRUSH Brush = CreateSolidBrush(ColourRef(Rgb));
-  FillRect(Device, &Box, Brush);
-  DeleteObject(Brush);
-}
-
-// Draws a window's vertical scroll bar over the system's light one: dark track, arrows and a
-// thumb in the palette's colours. The system draws it again whenever the bar changes, so this
-// runs after every message that may have drawn it.
-void PaintDarkScrollBar(HWND Window) {
-  if (!(GetWindowLongPtrW(Window, GWL_STYLE) & WS_VSCROLL)) return;
-  SCROLLBARINFO Info{};
-  Info.cbSize = sizeof Info;
-  if (!GetScrollBarInfo(Window, OBJID_VSCROLL, &Info) || (Info.rgstate[0] & STATE_SYSTEM_INVISIBLE)) return;
-  RECT Frame{};
-  GetWindowRect(Window, &Frame);
-  RECT Bar = Info.rcScrollBar;
-  OffsetRect(&Bar, -Frame.left, -Frame.top);
-  if (Bar.bottom <= Bar.top) return;
-  const WindowPalette& Palette = DarkPalette();
-  const HDC Device = GetWindowDC(Window);
-  FillColour(Device, Bar, Palette.Window);
-  const int Button = std::min<int>(Info.dxyLineButton, (Bar.bottom - Bar.top) / 2);
-  const RECT Up{Bar.left, Bar.top, Bar.right, Bar.top + Button}, Down{Bar.left, Bar.bottom - Button, Bar.right, Bar.bottom};
-  FillColour(Device, Up, Palette.Button);
-  FillColour(Device, Down, Palette.Button);
-  DrawArrow(Device, Up, true, ColourRef(Palette.Text));
-  DrawArrow(Device, Down, false, ColourRef(Palette.Text));
-  if (Info.xyThumbBottom > Info.xyThumbTop && !(Info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE)) {
-    RECT Thumb{Bar.left + 2, Bar.top + Info.xyThumbTop, Bar.right - 2, Bar.top + Info.xyThumbBottom};
-    FillColour(Device, Thumb, Palette.Border);
-  }
-  ReleaseDC(Window, Device);
-}
-
-// Messages after which the system may have drawn a scroll bar or a list's button in its own
-// colours.
-bool MayDrawScrollBar(UINT Message) {
-  switch (Message) {
-    case WM_DESTROY:
-    case WM_NCDESTROY:
-    case WM_GETTEXT:
-    case WM_GETTEXTLENGTH:
-    case WM_GETFONT:
-    case WM_GETDLGCODE:
-    case WM_NCHITTEST:
-    case WM_SETCURSOR: return false;
-    default: return true;
-  }
-}
-
-// The progress bar in the palette's colours: the system's own ignores the colours it is given
-// where no visual style draws it.
-LRESULT CALLBACK ProgressProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR, DWORD_PTR) {
-  if (Message != WM_PAINT) return DefSubclassProc(Window, Message, WParam, LParam);
-  PAINTSTRUCT Paint;
-  const HDC Device = BeginPaint(Window, &Paint);
-  RECT Box{};
-  GetClientRect(Window, &Box);
-  const WindowPalette& Palette = DarkPalette();
-  FillColour(Device, Box, Palette.Field);
-  const int Low = static_cast<int>(SendMessageW(Window, PBM_GETRANGE, TRUE, 0));
-  const int High = static_cast<int>(SendMessageW(Window, PBM_GETRANGE, FALSE, 0));
-  const int Position = static_cast<int>(SendMessageW(Window, PBM_GETPOS, 0, 0));
-  if (High > Low && Position > Low) {
-    RECT Done = Box;
-    Done.right = Box.left + MulDiv(Box.right - Box.left, std::min(Position, High) - Low, High - Low);
-    FillColour(Device, Done, Palette.Accent);
-  }
-  EndPaint(Window, &Paint);
-  return 0;
-}
-
-LRESULT CALLBACK ScrollBarProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR, DWORD_PTR) {
-  const LRESULT Result = DefSubclassProc(Window, Message, WParam, LParam);
-  if (MayDrawScrollBar(Message)) PaintDarkScrollBar(Window);
-  return Result;
-}
-
-}  // namespace
-
 Win32FormView::Win32FormView() {
   RegisterClasses();
   const FormDesign& Form = MainFormDesign();
-  FWindow = CreateWindowExW(FormExStyle, FormClass, Wide(Form.Caption), FormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                            Form.ClientWidth, Form.ClientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  SetWindowLongPtrW(FWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrW(FWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProcedure));
+  CreateWindowExW(FormExStyle, FormClass, Wide(Form.Caption), FormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                  Form.ClientWidth, Form.ClientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   FDpi = WindowDpi(FWindow);
   const ClientSize Client = MinimumClientSize(static_cast<int>(FDpi));
   const SIZE Frame = FrameSizeFor({Client.Width, Client.Height});
   SetWindowPos(FWindow, nullptr, 0, 0, Frame.cx, Frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  UseDarkColours();
+  UseDarkTitleBar(FWindow);
   Build();
 }
 
@@ -206,20 +91,6 @@ Win32FormView::~Win32FormView() {
     DestroyWindow(FWindow);
   }
   for (auto& [Height, Font] : FFonts) DeleteObject(Font);
-  for (HBRUSH Brush : {FWindowBrush, FFieldBrush, FBorderBrush, FButtonBrush, FButtonPressedBrush})
-    if (Brush) DeleteObject(Brush);
-}
-
-int Win32FormView::Scale(int Pixels) const { return ScaleToDpi(Pixels, static_cast<int>(FDpi)); }
-
-SIZE Win32FormView::FrameSizeFor(SIZE Client) const {
-  // The frame as the window has it now: exact whatever the system's metrics at this dpi are.
-  RECT Outer{}, Inner{};
-  if (GetWindowRect(FWindow, &Outer) && GetClientRect(FWindow, &Inner) && Inner.right > 0 && Inner.bottom > 0)
-    return {Client.cx + (Outer.right - Outer.left) - Inner.right, Client.cy + (Outer.bottom - Outer.top) - Inner.bottom};
-  RECT Frame{0, 0, Client.cx, Client.cy};
-  AdjustWindowRectEx(&Frame, FormStyle, FALSE, FormExStyle);
-  return {Frame.right - Frame.left, Frame.bottom - Frame.top};
 }
 
 void Win32FormView::Build() {
@@ -256,37 +127,24 @@ void Win32FormView::Build() {
     }
     const std::u16string Text =
         Design.Kind == ControlKind::ComboBox || Design.Kind == ControlKind::Image ? u"" : Design.Text;
+    // The image box is one of ours: it is bound to this view as it is created.
     HWND Child = CreateWindowExW(0, Class, Wide(Text), Style, 0, 0, 0, 0, FWindow,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id++)), GetModuleHandleW(nullptr), nullptr);
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id++)), GetModuleHandleW(nullptr), this);
     FControls[Design.Id] = Child;
-    SetWindowTheme(Child, DarkThemeName, nullptr);
+    UseDarkTheme(Child);
     switch (Design.Kind) {
-      case ControlKind::Image:
-        SetWindowLongPtrW(Child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        SetWindowLongPtrW(Child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ImageProcedure));
-        break;
-      case ControlKind::ComboBox: {
+      case ControlKind::ComboBox:
         for (const std::u16string& Item : Design.Items)
           SendMessageW(Child, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(Item)));
         SetWindowTextW(Child, Wide(Design.Text));
-        SetWindowSubclass(Child, &FieldProcedure, FieldSubclassId, reinterpret_cast<DWORD_PTR>(this));
-        COMBOBOXINFO Parts{};
-        Parts.cbSize = sizeof Parts;
-        if (GetComboBoxInfo(Child, &Parts) && Parts.hwndList) {
-          SetWindowTheme(Parts.hwndList, DarkThemeName, nullptr);
-          SetWindowSubclass(Parts.hwndList, &ScrollBarProcedure, ScrollBarSubclassId, 0);
-        }
+        UseDarkList(Child, FBrushes);
         break;
-      }
       case ControlKind::Memo:
-        SetWindowSubclass(Child, &ScrollBarProcedure, ScrollBarSubclassId, 0);
-        [[fallthrough]];
-      case ControlKind::Edit:
-        SetWindowSubclass(Child, &FieldProcedure, FieldSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        UseDarkScrollBar(Child);
+        UseDarkFrame(Child, FBrushes);
         break;
-      case ControlKind::ProgressBar:
-        SetWindowSubclass(Child, &ProgressProcedure, FieldSubclassId, 0);
-        break;
+      case ControlKind::Edit: UseDarkFrame(Child, FBrushes); break;
+      case ControlKind::ProgressBar: UseDarkProgressBar(Child); break;
       default: break;
     }
     if (Design.MaxLength > 0) SendMessageW(Child, EM_LIMITTEXT, Design.MaxLength, 0);
@@ -296,186 +154,14 @@ void Win32FormView::Build() {
   LayOut();
 }
 
-void Win32FormView::ApplyFonts() {
-  for (auto& [Height, Font] : FFonts) DeleteObject(Font);
-  FFonts.clear();
-  auto FontOf = [this](int CellHeight) {
-    HFONT& Font = FFonts[CellHeight];
-    if (!Font)
-      Font = CreateFontW(-FontEmPixels(CellHeight, static_cast<int>(FDpi)), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                         DEFAULT_PITCH | FF_SWISS, L"Tahoma");
-    return Font;
-  };
-  SendMessageW(FWindow, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(MainFormDesign().FontHeight)), FALSE);
-  for (const ControlDesign& Design : ControlTable())
-    SendMessageW(FControls.at(Design.Id), WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(Design.FontHeight)), TRUE);
-}
-
-void Win32FormView::LayOut() {
-  if (FControls.size() != ControlTable().size()) return;  // still being built
-  RECT Client{};
-  GetClientRect(FWindow, &Client);
-  struct Move {
-    HWND Child;
-    RECT From;   // where it stands now
-    RECT Place;  // where it goes
-    int Height;  // a list's height with its drop-down open
-  };
-  std::vector<Move> Moves;
-  for (const ControlDesign& Design : ControlTable()) {
-    HWND Child = FControls.at(Design.Id);
-    ControlRect Place = PlaceControl(Design, Client.right, Client.bottom, static_cast<int>(FDpi));
-    if (Design.Kind == ControlKind::Label) {
-      const HDC Device = GetDC(Child);
-      const HGDIOBJ Old = SelectObject(Device, reinterpret_cast<HGDIOBJ>(SendMessageW(Child, WM_GETFONT, 0, 0)));
-      const std::u16string Text = WindowText(Child);
-      SIZE Extent{};
-      GetTextExtentPoint32W(Device, Wide(Text), static_cast<int>(Text.size()), &Extent);
-      SelectObject(Device, Old);
-      ReleaseDC(Child, Device);
-      Place = FitLabelToText(Design, Place, Extent.cx);
-    }
-    RECT Now{};
-    GetWindowRect(Child, &Now);
-    MapWindowPoints(nullptr, FWindow, reinterpret_cast<POINT*>(&Now), 2);
-    const bool IsList = Design.Kind == ControlKind::ComboBox;
-    // A closed list reports its field's height only, so only its other sides tell a move.
-    const bool Moved = Now.left != Place.Left || Now.top != Place.Top || Now.right - Now.left != Place.Width ||
-                       (!IsList && Now.bottom - Now.top != Place.Height);
-    if (Moved)
-      Moves.push_back({Child, Now, {Place.Left, Place.Top, Place.Left + Place.Width, Place.Top + Place.Height},
-                       IsList ? Scale(ComboDropDownHeight) : Place.Height});
-  }
-  if (Moves.empty()) return;
-  // One batch, then a repaint of every moved control and of the places they left: the window
-  // clips its children, so nothing else would draw them.
-  HDWP Batch = BeginDeferWindowPos(static_cast<int>(Moves.size()));
-  for (const Move& M : Moves)
-    if (Batch)
-      Batch = DeferWindowPos(Batch, M.Child, nullptr, M.Place.left, M.Place.top, M.Place.right - M.Place.left, M.Height,
-                             SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
-  if (Batch) EndDeferWindowPos(Batch);
-  else
-    for (const Move& M : Moves)
-      SetWindowPos(M.Child, nullptr, M.Place.left, M.Place.top, M.Place.right - M.Place.left, M.Height,
-                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
-  for (const Move& M : Moves) {
-    InvalidateRect(FWindow, &M.From, TRUE);
-    RedrawWindow(M.Child, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-  }
-}
-
-void Win32FormView::ShowCentred() {
-  RECT Frame{};
-  GetWindowRect(FWindow, &Frame);
-  MONITORINFO Monitor{};
-  Monitor.cbSize = sizeof Monitor;
-  GetMonitorInfoW(MonitorFromWindow(FWindow, MONITOR_DEFAULTTOPRIMARY), &Monitor);
-  const RECT& Work = Monitor.rcWork;
-  const int Width = Frame.right - Frame.left, Height = Frame.bottom - Frame.top;
-  SetWindowPos(FWindow, HWND_TOPMOST, Work.left + (Work.right - Work.left - Width) / 2,
-               Work.top + (Work.bottom - Work.top - Height) / 2, 0, 0, SWP_NOSIZE);
-  ShowWindow(FWindow, SW_SHOW);
-  FocusControl(TabChain().front());
-  UpdateWindow(FWindow);
-}
-
-void Win32FormView::UseDarkColours() {
-  const WindowPalette& Palette = DarkPalette();
-  FWindowBrush = CreateSolidBrush(ColourRef(Palette.Window));
-  FFieldBrush = CreateSolidBrush(ColourRef(Palette.Field));
-  FBorderBrush = CreateSolidBrush(ColourRef(Palette.Border));
-  FButtonBrush = CreateSolidBrush(ColourRef(Palette.Button));
-  FButtonPressedBrush = CreateSolidBrush(ColourRef(Palette.ButtonPressed));
-  const BOOL On = TRUE;
-  DwmSetWindowAttribute(FWindow, DwmUseImmersiveDarkMode, &On, sizeof On);
-}
-
-void Win32FormView::DrawButton(const DRAWITEMSTRUCT& Item) {
-  const WindowPalette& Palette = DarkPalette();
-  const HDC Device = Item.hDC;
-  RECT Box = Item.rcItem;
-  const bool Focused = Item.itemState & ODS_FOCUS;
-  FillRect(Device, &Box, Item.itemState & ODS_SELECTED ? FButtonPressedBrush : FButtonBrush);
-  const HBRUSH Frame = CreateSolidBrush(ColourRef(Focused ? Palette.Accent : Palette.Border));
-  FrameRect(Device, &Box, Frame);
-  DeleteObject(Frame);
-  const std::u16string Caption = WindowText(Item.hwndItem);
-  const HGDIOBJ Old = SelectObject(Device, reinterpret_cast<HGDIOBJ>(SendMessageW(Item.hwndItem, WM_GETFONT, 0, 0)));
-  SetBkMode(Device, TRANSPARENT);
-  SetTextColor(Device, ColourRef(Item.itemState & ODS_DISABLED ? Palette.DisabledText : Palette.Text));
-  DrawTextW(Device, Wide(Caption), static_cast<int>(Caption.size()), &Box,
-            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(Device, Old);
-  if (Focused && !(Item.itemState & ODS_NOFOCUSRECT)) {
-    InflateRect(&Box, -3, -3);
-    DrawFocusRect(Device, &Box);
-  }
-}
-
-Control Win32FormView::ControlOf(HWND Window) const {
-  // A list's field and drop-down are children of the list: the list stands for them.
-  for (HWND At = Window; At && At != FWindow; At = GetParent(At))
-    for (const auto& [Id, Handle] : FControls)
-      if (Handle == At) return Id;
-  return Control::Form77;
-}
-
-Control Win32FormView::Focused() const { return ControlOf(GetFocus()); }
-
-void Win32FormView::FocusControl(Control Id) {
-  HWND Target = FControls.at(Id);
-  // Entering a field by keyboard selects its text, so typing replaces it.
-  switch (DesignOf(Id).Kind) {
-    case ControlKind::Memo:
-    case ControlKind::Edit: SendMessageW(Target, EM_SETSEL, 0, -1); break;
-    case ControlKind::ComboBox: SendMessageW(Target, CB_SETEDITSEL, 0, MAKELPARAM(0, -1)); break;
-    default: break;
-  }
-  SetFocus(Target);
-}
-
-bool Win32FormView::HandleDialogKey(const MSG& Message) {
-  if (Message.message != WM_KEYDOWN || !(Message.hwnd == FWindow || IsChild(FWindow, Message.hwnd))) return false;
-  const Control At = ControlOf(Message.hwnd);
-  const ControlKind Kind = At == Control::Form77 ? ControlKind::Label : DesignOf(At).Kind;
-  const bool DroppedDown =
-      Kind == ControlKind::ComboBox && SendMessageW(FControls.at(At), CB_GETDROPPEDSTATE, 0, 0) != FALSE;
-  switch (Message.wParam) {
-    case VK_TAB:
-      if (KeyDown(VK_CONTROL) || KeyDown(VK_MENU)) return true;  // no tab characters anywhere
-      if (DroppedDown) SendMessageW(FControls.at(At), CB_SHOWDROPDOWN, FALSE, 0);
-      FocusControl(NextInTabOrder(At, KeyDown(VK_SHIFT)));
-      return true;
-    case VK_ESCAPE:
-      // Only an open drop-down closes; the window never does.
-      return !DroppedDown;
-    case VK_RETURN:
-      if (Kind == ControlKind::Button) {
-        SendMessageW(FControls.at(At), BM_CLICK, 0, 0);
-        return true;
-      }
-      // The memo takes Enter as a line break and an open drop-down as a pick; elsewhere Enter
-      // does nothing rather than beep.
-      return !(Kind == ControlKind::Memo || DroppedDown);
-    default: return false;
-  }
-}
-
-void Win32FormView::Dispatch(MSG& Message) {
-  if (HandleDialogKey(Message)) return;
-  TranslateMessage(&Message);
-  DispatchMessageW(&Message);
-}
-
 void Win32FormView::Raise(Control Sender, FormEvent Event) {
   if (FSink && FQuiet == 0) FSink->OnEvent(Sender, Event);
 }
 
 LRESULT CALLBACK Win32FormView::WindowProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-  auto* View = reinterpret_cast<Win32FormView*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+  Win32FormView* View = ViewOf(Window, Message, LParam);
   if (!View) return DefWindowProcW(Window, Message, WParam, LParam);
+  if (Message == WM_NCCREATE) View->FWindow = Window;
   try {
     return View->Handle(Message, WParam, LParam);
   } catch (const std::exception& Error) {
@@ -484,32 +170,6 @@ LRESULT CALLBACK Win32FormView::WindowProcedure(HWND Window, UINT Message, WPARA
     View->ShowError(u"不明なエラーです。");
   }
   return 0;
-}
-
-LRESULT CALLBACK Win32FormView::FieldProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR,
-                                               DWORD_PTR Data) {
-  const LRESULT Result = DefSubclassProc(Window, Message, WParam, LParam);
-  auto* View = reinterpret_cast<Win32FormView*>(Data);
-  const bool IsList = DesignOf(View->ControlOf(Window)).Kind == ControlKind::ComboBox;
-  if (IsList ? MayDrawScrollBar(Message) : Message == WM_NCPAINT) {
-    // The frame in the palette's border colour instead of the system's light one.
-    const HDC Device = GetWindowDC(Window);
-    RECT Box{};
-    GetWindowRect(Window, &Box);
-    OffsetRect(&Box, -Box.left, -Box.top);
-    FrameRect(Device, &Box, View->FBorderBrush);
-    COMBOBOXINFO Parts{};
-    Parts.cbSize = sizeof Parts;
-    if (IsList && GetComboBoxInfo(Window, &Parts)) {
-      // The drop-down button, which the system draws light.
-      const WindowPalette& Palette = DarkPalette();
-      RECT Button = Parts.rcButton;
-      FillRect(Device, &Button, Parts.stateButton & STATE_SYSTEM_PRESSED ? View->FButtonPressedBrush : View->FButtonBrush);
-      DrawArrow(Device, Button, false, ColourRef(Palette.Text));
-    }
-    ReleaseDC(Window, Device);
-  }
-  return Result;
 }
 
 LRESULT Win32FormView::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
@@ -533,33 +193,10 @@ LRESULT Win32FormView::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
       return 0;
     }
     case WM_SIZE: LayOut(); return 0;
-    case WM_GETMINMAXINFO: {
-      const ClientSize Minimum = MinimumClientSize(static_cast<int>(FDpi));
-      const SIZE Frame = FrameSizeFor({Minimum.Width, Minimum.Height});
-      auto* Limits = reinterpret_cast<MINMAXINFO*>(LParam);
-      Limits->ptMinTrackSize = {Frame.cx, Frame.cy};
-      return 0;
-    }
-    case MessageDpiChanged: {
-      FDpi = HIWORD(WParam);
-      const RECT* Suggested = reinterpret_cast<const RECT*>(LParam);
-      SetWindowPos(FWindow, nullptr, Suggested->left, Suggested->top, Suggested->right - Suggested->left,
-                   Suggested->bottom - Suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-      ApplyFonts();
-      LayOut();
-      return 0;
-    }
-    case WM_ACTIVATE:
-      // Without the dialog manager the window keeps its own focus across deactivation.
-      if (LOWORD(WParam) == WA_INACTIVE) {
-        const HWND Focus = GetFocus();
-        if (Focus && IsChild(FWindow, Focus)) FLastFocus = Focus;
-      } else if (!IsIconic(FWindow)) {
-        if (FLastFocus && IsWindow(FLastFocus)) SetFocus(FLastFocus);
-        else FocusControl(TabChain().front());
-      }
-      return 0;
-    case WM_DRAWITEM: DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(LParam)); return TRUE;
+    case WM_GETMINMAXINFO: LimitTracking(*reinterpret_cast<MINMAXINFO*>(LParam)); return 0;
+    case MessageDpiChanged: ChangeDpi(HIWORD(WParam), *reinterpret_cast<const RECT*>(LParam)); return 0;
+    case WM_ACTIVATE: KeepFocus(WParam); return 0;
+    case WM_DRAWITEM: DrawDarkButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(LParam), FBrushes); return TRUE;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -569,12 +206,12 @@ LRESULT Win32FormView::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
       const bool Field = Message == WM_CTLCOLOREDIT || Message == WM_CTLCOLORLISTBOX;
       SetTextColor(Device, ColourRef(Palette.Text));
       SetBkColor(Device, ColourRef(Field ? Palette.Field : Palette.Window));
-      return reinterpret_cast<LRESULT>(Field ? FFieldBrush : FWindowBrush);
+      return reinterpret_cast<LRESULT>(Field ? FBrushes.Field : FBrushes.Window);
     }
     case WM_ERASEBKGND: {
       RECT Client{};
       GetClientRect(FWindow, &Client);
-      FillRect(reinterpret_cast<HDC>(WParam), &Client, FWindowBrush);
+      FillRect(reinterpret_cast<HDC>(WParam), &Client, FBrushes.Window);
       return 1;
     }
     case WM_QUERYENDSESSION: return TRUE;
@@ -593,43 +230,47 @@ LRESULT Win32FormView::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
 }
 
 LRESULT CALLBACK Win32FormView::ImageProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-  auto* View = reinterpret_cast<Win32FormView*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+  Win32FormView* View = ViewOf(Window, Message, LParam);
   if (Message != WM_PAINT || !View) return DefWindowProcW(Window, Message, WParam, LParam);
+  View->PaintImage(Window);
+  return 0;
+}
+
+void Win32FormView::PaintImage(HWND Window) {
   PAINTSTRUCT Paint;
   const HDC Device = BeginPaint(Window, &Paint);
   RECT Box{};
   GetClientRect(Window, &Box);
-  FillRect(Device, &Box, View->FWindowBrush);
-  const TBitmap* Picture = View->Picture();
-  if (!View->FImageMessage.empty()) {
+  FillRect(Device, &Box, FBrushes.Window);
+  const TBitmap* Shown = Picture();
+  if (!FImageMessage.empty()) {
     const WindowPalette& Palette = DarkPalette();
     const HGDIOBJ Old = SelectObject(Device, reinterpret_cast<HGDIOBJ>(SendMessageW(
-                                                 View->FControls.at(Control::Label4), WM_GETFONT, 0, 0)));
+                                                 FControls.at(Control::Label4), WM_GETFONT, 0, 0)));
     SetBkMode(Device, TRANSPARENT);
     SetTextColor(Device, ColourRef(Palette.Text));
     // Centred in the box: measured first, as DrawText centres only single lines vertically.
     RECT Text{Box.left + 8, 0, Box.right - 8, 0};
-    const int Length = static_cast<int>(View->FImageMessage.size());
-    DrawTextW(Device, Wide(View->FImageMessage), Length, &Text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    const int Length = static_cast<int>(FImageMessage.size());
+    DrawTextW(Device, Wide(FImageMessage), Length, &Text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     const int Height = Text.bottom - Text.top;
     Text = {Box.left + 8, (Box.bottom - Height) / 2, Box.right - 8, (Box.bottom + Height) / 2};
-    DrawTextW(Device, Wide(View->FImageMessage), Length, &Text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+    DrawTextW(Device, Wide(FImageMessage), Length, &Text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(Device, Old);
-  } else if (Picture && Picture->Width() > 0 && Picture->Height() > 0) {
+  } else if (Shown && Shown->Width() > 0 && Shown->Height() > 0) {
     BITMAPINFO Info{};
     Info.bmiHeader.biSize = sizeof Info.bmiHeader;
-    Info.bmiHeader.biWidth = Picture->Width();
-    Info.bmiHeader.biHeight = -Picture->Height();  // top-down
+    Info.bmiHeader.biWidth = Shown->Width();
+    Info.bmiHeader.biHeight = -Shown->Height();  // top-down
     Info.bmiHeader.biPlanes = 1;
     Info.bmiHeader.biBitCount = 32;
     Info.bmiHeader.biCompression = BI_RGB;
     // Nearest neighbour: every module stays a sharp square.
     SetStretchBltMode(Device, COLORONCOLOR);
-    StretchDIBits(Device, 0, 0, Box.right, Box.bottom, 0, 0, Picture->Width(), Picture->Height(),
-                  Picture->Pixels().data(), &Info, DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(Device, 0, 0, Box.right, Box.bottom, 0, 0, Shown->Width(), Shown->Height(),
+                  Shown->Pixels().data(), &Info, DIB_RGB_COLORS, SRCCOPY);
   }
   EndPaint(Window, &Paint);
-  return 0;
 }
 
 const std::u16string& Win32FormView::MemoText() const {

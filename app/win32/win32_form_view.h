@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/form_view.h"
+#include "win32_dark_painting.h"
 
 namespace orvane {
 
@@ -59,23 +60,36 @@ public:
   void SetSessionEndHandler(std::function<void()> Save) { FSessionEnd = std::move(Save); }
 
 private:
+  static constexpr DWORD FormStyle =
+      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
+  static constexpr DWORD FormExStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
+
+  // The procedures of the window and of the image box: each window is bound to its view at
+  // WM_NCCREATE, from the view CreateWindowExW was given.
   static LRESULT CALLBACK WindowProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
   static LRESULT CALLBACK ImageProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
-  static LRESULT CALLBACK FieldProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR,
-                                         DWORD_PTR Data);
+  static void RegisterClasses();
   LRESULT Handle(UINT Message, WPARAM WParam, LPARAM LParam);
+  void PaintImage(HWND Image);
   void Build();
-  void LayOut();
-  void ApplyFonts();
-  void UseDarkColours();
-  void DrawButton(const DRAWITEMSTRUCT& Item);
   void Raise(Control Sender, FormEvent Event);
   void ListEdited(Control Id);
+
+  // Layout and dpi (win32_layout.cpp).
+  static UINT WindowDpi(HWND Window);
+  void LayOut();
+  void ApplyFonts();
   int Scale(int Pixels) const;
-  Control ControlOf(HWND Window) const;
-  void FocusControl(Control Id);
   // The frame size whose client area is the design size (or Client) at the current dpi.
   SIZE FrameSizeFor(SIZE Client) const;
+  void LimitTracking(MINMAXINFO& Limits) const;
+  void ChangeDpi(UINT Dpi, const RECT& Suggested);
+
+  // Keys and focus (win32_dialog_keys.cpp).
+  Control ControlOf(HWND Window) const;
+  void FocusControl(Control Id);
+  // Keeps the focus across deactivation (WM_ACTIVATE), as the dialog manager would.
+  void KeepFocus(WPARAM Activation);
 
   HWND FWindow = nullptr;
   std::map<Control, HWND> FControls;
@@ -89,11 +103,7 @@ private:
   mutable std::u16string FMemoText;  // what MemoText last read from the memo
   int FProgressStep = 10;
   HWND FLastFocus = nullptr;  // restored when the window is activated again
-  HBRUSH FWindowBrush = nullptr;
-  HBRUSH FFieldBrush = nullptr;
-  HBRUSH FBorderBrush = nullptr;
-  HBRUSH FButtonBrush = nullptr;
-  HBRUSH FButtonPressedBrush = nullptr;
+  DarkBrushes FBrushes;
   std::function<void()> FSessionEnd;
 
   friend class QuietWrites;

@@ -8,6 +8,7 @@
 #include "cad/no_cad.h"
 #include "com_dispatch.h"
 #include "message_filter.h"
+#include "platform/win32/wide_text.h"
 
 namespace orvane::cad::win32 {
 
@@ -56,7 +57,7 @@ constexpr const wchar_t* Evaluate = L"Evaluate";
 HWND ToWindow(WindowHandle Handle) { return reinterpret_cast<HWND>(static_cast<INT_PTR>(Handle)); }
 WindowHandle FromWindow(HWND Window) { return static_cast<WindowHandle>(reinterpret_cast<INT_PTR>(Window)); }
 
-const wchar_t* Wide(const std::u16string& Text) { return reinterpret_cast<const wchar_t*>(Text.c_str()); }
+using platform::Wide;
 
 CLSID ParseClassId(const std::u16string& Text) {
   CLSID Id{};

@@ -54,17 +54,20 @@ protected:
     unsigned At(int X, int Y) const { return Pixels[static_cast<std::size_t>(Y) * Width + X]; }
   };
   Screen Capture() {
+    RECT Client{};
+    GetClientRect(View->Window(), &Client);
+    MapWindowPoints(View->Window(), nullptr, reinterpret_cast<POINT*>(&Client), 2);
+    return CaptureScreen(Client);
+  }
+  // What the screen shows in Box (screen coordinates), as Capture.
+  Screen CaptureScreen(RECT Box) {
     for (int Round = 0; Round < 10; ++Round) {
       View->ProcessMessages();
       Sleep(30);
     }
-    RECT Client{};
-    GetClientRect(View->Window(), &Client);
-    POINT Origin{0, 0};
-    ClientToScreen(View->Window(), &Origin);
     Screen Shot;
-    Shot.Width = Client.right;
-    Shot.Height = Client.bottom;
+    Shot.Width = Box.right - Box.left;
+    Shot.Height = Box.bottom - Box.top;
     const HDC Desktop = GetDC(nullptr);
     const HDC Memory = CreateCompatibleDC(Desktop);
     BITMAPINFO Info{};
@@ -72,7 +75,7 @@ protected:
     void* Bits = nullptr;
     const HBITMAP Picture = CreateDIBSection(Desktop, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
     const HGDIOBJ Old = SelectObject(Memory, Picture);
-    BitBlt(Memory, 0, 0, Shot.Width, Shot.Height, Desktop, Origin.x, Origin.y, SRCCOPY);
+    BitBlt(Memory, 0, 0, Shot.Width, Shot.Height, Desktop, Box.left, Box.top, SRCCOPY);
     GdiFlush();
     const auto* Words = static_cast<const unsigned*>(Bits);
     Shot.Pixels.assign(Words, Words + static_cast<std::size_t>(Shot.Width) * Shot.Height);
@@ -145,6 +148,18 @@ TEST_F(Win32Window, TheWindowIsBuiltAsTheControlTableSays) {
   EXPECT_FALSE(IsWindowVisible(View->Handle(Control::Button2)));
   EXPECT_FALSE(IsWindowVisible(View->Handle(Control::Button3)));
   EXPECT_EQ(TextOf(Control::Button4), u"nanoCAD へ挿入");
+}
+
+// The window and the image box run their own procedures from their first message on (the
+// procedure of their class, bound to the view at WM_NCCREATE), not one swapped in after creation
+// that WM_NCCREATE and WM_CREATE never reach.
+TEST_F(Win32Window, TheWindowsProceduresAreTheirClassesFromTheStart) {
+  for (HWND Window : {View->Window(), View->Handle(Control::Image1)}) {
+    const LONG_PTR Procedure = GetWindowLongPtrW(Window, GWLP_WNDPROC);
+    EXPECT_EQ(static_cast<LONG_PTR>(GetClassLongPtrW(Window, GCLP_WNDPROC)), Procedure);
+    EXPECT_NE(Procedure, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+    EXPECT_NE(GetWindowLongPtrW(Window, GWLP_USERDATA), 0);
+  }
 }
 
 // Every caption stands out from its background, and every background is dark: the labels, the
