@@ -36,7 +36,6 @@ namespace {
 constexpr const wchar_t* FormClass = L"OrvaneForm";
 constexpr const wchar_t* ImageClass = L"OrvaneImage";
 constexpr int FirstControlId = 100;
-constexpr int ProgramIconId = 1;  // the icon in orvane.rc
 constexpr WORD ArrowCursorId = 32512;  // IDC_ARROW, whose macro is a narrow string in this build
 // Newer than the headers of some toolkits: named here so the number appears once.
 constexpr UINT MessageDpiChanged = 0x02E0;  // WM_DPICHANGED
@@ -78,6 +77,7 @@ Win32FormView::Win32FormView() {
   CreateWindowExW(FormExStyle, FormClass, Wide(Form.Caption), FormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                   Form.ClientWidth, Form.ClientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   FDpi = WindowDpi(FWindow);
+  UseIcons();
   const ClientSize Client = MinimumClientSize(static_cast<int>(FDpi));
   const SIZE Frame = FrameSizeFor({Client.Width, Client.Height});
   SetWindowPos(FWindow, nullptr, 0, 0, Frame.cx, Frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -91,6 +91,8 @@ Win32FormView::~Win32FormView() {
     DestroyWindow(FWindow);
   }
   for (auto& [Height, Font] : FFonts) DeleteObject(Font);
+  for (HICON Icon : {FSmallIcon, FBigIcon})
+    if (Icon) DestroyIcon(Icon);
 }
 
 void Win32FormView::Build() {

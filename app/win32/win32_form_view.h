@@ -63,6 +63,7 @@ private:
   static constexpr DWORD FormStyle =
       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
   static constexpr DWORD FormExStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
+  static constexpr int ProgramIconId = 1;  // the icon in orvane_icon.rc
 
   // The procedures of the window and of the image box: each window is bound to its view at
   // WM_NCCREATE, from the view CreateWindowExW was given.
@@ -84,6 +85,8 @@ private:
   SIZE FrameSizeFor(SIZE Client) const;
   void LimitTracking(MINMAXINFO& Limits) const;
   void ChangeDpi(UINT Dpi, const RECT& Suggested);
+  // The title bar's and the task bar's icons, in the sizes the window's dpi asks for.
+  void UseIcons();
 
   // Keys and focus (win32_dialog_keys.cpp).
   Control ControlOf(HWND Window) const;
@@ -104,6 +107,8 @@ private:
   int FProgressStep = 10;
   HWND FLastFocus = nullptr;  // restored when the window is activated again
   DarkBrushes FBrushes;
+  HICON FSmallIcon = nullptr;
+  HICON FBigIcon = nullptr;
   std::function<void()> FSessionEnd;
 
   friend class QuietWrites;

@@ -1,6 +1,7 @@
 // Where the controls of the window stand and how large its letters are, at the window's dpi.
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "app/control_layout.h"
@@ -53,8 +54,23 @@ void Win32FormView::ChangeDpi(UINT Dpi, const RECT& Suggested) {
   FDpi = Dpi;
   SetWindowPos(FWindow, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
                Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  UseIcons();
   ApplyFonts();
   LayOut();
+}
+
+void Win32FormView::UseIcons() {
+  auto Load = [this](int Side) {
+    return static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ProgramIconId), IMAGE_ICON, Scale(Side), Scale(Side), 0));
+  };
+  for (auto [Kind, Icon, Side] : {std::tuple{ICON_SMALL, &FSmallIcon, 16}, std::tuple{ICON_BIG, &FBigIcon, 32}}) {
+    const HICON Sized = Load(Side);
+    if (!Sized) continue;
+    SendMessageW(FWindow, WM_SETICON, Kind, reinterpret_cast<LPARAM>(Sized));
+    if (*Icon) DestroyIcon(*Icon);
+    *Icon = Sized;
+  }
 }
 
 void Win32FormView::ApplyFonts() {

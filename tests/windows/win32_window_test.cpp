@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <cstring>
+#include <string>
 
 #include "app/main_window.h"
 #include "app/win32/win32_application.h"
@@ -162,6 +163,38 @@ TEST_F(Win32Window, TheWindowsProceduresAreTheirClassesFromTheStart) {
   }
 }
 
+// The title bar shows the program's icon, sized for the window's dpi, and every image of the
+// icon is in full colour (a black-and-white image is drawn as a blot on a dark title bar).
+TEST_F(Win32Window, TheTitleBarShowsTheProgramsIconInFullColour) {
+  for (const auto& [Kind, Side] : {std::pair{ICON_SMALL, 16}, std::pair{ICON_BIG, 32}}) {
+    const auto Icon = reinterpret_cast<HICON>(SendMessageW(View->Window(), WM_GETICON, Kind, 0));
+    ASSERT_NE(Icon, nullptr) << "icon " << Kind;
+    ICONINFO Info{};
+    ASSERT_TRUE(GetIconInfo(Icon, &Info));
+    BITMAP Colour{};
+    EXPECT_NE(Info.hbmColor, nullptr) << "icon " << Kind << " is black and white";
+    if (Info.hbmColor && GetObjectW(Info.hbmColor, sizeof Colour, &Colour)) {
+      EXPECT_EQ(Colour.bmWidth, ScaleToDpi(Side, 96)) << "icon " << Kind;
+    }
+    for (HBITMAP Bitmap : {Info.hbmColor, Info.hbmMask})
+      if (Bitmap) DeleteObject(Bitmap);
+  }
+  // The icon's directory in the resources: six bytes, then fourteen for each image.
+  const HMODULE Program = GetModuleHandleW(nullptr);
+  const HRSRC Group = FindResourceW(Program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+  ASSERT_NE(Group, nullptr);
+  const auto* Directory = static_cast<const unsigned char*>(LockResource(LoadResource(Program, Group)));
+  const int Images = Directory[4] | Directory[5] << 8;
+  std::vector<int> Sides;
+  for (int Image = 0; Image < Images; ++Image) {
+    const unsigned char* Entry = Directory + 6 + 14 * Image;
+    Sides.push_back(Entry[0] ? Entry[0] : 256);
+    EXPECT_EQ(Entry[6] | Entry[7] << 8, 32) << "bits per pixel of the " << Sides.back() << " px image";
+  }
+  for (int Side : {16, 24, 32, 48, 256})
+    EXPECT_TRUE(std::find(Sides.begin(), Sides.end(), Side) != Sides.end()) << "no " << Side << " px image";
+}
+
 // Every caption stands out from its background, and every background is dark: the labels, the
 // memo, the text boxes, the lists and the buttons, at the designed size and after the window
 // was enlarged (which must repaint every control it moved).
@@ -227,6 +260,14 @@ TEST(Win32Dpi, TheClientAreaIsTheDesignScaled) {
   GetWindowRect(View.Handle(Control::Label4), &Label);
   GetWindowRect(View.Handle(Control::Button4), &Button);
   EXPECT_GE(Label.top - Button.bottom, ScaleToDpi(268 - 257, Dpi) - 1);
+  // The title bar's icon as large as the dpi makes the title bar's letters.
+  ICONINFO Icon{};
+  ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(SendMessageW(View.Window(), WM_GETICON, ICON_SMALL, 0)), &Icon));
+  BITMAP Colour{};
+  ASSERT_TRUE(Icon.hbmColor && GetObjectW(Icon.hbmColor, sizeof Colour, &Colour));
+  EXPECT_EQ(Colour.bmWidth, ScaleToDpi(16, Dpi));
+  DeleteObject(Icon.hbmColor);
+  DeleteObject(Icon.hbmMask);
 
   // Scaled, the fonts' real sizes and the lists' fields keep every control clear of the others,
   // at the designed size and enlarged.
