@@ -13,6 +13,7 @@
 #include "cad/block_name.h"
 #include "cad/cad_connection.h"
 #include "cad/no_cad.h"
+#include "error_message.h"
 #include "insertion_progress.h"
 #include "nanocad_insertion.h"
 #include "platform/files.h"
@@ -260,10 +261,8 @@ void TForm77::OnEvent(Control Sender, FormEvent Event) {
   } catch (const EQRMatrixTooLarge&) {
     // The encoder's own words are English; the window says it in the user's.
     FView.ShowError(u"文字が多すぎて QR コードにできません。");
-  } catch (const std::exception& Error) {
-    FView.ShowError(platform::Utf8ToText(Error.what()));
   } catch (...) {
-    FView.ShowError(u"不明なエラーです。");
+    FView.ShowError(CurrentErrorMessage());
   }
 }
 

@@ -1,9 +1,9 @@
 #include "program_start.h"
 
-#include <exception>
 #include <functional>
 #include <iostream>
 
+#include "error_message.h"
 #include "main_window.h"
 #include "platform/text_encoding.h"
 
@@ -16,10 +16,8 @@ template <typename Step>
 void Guarded(const std::function<void(const std::u16string&)>& Report, Step&& Run) {
   try {
     Run();
-  } catch (const std::exception& Error) {
-    Report(platform::Utf8ToText(Error.what()));
   } catch (...) {
-    Report(u"不明なエラーです。");
+    Report(CurrentErrorMessage());
   }
 }
 

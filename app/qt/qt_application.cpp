@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <exception>
 #include <iterator>
 
+#include "app/error_message.h"
 #include "app/window_rules.h"
 
 namespace orvane {
@@ -65,10 +65,8 @@ OrvaneApplication::OrvaneApplication(int& Argc, char** Argv) : QApplication(Argc
 bool OrvaneApplication::notify(QObject* Receiver, QEvent* Event) {
   try {
     return QApplication::notify(Receiver, Event);
-  } catch (const std::exception& Error) {
-    ShowErrorBox(activeWindow(), QString::fromUtf8(Error.what()));
   } catch (...) {
-    ShowErrorBox(activeWindow(), QStringLiteral("不明なエラーです。"));
+    ShowErrorBox(activeWindow(), QString::fromStdU16String(CurrentErrorMessage()));
   }
   return false;
 }

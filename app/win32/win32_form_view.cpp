@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/control_layout.h"
+#include "app/error_message.h"
 #include "app/window_rules.h"
 #include "platform/text_encoding.h"
 #include "platform/win32/wide_text.h"
@@ -166,10 +167,8 @@ LRESULT CALLBACK Win32FormView::WindowProcedure(HWND Window, UINT Message, WPARA
   if (Message == WM_NCCREATE) View->FWindow = Window;
   try {
     return View->Handle(Message, WParam, LParam);
-  } catch (const std::exception& Error) {
-    View->ShowError(platform::Utf8ToText(Error.what()));
   } catch (...) {
-    View->ShowError(u"不明なエラーです。");
+    View->ShowError(CurrentErrorMessage());
   }
   return 0;
 }
