@@ -3,16 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/number_format.h"
+
 namespace orvane {
-
-namespace {
-
-std::u16string Decimal(int Value) {
-  const std::string Digits = std::to_string(Value);
-  return std::u16string(Digits.begin(), Digits.end());
-}
-
-}  // namespace
 
 void ViewProgress::Start(int Steps) {
   FView.SetProgressMaximum(Steps);
@@ -23,7 +16,7 @@ void ViewProgress::Start(int Steps) {
 void ViewProgress::ShowColumn(int Column, int Columns) {
   FView.SetProgressPosition(Column + 1);
   FView.ProcessMessages();
-  FView.SetText(Control::Label5, Decimal(Column + 1) + u"\u3000/\u3000" + Decimal(Columns));
+  FView.SetText(Control::Label5, platform::IntegerText(Column + 1) + u"\u3000/\u3000" + platform::IntegerText(Columns));
 }
 
 void ViewProgress::ShowWait(int Elapsed, int Limit) {

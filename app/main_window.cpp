@@ -32,11 +32,6 @@ TForm77* Form77 = nullptr;
 
 namespace {
 
-std::u16string Decimal(int Value) {
-  const std::string Digits = std::to_string(Value);
-  return std::u16string(Digits.begin(), Digits.end());
-}
-
 bool IsBlank(const std::u16string& Text) {
   for (char16_t C : Text)
     if (C > 32) return false;
@@ -96,7 +91,7 @@ void TForm77::FormCreate() {
   CadProgID = u"BricscadApp.AcadApplication";
 
   FView.ClearItems(Control::ComboBox1);
-  for (int Version = MinVersion; Version <= MaxVersion; ++Version) FView.AddItem(Control::ComboBox1, Decimal(Version));
+  for (int Version = MinVersion; Version <= MaxVersion; ++Version) FView.AddItem(Control::ComboBox1, platform::IntegerText(Version));
 
   const Settings Stored = ReadSettings(FSettingsPath);
   // A stored value that is no item falls back to the default, which the lists then show.
@@ -267,7 +262,7 @@ void TForm77::OnEvent(Control Sender, FormEvent Event) {
 }
 
 std::u16string TForm77::SizeText(int VersionIndex) {
-  const std::u16string Side = Decimal(4 * (VersionIndex + 1) + 17 + 8);
+  const std::u16string Side = platform::IntegerText(4 * (VersionIndex + 1) + 17 + 8);
   return Side + u" * " + Side;
 }
 

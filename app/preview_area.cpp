@@ -2,16 +2,9 @@
 
 #include <string>
 
+#include "platform/number_format.h"
+
 namespace orvane {
-
-namespace {
-
-std::u16string Decimal(int Value) {
-  const std::string Digits = std::to_string(Value);
-  return std::u16string(Digits.begin(), Digits.end());
-}
-
-}  // namespace
 
 TBitmap SymbolBitmap(const TQRCodeGenerator& Symbol) {
   TBitmap Bitmap;
@@ -27,7 +20,7 @@ void ShowSymbolPreview(FormView& View, PreviewedSymbol& Shown, TErrorCorrectionO
   if (ShowVersionInList) View.SetSelectedIndex(Control::ComboBox1, (Shown.Symbol ? Shown.Version : UserVersion) - 1);
 
   if (const TQRCodeGenerator* Symbol = Shown.Symbol.get()) {
-    View.SetText(Control::Label8, Decimal(Symbol->Columns()) + u" x " + Decimal(Symbol->Rows()));
+    View.SetText(Control::Label8, platform::IntegerText(Symbol->Columns()) + u" x " + platform::IntegerText(Symbol->Rows()));
     View.ShowBitmap(SymbolBitmap(*Symbol));
   } else {
     Shown.Version = UserVersion;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/number_format.h"
 #include "qrcode/encoder.h"
 #include "qrcode/errors.h"
 #include "qrcode/mode.h"
@@ -71,11 +72,6 @@ SymbolOverflow Measure(const std::u16string& Text, TErrorCorrectionOrdinal Level
   return {false, Characters, CharactersInBits(Mode, Available)};
 }
 
-std::u16string Decimal(long long Value) {
-  const std::string Digits = std::to_string(Value);
-  return std::u16string(Digits.begin(), Digits.end());
-}
-
 }  // namespace
 
 PreviewedSymbol EncodePreviewedSymbol(const std::u16string& Text, TErrorCorrectionOrdinal Level, int FloorVersion,
@@ -105,8 +101,8 @@ std::u16string OverflowMessage(const SymbolOverflow& Overflow, TErrorCorrectionO
   static const char16_t* const Levels[] = {u"L", u"M", u"Q", u"H"};
   const std::u16string Unit = Overflow.InBytes ? u" バイト" : u" 文字";
   return u"文字が多すぎて QR コードにできません。バージョン 40・誤り訂正レベル " + std::u16string(Levels[Level]) +
-         u" に入るのは " + Decimal(Overflow.Capacity) + Unit + u"までで、この文字は " + Decimal(Overflow.Needed) + Unit +
-         u"（" + Decimal(Overflow.Needed - Overflow.Capacity) + Unit + u"超過）です。";
+         u" に入るのは " + platform::IntegerText(Overflow.Capacity) + Unit + u"までで、この文字は " + platform::IntegerText(Overflow.Needed) + Unit +
+         u"（" + platform::IntegerText(Overflow.Needed - Overflow.Capacity) + Unit + u"超過）です。";
 }
 
 }  // namespace orvane

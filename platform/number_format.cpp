@@ -24,6 +24,11 @@ std::optional<std::string> Ascii(std::u16string_view Text) {
 
 }  // namespace
 
+std::u16string IntegerText(long long Value) {
+  const std::string Digits = std::to_string(Value);
+  return std::u16string(Digits.begin(), Digits.end());
+}
+
 std::optional<int> ParseInteger(std::u16string_view Text) {
   const std::optional<std::string> Digits = Ascii(Text);
   if (!Digits || Digits->empty()) return std::nullopt;

@@ -6,6 +6,9 @@
 
 namespace orvane::platform {
 
+// An integer in decimal digits, with a minus sign when negative ("12", "-3").
+std::u16string IntegerText(long long Value);
+
 // A decimal integer with an optional sign, nothing else; nothing when the text is not one.
 std::optional<int> ParseInteger(std::u16string_view Text);
 
