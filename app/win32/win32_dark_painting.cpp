@@ -22,6 +22,8 @@ constexpr UINT_PTR ScrollBarSubclassId = 2;
 // Newer than the headers of some toolkits: named here so the numbers appear once.
 constexpr DWORD DwmUseImmersiveDarkMode = 20;              // DWMWA_USE_IMMERSIVE_DARK_MODE
 const wchar_t* const DarkThemeName = L"DarkMode_Explorer";  // the system's dark control theme
+// A scroll bar's thumb: light enough to stand out from the track as a control must (3:1).
+constexpr unsigned ScrollThumb = 0x8A8A8A;
 
 // A triangle pointing up or down, centred in Box.
 void DrawArrow(HDC Device, const RECT& Box, bool Up, COLORREF Colour) {
@@ -69,7 +71,7 @@ void PaintDarkScrollBar(HWND Window) {
   DrawArrow(Device, Down, false, ColourRef(Palette.Text));
   if (Info.xyThumbBottom > Info.xyThumbTop && !(Info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE)) {
     RECT Thumb{Bar.left + 2, Bar.top + Info.xyThumbTop, Bar.right - 2, Bar.top + Info.xyThumbBottom};
-    FillColour(Device, Thumb, Palette.Border);
+    FillColour(Device, Thumb, ScrollThumb);
   }
   ReleaseDC(Window, Device);
 }

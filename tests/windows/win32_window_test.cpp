@@ -195,6 +195,29 @@ TEST_F(Win32Window, TheTitleBarShowsTheProgramsIconInFullColour) {
     EXPECT_TRUE(std::find(Sides.begin(), Sides.end(), Side) != Sides.end()) << "no " << Side << " px image";
 }
 
+// The memo's scroll bar is plain to see: its thumb stands out from the track as a control must
+// (3:1), and so do the arrows on their buttons.
+TEST_F(Win32Window, TheMemosScrollBarStandsOut) {
+  std::u16string Lines;
+  for (int Line = 0; Line < 40; ++Line) Lines += u"LINE\r\n";
+  View->SetMemoText(Lines);
+  const HWND Memo = View->Handle(Control::Memo1);
+  SendMessageW(Memo, EM_SETSEL, 0, 0);
+  SendMessageW(Memo, EM_SCROLLCARET, 0, 0);
+  Capture();
+  SCROLLBARINFO Info{};
+  Info.cbSize = sizeof Info;
+  ASSERT_TRUE(GetScrollBarInfo(Memo, OBJID_VSCROLL, &Info));
+  ASSERT_GT(Info.xyThumbBottom, Info.xyThumbTop);
+  const Screen Bar = CaptureScreen(Info.rcScrollBar);
+  const int Middle = Bar.Width / 2, Button = Info.dxyLineButton;
+  const unsigned Thumb = Bar.At(Middle, (Info.xyThumbTop + Info.xyThumbBottom) / 2);
+  const unsigned Track = Bar.At(Middle, (Info.xyThumbBottom + Bar.Height - Button) / 2);
+  EXPECT_GE(ContrastRatio(Thumb, Track), 3.0) << std::hex << Thumb << " on " << Track;
+  for (const RECT Box : {RECT{0, 0, Bar.Width, Button}, RECT{0, Bar.Height - Button, Bar.Width, Bar.Height}})
+    EXPECT_GE(CaptionIn(Bar, Box).Contrast, 3.0) << "arrow at " << Box.top;
+}
+
 // Every caption stands out from its background, and every background is dark: the labels, the
 // memo, the text boxes, the lists and the buttons, at the designed size and after the window
 // was enlarged (which must repaint every control it moved).
