@@ -92,27 +92,110 @@ bool MayDrawScrollBar(UINT Message) {
   }
 }
 
-// The frame in the palette's border colour instead of the system's light one; for a list also
-// its drop-down button, which the system draws light.
+// A one-line text field (not the memo, not a list's dropped box).
+bool IsOneLineField(HWND Window) {
+  wchar_t Class[16] = {};
+  GetClassNameW(Window, Class, 16);
+  return lstrcmpiW(Class, L"Edit") == 0 && !(GetWindowLongPtrW(Window, GWL_STYLE) & ES_MULTILINE);
+}
+
+// Whether the focus is in Window: in it, or in the text field of a list.
+bool HoldsFocus(HWND Window) {
+  const HWND Focus = GetFocus();
+  return Focus && (Focus == Window || IsChild(Window, Focus));
+}
+
+// The frame in the palette's border colour instead of the system's light one, in the accent
+// colour while the control has the focus, as the other window shows it; for a list also its
+// drop-down button, which the system draws light.
 void PaintDarkFrame(HWND Window, const DarkBrushes& Brushes, bool IsList) {
   const HDC Device = GetWindowDC(Window);
   RECT Box{};
   GetWindowRect(Window, &Box);
+  const POINT Origin{Box.left, Box.top};
   OffsetRect(&Box, -Box.left, -Box.top);
-  FrameRect(Device, &Box, Brushes.Border);
+  const HBRUSH Frame = CreateSolidBrush(ColourRef(HoldsFocus(Window) ? DarkPalette().Accent : DarkPalette().Border));
+  FrameRect(Device, &Box, Frame);
+  DeleteObject(Frame);
+  RECT Inside = Box;
+  InflateRect(&Inside, -1, -1);
   COMBOBOXINFO Parts{};
   Parts.cbSize = sizeof Parts;
   if (IsList && GetComboBoxInfo(Window, &Parts)) {
+    // The system fills the space between the frame, the text field and the button light:
+    // everything inside the frame but the field and the button is the field's colour.
+    const int Saved = SaveDC(Device);
+    ExcludeClipRect(Device, Parts.rcItem.left, Parts.rcItem.top, Parts.rcItem.right, Parts.rcItem.bottom);
+    ExcludeClipRect(Device, Parts.rcButton.left, Parts.rcButton.top, Parts.rcButton.right, Parts.rcButton.bottom);
+    FillRect(Device, &Inside, Brushes.Field);
+    RestoreDC(Device, Saved);
     RECT Button = Parts.rcButton;
     FillRect(Device, &Button, Parts.stateButton & STATE_SYSTEM_PRESSED ? Brushes.ButtonPressed : Brushes.Button);
     DrawArrow(Device, Button, false, ColourRef(DarkPalette().Text));
+  } else if (IsOneLineField(Window)) {
+    // The room a one-line field keeps above and below its text row (CentreTextRow) is the
+    // field's colour.
+    RECT Client{};
+    GetClientRect(Window, &Client);
+    MapWindowPoints(Window, nullptr, reinterpret_cast<POINT*>(&Client), 2);
+    OffsetRect(&Client, -Origin.x, -Origin.y);
+    const int Saved = SaveDC(Device);
+    ExcludeClipRect(Device, Client.left, Client.top, Client.right, Client.bottom);
+    FillRect(Device, &Inside, Brushes.Field);
+    RestoreDC(Device, Saved);
   }
   ReleaseDC(Window, Device);
 }
 
+// A one-line field's text row sits at the top of its client area: the client area is cut to
+// the font's height and centred in the frame, so the text stands in the middle of the box.
+void CentreTextRow(HWND Window, RECT& Client) {
+  const HDC Device = GetDC(Window);
+  const HGDIOBJ Old = SelectObject(Device, reinterpret_cast<HGDIOBJ>(SendMessageW(Window, WM_GETFONT, 0, 0)));
+  TEXTMETRICW Metrics{};
+  GetTextMetricsW(Device, &Metrics);
+  SelectObject(Device, Old);
+  ReleaseDC(Window, Device);
+  // A spare row above and below the text: the client area's edge is painted over (WM_PAINT).
+  const int Room = (Client.bottom - Client.top) - (Metrics.tmHeight + 2);
+  if (Room <= 1) return;
+  Client.top += Room / 2;
+  Client.bottom -= Room - Room / 2;
+}
+
 LRESULT CALLBACK FrameProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR, DWORD_PTR Data) {
-  const LRESULT Result = DefSubclassProc(Window, Message, WParam, LParam);
-  if (Message == WM_NCPAINT) PaintDarkFrame(Window, *reinterpret_cast<const DarkBrushes*>(Data), false);
+  const bool OneLine = IsOneLineField(Window);
+  LRESULT Result = DefSubclassProc(Window, Message, WParam, LParam);
+  const auto& Brushes = *reinterpret_cast<const DarkBrushes*>(Data);
+  switch (Message) {
+    case WM_NCCALCSIZE:
+      if (OneLine) CentreTextRow(Window, WParam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(LParam)->rgrc[0]
+                                                : *reinterpret_cast<RECT*>(LParam));
+      break;
+    case WM_SETFONT:
+      if (OneLine)
+        SetWindowPos(Window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+      break;
+    // A click above or below the text row is a click into the field.
+    case WM_NCHITTEST:
+      if (OneLine && (Result == HTNOWHERE || Result == HTBORDER)) Result = HTCLIENT;
+      break;
+    case WM_PAINT:
+      // Some systems' fields draw a light line round their client area as well as the frame:
+      // it goes under the field's colour.
+      if (OneLine) {
+        RECT Client{};
+        GetClientRect(Window, &Client);
+        const HDC Device = GetDC(Window);
+        FrameRect(Device, &Client, Brushes.Field);
+        ReleaseDC(Window, Device);
+      }
+      break;
+    case WM_NCPAINT:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: PaintDarkFrame(Window, Brushes, false); break;
+    default: break;
+  }
   return Result;
 }
 
@@ -186,6 +269,7 @@ void UseDarkList(HWND List, const DarkBrushes& Brushes) {
   if (GetComboBoxInfo(List, &Parts) && Parts.hwndList) {
     UseDarkTheme(Parts.hwndList);
     UseDarkScrollBar(Parts.hwndList);
+    UseDarkFrame(Parts.hwndList, Brushes);
   }
 }
 

@@ -218,6 +218,66 @@ TEST_F(Win32Window, TheMemosScrollBarStandsOut) {
     EXPECT_GE(CaptionIn(Bar, Box).Contrast, 3.0) << "arrow at " << Box.top;
 }
 
+// A list is dark inside its frame: between the frame, its text field and its button the
+// system leaves nothing light.
+TEST_F(Win32Window, AListIsDarkInsideItsFrame) {
+  const unsigned Border = DarkPalette().Border;
+  for (Control Id : {Control::ComboBox1, Control::ComboBox2}) {
+    const HWND List = View->Handle(Id);
+    COMBOBOXINFO Parts{};
+    Parts.cbSize = sizeof Parts;
+    ASSERT_TRUE(GetComboBoxInfo(List, &Parts));
+    RECT Box{};
+    GetWindowRect(List, &Box);
+    const Screen Shot = CaptureScreen(Box);
+    int Light = 0;
+    for (int Y = 0; Y < Shot.Height; ++Y)
+      for (int X = 0; X < Shot.Width; ++X) {
+        const POINT At{X, Y};
+        if (PtInRect(&Parts.rcItem, At) || PtInRect(&Parts.rcButton, At)) continue;
+        if (ContrastRatio(Shot.At(X, Y), 0) > ContrastRatio(Border, 0) + 0.01) ++Light;
+      }
+    EXPECT_EQ(Light, 0) << DesignOf(Id).Name << ": pixels lighter than the frame";
+  }
+}
+
+// The field with the focus shows it in its frame, in the accent colour; the others keep the
+// border colour.
+TEST_F(Win32Window, TheFieldWithTheFocusShowsItInItsFrame) {
+  const Control Fields[] = {Control::Memo1, Control::ComboBox1, Control::Edit3, Control::Edit2};
+  for (Control Focused : Fields) {
+    SetFocus(Focused == Control::ComboBox1 ? GetWindow(View->Handle(Focused), GW_CHILD) : View->Handle(Focused));
+    Capture();
+    for (Control Id : Fields) {
+      RECT Box{};
+      GetWindowRect(View->Handle(Id), &Box);
+      const Screen Shot = CaptureScreen(Box);
+      const unsigned Frame = Shot.At(Shot.Width / 2, 0);
+      EXPECT_EQ(Frame, Id == Focused ? DarkPalette().Accent : DarkPalette().Border)
+          << std::hex << DesignOf(Id).Name << " with the focus in " << DesignOf(Focused).Name;
+    }
+  }
+}
+
+// A one-line box's text stands in the middle of the box, not at its top.
+TEST_F(Win32Window, AOneLineBoxsTextStandsInTheMiddle) {
+  SetFocus(View->Handle(Control::Memo1));
+  for (const Control Id : {Control::Edit3, Control::Edit2}) {
+    RECT Box{};
+    GetWindowRect(View->Handle(Id), &Box);
+    const Screen Shot = CaptureScreen(Box);
+    const unsigned Field = DarkPalette().Field;
+    int Top = Shot.Height, Bottom = -1;
+    for (int Y = 1; Y + 1 < Shot.Height; ++Y)
+      for (int X = 1; X + 1 < Shot.Width; ++X)
+        if (ContrastRatio(Shot.At(X, Y), Field) > 3) Top = std::min(Top, Y), Bottom = std::max(Bottom, Y);
+    ASSERT_LE(Top, Bottom) << DesignOf(Id).Name << " shows no text";
+    // The ink of a line without descenders sits a little high in its row: two pixels of room.
+    EXPECT_LE(std::abs((Top - 1) - (Shot.Height - 2 - Bottom)), 3)
+        << DesignOf(Id).Name << ": text rows " << Top << " to " << Bottom << " in a box of " << Shot.Height;
+  }
+}
+
 // Every caption stands out from its background, and every background is dark: the labels, the
 // memo, the text boxes, the lists and the buttons, at the designed size and after the window
 // was enlarged (which must repaint every control it moved).
