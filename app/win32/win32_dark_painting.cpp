@@ -47,6 +47,23 @@ void FillColour(HDC Device, const RECT& Box, unsigned Rgb) {
   DeleteObject(Brush);
 }
 
+// Whether the focus is in Window: in it, or in the text field of a list.
+bool HoldsFocus(HWND Window) {
+  const HWND Focus = GetFocus();
+  return Focus && (Focus == Window || IsChild(Window, Focus));
+}
+
+// The frame line round Window, in the accent colour while it has the focus, as the other
+// window shows it, else in the border colour.
+void PaintFrameLine(HWND Window, HDC Device) {
+  RECT Box{};
+  GetWindowRect(Window, &Box);
+  OffsetRect(&Box, -Box.left, -Box.top);
+  const HBRUSH Frame = CreateSolidBrush(ColourRef(HoldsFocus(Window) ? DarkPalette().Accent : DarkPalette().Border));
+  FrameRect(Device, &Box, Frame);
+  DeleteObject(Frame);
+}
+
 // Draws a window's vertical scroll bar over the system's light one: dark track, arrows and a
 // thumb in the palette's colours. The system draws it again whenever the bar changes, so this
 // runs after every message that may have drawn it.
@@ -59,11 +76,18 @@ void PaintDarkScrollBar(HWND Window) {
   GetWindowRect(Window, &Frame);
   RECT Bar = Info.rcScrollBar;
   OffsetRect(&Bar, -Frame.left, -Frame.top);
+  // Every window with a dark scroll bar has a frame of ours (UseDarkFrame), and some systems
+  // give the bar's box over it: the bar stays inside the frame.
+  const RECT Inside{1, 1, Frame.right - Frame.left - 1, Frame.bottom - Frame.top - 1};
+  IntersectRect(&Bar, &Bar, &Inside);
   if (Bar.bottom <= Bar.top) return;
   const WindowPalette& Palette = DarkPalette();
   const HDC Device = GetWindowDC(Window);
   FillColour(Device, Bar, Palette.Window);
-  const int Button = std::min<int>(Info.dxyLineButton, (Bar.bottom - Bar.top) / 2);
+  // A bar with nothing to scroll may report no arrow buttons: they are square, as the system
+  // draws them.
+  const int Line = Info.dxyLineButton > 0 ? Info.dxyLineButton : Bar.right - Bar.left;
+  const int Button = std::min<int>(Line, (Bar.bottom - Bar.top) / 2);
   const RECT Up{Bar.left, Bar.top, Bar.right, Bar.top + Button}, Down{Bar.left, Bar.bottom - Button, Bar.right, Bar.bottom};
   FillColour(Device, Up, Palette.Button);
   FillColour(Device, Down, Palette.Button);
@@ -73,6 +97,8 @@ void PaintDarkScrollBar(HWND Window) {
     RECT Thumb{Bar.left + 2, Bar.top + Info.xyThumbTop, Bar.right - 2, Bar.top + Info.xyThumbBottom};
     FillColour(Device, Thumb, ScrollThumb);
   }
+  // The system's bar may have drawn over the frame.
+  PaintFrameLine(Window, Device);
   ReleaseDC(Window, Device);
 }
 
@@ -99,14 +125,7 @@ bool IsOneLineField(HWND Window) {
   return lstrcmpiW(Class, L"Edit") == 0 && !(GetWindowLongPtrW(Window, GWL_STYLE) & ES_MULTILINE);
 }
 
-// Whether the focus is in Window: in it, or in the text field of a list.
-bool HoldsFocus(HWND Window) {
-  const HWND Focus = GetFocus();
-  return Focus && (Focus == Window || IsChild(Window, Focus));
-}
-
-// The frame in the palette's border colour instead of the system's light one, in the accent
-// colour while the control has the focus, as the other window shows it; for a list also its
+// The frame line (PaintFrameLine) instead of the system's light frame; for a list also its
 // drop-down button, which the system draws light.
 void PaintDarkFrame(HWND Window, const DarkBrushes& Brushes, bool IsList) {
   const HDC Device = GetWindowDC(Window);
@@ -114,9 +133,7 @@ void PaintDarkFrame(HWND Window, const DarkBrushes& Brushes, bool IsList) {
   GetWindowRect(Window, &Box);
   const POINT Origin{Box.left, Box.top};
   OffsetRect(&Box, -Box.left, -Box.top);
-  const HBRUSH Frame = CreateSolidBrush(ColourRef(HoldsFocus(Window) ? DarkPalette().Accent : DarkPalette().Border));
-  FrameRect(Device, &Box, Frame);
-  DeleteObject(Frame);
+  PaintFrameLine(Window, Device);
   RECT Inside = Box;
   InflateRect(&Inside, -1, -1);
   COMBOBOXINFO Parts{};

@@ -216,6 +216,23 @@ TEST_F(Win32Window, TheMemosScrollBarStandsOut) {
   EXPECT_GE(ContrastRatio(Thumb, Track), 3.0) << std::hex << Thumb << " on " << Track;
   for (const RECT Box : {RECT{0, 0, Bar.Width, Button}, RECT{0, Bar.Height - Button, Bar.Width, Bar.Height}})
     EXPECT_GE(CaptionIn(Bar, Box).Contrast, 3.0) << "arrow at " << Box.top;
+  // With nothing to scroll, its arrows are still seen, and the memo's frame goes round it.
+  View->SetMemoText(u"LINE");
+  SetFocus(View->Handle(Control::Edit3));
+  Capture();
+  ASSERT_TRUE(GetScrollBarInfo(Memo, OBJID_VSCROLL, &Info));
+  RECT Frame{};
+  GetWindowRect(Memo, &Frame);
+  const Screen Idle = CaptureScreen(Frame);
+  const RECT IdleBar{Info.rcScrollBar.left - Frame.left, Info.rcScrollBar.top - Frame.top,
+                     Info.rcScrollBar.right - Frame.left, Info.rcScrollBar.bottom - Frame.top};
+  const int Side = IdleBar.right - IdleBar.left;
+  for (const RECT Box : {RECT{IdleBar.left, IdleBar.top, IdleBar.right, IdleBar.top + Side},
+                         RECT{IdleBar.left, IdleBar.bottom - Side, IdleBar.right, IdleBar.bottom}})
+    EXPECT_GE(CaptionIn(Idle, Box).Contrast, 3.0) << "arrow of the idle bar at " << Box.top;
+  for (const POINT At : {POINT{Idle.Width - 1, Idle.Height / 2}, POINT{IdleBar.left + Side / 2, 0},
+                         POINT{IdleBar.left + Side / 2, Idle.Height - 1}})
+    EXPECT_EQ(Idle.At(At.x, At.y), DarkPalette().Border) << std::hex << "frame at " << At.x << ", " << At.y;
 }
 
 // A list is dark inside its frame: between the frame, its text field and its button the
