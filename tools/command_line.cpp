@@ -38,7 +38,8 @@ const char* const Usage =
     "  -m, --quiet-zone  light border in modules, 0-100 (default 4)\n"
     "  -t, --type        utf8: half blocks for a terminal with a dark background (default);\n"
     "                    text: rows of 0 and 1; svg: an SVG document;\n"
-    "                    lsp: an AutoLISP file that defines the symbol as a block of SOLIDs;\n"
+    "                    lsp: an AutoLISP file that defines the symbol as a block (of SOLIDs, or\n"
+    "                    one HATCH with --hatch);\n"
     "                    dxf: a DXF drawing (release 12, 2000 with --hatch) with that block and one\n"
     "                    reference to it\n"
     PngTypeHelp
