@@ -3,7 +3,7 @@
 // behind Qt, native Windows controls or an in-memory window in tests.
 //
 // Every implementation keeps these rules, on which the window logic depends:
-// - Replacing the memo's text raises TextChanged for Memo1 only when the new text differs from
+// - Replacing the memo's text raises TextChanged for the memo (Text) only when the new text differs from
 //   the old; every edit by the user raises it.
 // - A list raises SelectionChanged when the user picks an item, TextChanged when the user edits
 //   its text field and FocusLost when the keyboard focus leaves it. Setting its selected index
@@ -37,13 +37,13 @@ public:
   // Where the controls' events go; null stops them.
   virtual void SetEventSink(FormEventSink* Sink) = 0;
 
-  // Memo1: the whole text, lines joined by CR LF. The text may be tens of megabytes: it is
+  // The memo (Text): the whole text, lines joined by CR LF. The text may be tens of megabytes: it is
   // given by reference, held by the view, and changes with the memo (an edit, SetMemoText, a
   // message handled), so a caller that keeps it copies it. SetMemoText takes the text over.
   virtual const std::u16string& MemoText() const = 0;
   virtual void SetMemoText(std::u16string Text) = 0;
 
-  // ComboBox1 and ComboBox2.
+  // The version and level lists.
   virtual void ClearItems(Control List) = 0;
   virtual void AddItem(Control List, const std::u16string& Item) = 0;
   virtual int ItemCount(Control List) const = 0;
@@ -56,13 +56,13 @@ public:
   virtual std::u16string Text(Control Id) const = 0;
   virtual void SetText(Control Id, const std::u16string& Text) = 0;
 
-  // Image1: shows a copy of the bitmap stretched to the box, or nothing, or a message in place
+  // The preview image: shows a copy of the bitmap stretched to the box, or nothing, or a message in place
   // of a picture (until the next bitmap or clear).
   virtual void ShowBitmap(const TBitmap& Bitmap) = 0;
   virtual void ClearImage() = 0;
   virtual void ShowImageMessage(const std::u16string& Message) = 0;
 
-  // ProgressBar1.
+  // The progress bar.
   virtual void SetProgressMaximum(int Maximum) = 0;
   virtual void SetProgressStep(int Step) = 0;
   virtual void SetProgressPosition(int Position) = 0;

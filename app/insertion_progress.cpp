@@ -16,7 +16,7 @@ void ViewProgress::Start(int Steps) {
 void ViewProgress::ShowColumn(int Column, int Columns) {
   FView.SetProgressPosition(Column + 1);
   FView.ProcessMessages();
-  FView.SetText(Control::Label5, platform::IntegerText(Column + 1) + u"\u3000/\u3000" + platform::IntegerText(Columns));
+  FView.SetText(Control::ProgressCount, platform::IntegerText(Column + 1) + u"\u3000/\u3000" + platform::IntegerText(Columns));
 }
 
 void ViewProgress::ShowWait(int Elapsed, int Limit) {

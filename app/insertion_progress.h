@@ -1,7 +1,7 @@
 #pragma once
 // How an insertion shows its progress: the progress bar follows the symbol's columns while the
 // block is built and the time spent waiting for the CAD; on the window, "column / columns" in
-// Label5 as well.
+// the count label (ProgressCount) as well.
 
 #include <functional>
 
@@ -24,7 +24,7 @@ public:
   virtual void Finish() = 0;
 };
 
-// The window's progress bar and Label5; messages are processed at each column and each wait.
+// The window's progress bar and its count label; messages are processed at each column and each wait.
 class ViewProgress : public InsertionProgress {
 public:
   explicit ViewProgress(FormView& View) : FView(View) {}

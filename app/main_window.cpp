@@ -27,9 +27,6 @@
 
 namespace orvane {
 
-std::u16string CadProgID;
-TForm77* Form77 = nullptr;
-
 namespace {
 
 bool IsBlank(const std::u16string& Text) {
@@ -57,55 +54,51 @@ std::uint64_t Fingerprint(const std::u16string& Text) {
 
 }  // namespace
 
-bool TForm77::RememberedText::Is(const std::u16string& Text) const {
+bool MainWindow::RememberedText::Is(const std::u16string& Text) const {
   if (FWhole) return Text == FText;
   return Text.size() == FLength && Fingerprint(Text) == FFingerprint;
 }
 
-void TForm77::RememberedText::Remember(const std::u16string& Text) {
+void MainWindow::RememberedText::Remember(const std::u16string& Text) {
   FWhole = Text.size() <= LongestTextKeptWhole;
   FText = FWhole ? Text : std::u16string();
   FLength = Text.size();
   FFingerprint = FWhole ? 0 : Fingerprint(Text);
 }
 
-TForm77::TForm77(FormView& View, std::filesystem::path ExecutablePath)
-    : TForm77(View, std::move(ExecutablePath), cad::DefaultCadEnvironment()) {}
+MainWindow::MainWindow(FormView& View, std::filesystem::path ExecutablePath)
+    : MainWindow(View, std::move(ExecutablePath), cad::DefaultCadEnvironment()) {}
 
-TForm77::TForm77(FormView& View, std::filesystem::path ExecutablePath, cad::CadEnvironment& Cad)
+MainWindow::MainWindow(FormView& View, std::filesystem::path ExecutablePath, cad::CadEnvironment& Cad)
     : FView(View),
       FCad(Cad),
       FExecutablePath(ExecutablePath),
       FSettingsPath(SettingsFilePath(ExecutablePath)),
       FMemoFile(MemoTextFilePath(ExecutablePath)) {
-  Form77 = this;
   FView.SetEventSink(this);
 }
 
-TForm77::~TForm77() {
+MainWindow::~MainWindow() {
   FView.SetEventSink(nullptr);
-  if (Form77 == this) Form77 = nullptr;
 }
 
-void TForm77::FormCreate() {
-  CadProgID = u"BricscadApp.AcadApplication";
-
-  FView.ClearItems(Control::ComboBox1);
-  for (int Version = MinVersion; Version <= MaxVersion; ++Version) FView.AddItem(Control::ComboBox1, platform::IntegerText(Version));
+void MainWindow::StartUp() {
+  FView.ClearItems(Control::Version);
+  for (int Version = MinVersion; Version <= MaxVersion; ++Version) FView.AddItem(Control::Version, platform::IntegerText(Version));
 
   const Settings Stored = ReadSettings(FSettingsPath);
   // A stored value that is no item falls back to the default, which the lists then show.
   FUserVersion = Stored.Version >= 0 && Stored.Version < MaxVersion ? Stored.Version + 1 : 4;
   FLevel = IsErrorCorrectionOrdinal(Stored.ErrorLevel) ? static_cast<TErrorCorrectionOrdinal>(Stored.ErrorLevel) : ecoM;
-  FView.SetSelectedIndex(Control::ComboBox1, FUserVersion - 1);
-  FView.SetSelectedIndex(Control::ComboBox2, FLevel);
-  FView.SetText(Control::Edit3, Stored.Scale);
+  FView.SetSelectedIndex(Control::Version, FUserVersion - 1);
+  FView.SetSelectedIndex(Control::Level, FLevel);
+  FView.SetText(Control::Scale, Stored.Scale);
   FBlockStyle = Stored.Block;
   FEncoding = Stored.Encoding;
-  FView.SetText(Control::Label8, SizeText(FView.SelectedIndex(Control::ComboBox1)));
+  FView.SetText(Control::Size, SizeText(FView.SelectedIndex(Control::Version)));
 
   // A memo text file that cannot be read leaves the memo as it is; replacing the memo's text
-  // runs Memo1Change when the text differs, which is no edit of the user's.
+  // runs TextEdited when the text differs, which is no edit of the user's.
   if (std::optional<std::u16string> Text = FMemoFile.Read()) {
     FLoadingMemo = true;
     struct Loaded {
@@ -119,15 +112,15 @@ void TForm77::FormCreate() {
                     platform::Utf8ToText(FMemoFile.Reason()) +
                     u"）。このファイルは書き換えません。入力した文字は終了時に別の名前で保存します。");
 
-  Button1Click(Control::Form77);
+  ShowSymbolPressed(Control::Window);
 }
 
-void TForm77::FormDestroy() {
+void MainWindow::ShutDown() {
   Settings Current;
   // The user's own choices: a version the text raised is the text's, not the user's.
   Current.Version = FUserVersion - 1;
   Current.ErrorLevel = FLevel;
-  Current.Scale = FView.Text(Control::Edit3);
+  Current.Scale = FView.Text(Control::Scale);
   Current.Block = FBlockStyle;
   Current.Encoding = FEncoding;
   // Every file is tried: settings that cannot be written never cost the user's text.
@@ -144,7 +137,7 @@ void TForm77::FormDestroy() {
   if (!Failures.empty()) throw platform::EFileWriteError(Failures);
 }
 
-void TForm77::SaveMemo() {
+void MainWindow::SaveMemo() {
   switch (FMemoFile.Result()) {
     case MemoTextFile::Found::Unreadable: {
       if (!FMemoEdited) return;
@@ -162,33 +155,38 @@ void TForm77::SaveMemo() {
   FMemoFile.Write(FView.MemoText());
 }
 
-void TForm77::Memo1Change(Control Sender) {
+void MainWindow::TextEdited(Control Sender) {
   if (const std::u16string& Text = FView.MemoText(); IsBlank(Text)) {
     FView.ClearImage();
     FTextSeen.Remember(Text);
     FSeenTextPreviewed = false;
   } else {
-    Button1Click(Sender);
+    ShowSymbolPressed(Sender);
   }
 }
 
-void TForm77::ComboBox2Change(Control Sender) {
-  const int Index = FView.SelectedIndex(Sender);
-  if (Sender == Control::ComboBox1 && Index >= 0 && Index < MaxVersion) FUserVersion = Index + 1;
-  if (Sender == Control::ComboBox2 && IsErrorCorrectionOrdinal(Index)) FLevel = static_cast<TErrorCorrectionOrdinal>(Index);
-  Button1Click(Sender);
+void MainWindow::VersionChanged(Control Sender) {
+  const int Index = FView.SelectedIndex(Control::Version);
+  if (Index >= 0 && Index < MaxVersion) FUserVersion = Index + 1;
+  ShowSymbolPressed(Sender);
 }
 
-void TForm77::ListTyped(Control Sender) {
-  if (Sender == Control::ComboBox1) {
-    const std::optional<int> Typed = platform::ParseInteger(FView.ListText(Control::ComboBox1));
-    if (!Typed || *Typed < MinVersion || *Typed > MaxVersion) return;  // the list gets the preview's version back
-    FUserVersion = *Typed;
-    ShowPreview(false);
-    return;
-  }
+void MainWindow::LevelChanged(Control Sender) {
+  const int Index = FView.SelectedIndex(Control::Level);
+  if (IsErrorCorrectionOrdinal(Index)) FLevel = static_cast<TErrorCorrectionOrdinal>(Index);
+  ShowSymbolPressed(Sender);
+}
+
+void MainWindow::VersionTyped(Control) {
+  const std::optional<int> Typed = platform::ParseInteger(FView.ListText(Control::Version));
+  if (!Typed || *Typed < MinVersion || *Typed > MaxVersion) return;  // the list gets the preview's version back
+  FUserVersion = *Typed;
+  ShowPreview(false);
+}
+
+void MainWindow::LevelTyped(Control) {
   static const std::u16string NoLevel = u"誤り訂正レベルは L・M・Q・H から選んでください。";
-  const int Index = FView.SelectedIndex(Control::ComboBox2);
+  const int Index = FView.SelectedIndex(Control::Level);
   if (!IsErrorCorrectionOrdinal(Index)) {
     FView.SetText(Control::StatusLine, NoLevel);
     return;
@@ -198,15 +196,15 @@ void TForm77::ListTyped(Control Sender) {
   ShowPreview(true);
 }
 
-void TForm77::ListLeft(Control Sender) {
-  FView.SetSelectedIndex(Sender, Sender == Control::ComboBox1 ? FShown.Version - 1 : static_cast<int>(FLevel));
+void MainWindow::ListLeft(Control Sender) {
+  FView.SetSelectedIndex(Sender, Sender == Control::Version ? FShown.Version - 1 : static_cast<int>(FLevel));
 }
 
-void TForm77::Button3Click(Control) {}
+void MainWindow::InsertAsDxfPressed(Control) {}
 
-void TForm77::Button1Click(Control) { ShowPreview(true); }
+void MainWindow::ShowSymbolPressed(Control) { ShowPreview(true); }
 
-void TForm77::ShowPreview(bool ShowVersionInList) {
+void MainWindow::ShowPreview(bool ShowVersionInList) {
   const std::u16string& Text = FView.MemoText();
   const bool TextChanged = !FTextSeen.Is(Text);
   if (TextChanged) FTextSeen.Remember(Text);
@@ -221,35 +219,35 @@ void TForm77::ShowPreview(bool ShowVersionInList) {
     FShownEncoding = FEncoding;
   }
   ShowSymbolPreview(FView, FShown, FLevel, FUserVersion, ShowVersionInList);
-  // A name the user typed for this text is kept, as Label2 asks for exactly that.
+  // A name the user typed for this text is kept, as the block name caption asks for exactly that.
   const std::u16string Derived = Previewed ? FLastDerivedName : BlockName(Text);
   FSeenTextPreviewed = true;
-  const std::u16string Shown = FView.Text(Control::Edit2);
-  if (TextChanged || Shown.empty() || Shown == FLastDerivedName) FView.SetText(Control::Edit2, Derived);
+  const std::u16string Shown = FView.Text(Control::BlockName);
+  if (TextChanged || Shown.empty() || Shown == FLastDerivedName) FView.SetText(Control::BlockName, Derived);
   FLastDerivedName = Derived;
 }
 
-void TForm77::OnEvent(Control Sender, FormEvent Event) {
+void MainWindow::OnEvent(Control Sender, FormEvent Event) {
   // The window's event wiring: which handler runs for which control's event.
   struct Wiring {
     Control Sender;
     FormEvent Event;
-    void (TForm77::*Handler)(Control);
+    void (MainWindow::*Handler)(Control);
   };
   static constexpr Wiring Table[] = {
-      {Control::Memo1, FormEvent::TextChanged, &TForm77::Memo1Change},
-      {Control::ComboBox1, FormEvent::SelectionChanged, &TForm77::ComboBox2Change},
-      {Control::ComboBox2, FormEvent::SelectionChanged, &TForm77::ComboBox2Change},
-      {Control::ComboBox1, FormEvent::TextChanged, &TForm77::ListTyped},
-      {Control::ComboBox2, FormEvent::TextChanged, &TForm77::ListTyped},
-      {Control::ComboBox1, FormEvent::FocusLost, &TForm77::ListLeft},
-      {Control::ComboBox2, FormEvent::FocusLost, &TForm77::ListLeft},
-      {Control::Button1, FormEvent::Clicked, &TForm77::Button1Click},
-      {Control::Button4, FormEvent::Clicked, &TForm77::Button4Click},
-      {Control::Button2, FormEvent::Clicked, &TForm77::Button2Click},
-      {Control::Button3, FormEvent::Clicked, &TForm77::Button3Click},
+      {Control::Text, FormEvent::TextChanged, &MainWindow::TextEdited},
+      {Control::Version, FormEvent::SelectionChanged, &MainWindow::VersionChanged},
+      {Control::Level, FormEvent::SelectionChanged, &MainWindow::LevelChanged},
+      {Control::Version, FormEvent::TextChanged, &MainWindow::VersionTyped},
+      {Control::Level, FormEvent::TextChanged, &MainWindow::LevelTyped},
+      {Control::Version, FormEvent::FocusLost, &MainWindow::ListLeft},
+      {Control::Level, FormEvent::FocusLost, &MainWindow::ListLeft},
+      {Control::ShowSymbol, FormEvent::Clicked, &MainWindow::ShowSymbolPressed},
+      {Control::InsertIntoNanoCAD, FormEvent::Clicked, &MainWindow::InsertIntoNanoCADPressed},
+      {Control::InsertIntoBricsCAD, FormEvent::Clicked, &MainWindow::InsertIntoBricsCADPressed},
+      {Control::InsertAsDxf, FormEvent::Clicked, &MainWindow::InsertAsDxfPressed},
   };
-  if (Sender == Control::Memo1 && Event == FormEvent::TextChanged && !FLoadingMemo) FMemoEdited = true;
+  if (Sender == Control::Text && Event == FormEvent::TextChanged && !FLoadingMemo) FMemoEdited = true;
   try {
     for (const Wiring& W : Table)
       if (W.Sender == Sender && W.Event == Event) (this->*W.Handler)(Sender);
@@ -261,64 +259,64 @@ void TForm77::OnEvent(Control Sender, FormEvent Event) {
   }
 }
 
-std::u16string TForm77::SizeText(int VersionIndex) {
+std::u16string MainWindow::SizeText(int VersionIndex) {
   const std::u16string Side = platform::IntegerText(4 * (VersionIndex + 1) + 17 + 8);
   return Side + u" * " + Side;
 }
 
-std::u16string TForm77::BlockName(const std::u16string& Text) { return cad::DeriveBlockName(Text); }
+std::u16string MainWindow::BlockName(const std::u16string& Text) { return cad::DeriveBlockName(Text); }
 
-bool TForm77::BlockNameUsable(const std::u16string& Name) {
+bool MainWindow::BlockNameUsable(const std::u16string& Name) {
   const std::optional<cad::BlockNameFault> Fault = cad::CheckBlockName(Name);
   if (Fault) FView.ShowError(cad::BlockNameMessage(*Fault));
   return !Fault;
 }
 
-std::optional<double> TForm77::Scale() const {
-  const double Factor = platform::ParseUserDecimal(FView.Text(Control::Edit3)).value_or(1.0);
+std::optional<double> MainWindow::Scale() const {
+  const double Factor = platform::ParseUserDecimal(FView.Text(Control::Scale)).value_or(1.0);
   if (!std::isfinite(Factor) || Factor <= 0) return std::nullopt;
   return Factor;
 }
 
-bool TForm77::InsertionRefused() {
+bool MainWindow::InsertionRefused() {
   std::u16string Reason;
   if (FView.MemoText().empty()) Reason = u"作成文字が空のため、挿入しませんでした。";
   else if (!FShown.Symbol) Reason = u"文字が多すぎて QR コードにできないため、挿入しませんでした。";
   else if (!Scale())
-    Reason = u"倍率「" + FView.Text(Control::Edit3) + u"」では挿入できません。0 より大きい数を入力してください。";
+    Reason = u"倍率「" + FView.Text(Control::Scale) + u"」では挿入できません。0 より大きい数を入力してください。";
   if (!Reason.empty()) FView.SetText(Control::StatusLine, Reason);
   return !Reason.empty();
 }
 
-void TForm77::ShowOutcome(const InsertionOutcome& Outcome) {
+void MainWindow::ShowOutcome(const InsertionOutcome& Outcome) {
   FLastInsertion = Outcome;
   FView.SetText(Control::StatusLine, Outcome.Message);
 }
 
-void TForm77::Button4Click(Control Sender) {
-  Button1Click(Sender);
+void MainWindow::InsertIntoNanoCADPressed(Control Sender) {
+  ShowSymbolPressed(Sender);
   FView.SetText(Control::StatusLine, u"");
   if (InsertionRefused()) return;
-  const std::u16string Name = FView.Text(Control::Edit2);
+  const std::u16string Name = FView.Text(Control::BlockName);
   if (!BlockNameUsable(Name)) return;
   ViewProgress Progress(FView);
   ShowOutcome(InsertIntoNanoCAD(FCad, *FShown.Symbol, Name, *Scale(), FBlockStyle,
                                 FExecutablePath.parent_path() / cad::BlockFileName, Progress));
 }
 
-void TForm77::Button2Click(Control Sender) {
+void MainWindow::InsertIntoBricsCADPressed(Control Sender) {
   if (!cad::IsBricsCADActive(FCad.Host)) {
-    ShowOutcome(MakeInsertionOutcome(InsertionResult::CadNotRunning, BricsCADName, FView.Text(Control::Edit2)));
+    ShowOutcome(MakeInsertionOutcome(InsertionResult::CadNotRunning, BricsCADName, FView.Text(Control::BlockName)));
     return;
   }
-  Button1Click(Sender);
+  ShowSymbolPressed(Sender);
   FView.SetText(Control::StatusLine, u"");
   // Refused before BricsCAD is called: an existing block of that name stays whole.
   if (InsertionRefused()) return;
-  const std::u16string Name = FView.Text(Control::Edit2);
+  const std::u16string Name = FView.Text(Control::BlockName);
   if (!BlockNameUsable(Name)) return;
   ViewProgress Progress(FView);
-  ShowOutcome(InsertIntoBricsCAD(FCad, CadProgID, *FShown.Symbol, Name, *Scale(), FBlockStyle, Progress));
+  ShowOutcome(InsertIntoBricsCAD(FCad, cad::BricsCADProgID, *FShown.Symbol, Name, *Scale(), FBlockStyle, Progress));
 }
 
 }  // namespace orvane

@@ -1,5 +1,5 @@
 #pragma once
-// TForm77: the main window's logic. It reads its inputs from the controls and writes its results
+// MainWindow: the main window's logic. It reads its inputs from the controls and writes its results
 // back into them through a FormView; start-up reads the settings and memo text files beside the
 // executable, shut-down writes them. The preview area is drawn by preview_area.h, the insertions
 // run in nanocad_insertion.h and bricscad_insertion.h: the handlers here are their entry points.
@@ -21,51 +21,52 @@
 
 namespace orvane {
 
-// The automation identifier under which a running BricsCAD is looked up.
-extern std::u16string CadProgID;
-
-class TForm77 : public FormEventSink {
+class MainWindow : public FormEventSink {
 public:
   // Connects to the view's events. ExecutablePath places the settings, memo text and block
   // files; Cad is what the insertion commands drive.
-  TForm77(FormView& View, std::filesystem::path ExecutablePath, cad::CadEnvironment& Cad);
-  TForm77(FormView& View, std::filesystem::path ExecutablePath);
-  ~TForm77() override;
-  TForm77(const TForm77&) = delete;
-  TForm77& operator=(const TForm77&) = delete;
+  MainWindow(FormView& View, std::filesystem::path ExecutablePath, cad::CadEnvironment& Cad);
+  MainWindow(FormView& View, std::filesystem::path ExecutablePath);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
 
   // Fills the version list, restores the settings and the memo text, runs the preview. A memo
   // text file that exists but cannot be read is left alone, and the error box says so.
-  void FormCreate();
+  void StartUp();
   // Writes the settings and, when the user edited it or no memo text file was read, the memo
   // text; a memo text file that could not be read is never written over, and what the user
   // typed goes beside it under a new name. Tries every file, then raises one
   // platform::EFileWriteError naming each file that could not be written (and where the
   // typed text went instead).
-  void FormDestroy();
+  void ShutDown();
 
   // Previews the memo's text unless it is blank, in which case the image is cleared.
-  void Memo1Change(Control Sender);
-  // An item picked in either list becomes the user's version or level: the preview.
-  void ComboBox2Change(Control Sender);
-  // Typing into a list: a version number 1-40 or a text that begins a level's item becomes the
-  // user's choice and the preview runs, leaving the list's text to the user while typing;
-  // anything else is not used (for the level, the status line says so).
-  void ListTyped(Control Sender);
+  void TextEdited(Control Sender);
+  // An item picked in the version list becomes the user's version: the preview.
+  void VersionChanged(Control Sender);
+  // An item picked in the level list becomes the level: the preview.
+  void LevelChanged(Control Sender);
+  // Typing into the version list: a version number 1-40 becomes the user's version and the
+  // preview runs, leaving the list's text to the user while typing; anything else is not used.
+  void VersionTyped(Control Sender);
+  // Typing into the level list: a text that begins a level's item becomes the level and the
+  // preview runs; anything else is not used, and the status line says so.
+  void LevelTyped(Control Sender);
   // The focus left a list: it shows the version the preview shows, or the level in use.
   void ListLeft(Control Sender);
   // The preview: the smallest version from the user's version up that holds the text; shows
   // the symbol, its size and the block name, or why the text fits no version. Raises nothing.
-  void Button1Click(Control Sender);
-  void Button3Click(Control Sender);
+  void ShowSymbolPressed(Control Sender);
+  void InsertAsDxfPressed(Control Sender);
   // Insert into nanoCAD (InsertIntoNanoCAD) with "makeQRCode.lsp" beside the executable. Raises
   // when the text does not fit the version in the list or the file cannot be written. A block
   // name the CADs would refuse stops it before the file, with an error box.
-  void Button4Click(Control Sender);
+  void InsertIntoNanoCADPressed(Control Sender);
   // Insert into BricsCAD through its object model (InsertIntoBricsCAD). Raises when BricsCAD is
   // not installed. A block name the CADs would refuse stops it before BricsCAD is called, with
   // an error box.
-  void Button2Click(Control Sender);
+  void InsertIntoBricsCADPressed(Control Sender);
 
   // Dispatches the controls' events to the handlers; an error that leaves a handler goes to
   // the toolkit's standard error box.
@@ -106,7 +107,7 @@ private:
   // True when the CADs take the name; otherwise the error box names what is wrong with it.
   bool BlockNameUsable(const std::u16string& Name);
 
-  // Writes the memo text file at shut-down as FormDestroy says.
+  // Writes the memo text file at shut-down as ShutDown says.
   void SaveMemo();
 
   FormView& FView;
@@ -129,7 +130,7 @@ private:
   // written again, so a text the widget cannot hold exactly is never rewritten unasked.
   bool FMemoEdited = false;
   bool FLoadingMemo = false;
-  // The block name the preview derived last: a different name in Edit2 is the user's own.
+  // The block name the preview derived last: a different name in the block name box is the user's own.
   std::u16string FLastDerivedName;
   // A memo text as the window remembers it, to tell whether the text changed: whole, or, when it
   // is longer than any symbol holds by far and a copy would cost more than its preview, by its
@@ -152,8 +153,5 @@ private:
   // Whether FShown (when it holds no symbol) and FLastDerivedName were computed from FTextSeen.
   bool FSeenTextPreviewed = false;
 };
-
-// The one window while it exists, else null.
-extern TForm77* Form77;
 
 }  // namespace orvane

@@ -63,7 +63,7 @@ int MemoryFormView::EventCount(Control Sender, FormEvent Event) const {
 void MemoryFormView::SetMemoText(std::u16string Text) {
   if (Text == FMemoText) return;
   FMemoText = std::move(Text);
-  Raise(Control::Memo1, FormEvent::TextChanged);
+  Raise(Control::Text, FormEvent::TextChanged);
 }
 
 void MemoryFormView::ClearItems(Control Id) {
@@ -124,7 +124,7 @@ void MemoryFormView::SetFocus(Control Id) {
 }
 
 void MemoryFormView::TypeIntoMemo(const std::u16string& Text) {
-  SetFocus(Control::Memo1);
+  SetFocus(Control::Text);
   SetMemoText(Text);
 }
 

@@ -61,7 +61,7 @@ public:
 
   // What is shown.
   const std::optional<TBitmap>& Image() const { return FImage; }
-  // The message Image1 shows in place of a picture; empty when none.
+  // The message the preview image shows in place of a picture; empty when none.
   const std::u16string& ImageMessage() const { return FImageMessage; }
   int ImagesShown() const { return FImagesShown; }
   int ImageClears() const { return FImageClears; }

@@ -17,14 +17,14 @@ TBitmap SymbolBitmap(const TQRCodeGenerator& Symbol) {
 
 void ShowSymbolPreview(FormView& View, PreviewedSymbol& Shown, TErrorCorrectionOrdinal Level, int UserVersion,
                        bool ShowVersionInList) {
-  if (ShowVersionInList) View.SetSelectedIndex(Control::ComboBox1, (Shown.Symbol ? Shown.Version : UserVersion) - 1);
+  if (ShowVersionInList) View.SetSelectedIndex(Control::Version, (Shown.Symbol ? Shown.Version : UserVersion) - 1);
 
   if (const TQRCodeGenerator* Symbol = Shown.Symbol.get()) {
-    View.SetText(Control::Label8, platform::IntegerText(Symbol->Columns()) + u" x " + platform::IntegerText(Symbol->Rows()));
+    View.SetText(Control::Size, platform::IntegerText(Symbol->Columns()) + u" x " + platform::IntegerText(Symbol->Rows()));
     View.ShowBitmap(SymbolBitmap(*Symbol));
   } else {
     Shown.Version = UserVersion;
-    View.SetText(Control::Label8, u"容量超過");
+    View.SetText(Control::Size, u"容量超過");
     View.ShowImageMessage(OverflowMessage(Shown.Overflow, Level));
   }
 }

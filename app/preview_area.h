@@ -16,9 +16,9 @@ namespace orvane {
 TBitmap SymbolBitmap(const TQRCodeGenerator& Symbol);
 
 // Shows the symbol the preview computed (EncodePreviewedSymbol: the smallest version from
-// UserVersion up, at Level) in View: the picture in Image1, its size in Label8 and, when
+// UserVersion up, at Level) in View: the picture in the preview image, its size in the size label and, when
 // ShowVersionInList, its version in the version list. For a text that no version holds it shows
-// "容量超過" in Label8, the reason in the image area and UserVersion in the list, and sets
+// "容量超過" in the size label, the reason in the image area and UserVersion in the list, and sets
 // Shown's Version to UserVersion.
 void ShowSymbolPreview(FormView& View, PreviewedSymbol& Shown, TErrorCorrectionOrdinal Level, int UserVersion,
                        bool ShowVersionInList);

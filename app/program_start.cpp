@@ -34,16 +34,16 @@ void RunProgram(ApplicationView& Application, const std::filesystem::path& Execu
   if (!Application.ApplyStyle(VisualStyleName, StyleError)) Application.ShowError(StyleError);
 
   const auto ToErrorBox = [&Application](const std::u16string& Message) { Application.ShowError(Message); };
-  TForm77 Form(Application.CreateMainForm(), ExecutablePath);
-  Guarded(ToErrorBox, [&] { Form.FormCreate(); });
+  MainWindow Form(Application.CreateMainForm(), ExecutablePath);
+  Guarded(ToErrorBox, [&] { Form.StartUp(); });
   // The end of the session saves, and the end of the loop then does not save again. When the
   // system ends the program an error box would wait for ever: the error goes to standard error.
   bool Saved = false;
   const auto SaveOnce = [&](bool SystemStops) {
     if (Saved) return;
     Saved = true;
-    if (SystemStops) Guarded(ToStandardError, [&] { Form.FormDestroy(); });
-    else Guarded(ToErrorBox, [&] { Form.FormDestroy(); });
+    if (SystemStops) Guarded(ToStandardError, [&] { Form.ShutDown(); });
+    else Guarded(ToErrorBox, [&] { Form.ShutDown(); });
   };
   Application.SetSessionEndHandler([&] { SaveOnce(true); });
   Application.Run();

@@ -73,19 +73,19 @@ BENCHMARK(SettingsOfLineBreaks_10MB)->ArgName("write")->Arg(0)->Arg(1)->Unit(ben
 void Preview(benchmark::State& State, std::size_t Characters) {
   Folder Here;
   orvane::MemoryFormView View;
-  orvane::TForm77 Form(View, Here.Path() / "orvane");
-  Form.FormCreate();
-  View.PickItem(orvane::Control::ComboBox2, 0);
+  orvane::MainWindow Form(View, Here.Path() / "orvane");
+  Form.StartUp();
+  View.PickItem(orvane::Control::Level, 0);
   View.SetMemoText(std::u16string(Characters, u'a'));
   double Peak = 0;
   for (auto _ : State) {
-    View.SetSelectedIndex(orvane::Control::ComboBox1, 0);
+    View.SetSelectedIndex(orvane::Control::Version, 0);
     PeakMeasure Measure;
-    Form.Button1Click(orvane::Control::Button1);
+    Form.ShowSymbolPressed(orvane::Control::ShowSymbol);
     Peak = Measure.Megabytes();
   }
   const bool Explained =
-      View.Image() ? View.ListText(orvane::Control::ComboBox1) == u"40" : !View.ImageMessage().empty();
+      View.Image() ? View.ListText(orvane::Control::Version) == u"40" : !View.ImageMessage().empty();
   if (!Explained) State.SkipWithError("the preview neither showed version 40 nor said why the text fits no version");
   State.counters["peak_MB"] = Peak;
   State.counters["shown"] = View.Image().has_value();

@@ -46,8 +46,8 @@ void StartUp(benchmark::State& State, const std::string& Bytes) {
   std::ofstream(Here.Path() / "QRCodeTextTemp.txt", std::ios::binary) << Bytes;
   for (auto _ : State) {
     auto View = std::make_unique<orvane::QtFormView>();
-    auto Form = std::make_unique<orvane::TForm77>(*View, Here.Path() / "orvane");
-    Form->FormCreate();
+    auto Form = std::make_unique<orvane::MainWindow>(*View, Here.Path() / "orvane");
+    Form->StartUp();
     View->show();
     UntilIdle(*View);
     State.PauseTiming();
@@ -79,11 +79,11 @@ void Paste(benchmark::State& State, const std::string& Text) {
   Folder Here;
   std::ofstream(Here.Path() / "QRCodeTextTemp.txt", std::ios::binary) << "HELLO";
   orvane::QtFormView View;
-  orvane::TForm77 Form(View, Here.Path() / "orvane");
-  Form.FormCreate();
+  orvane::MainWindow Form(View, Here.Path() / "orvane");
+  Form.StartUp();
   View.show();
   UntilIdle(View);
-  auto* Memo = static_cast<QPlainTextEdit*>(View.Widget(orvane::Control::Memo1));
+  auto* Memo = static_cast<QPlainTextEdit*>(View.Widget(orvane::Control::Text));
   const QString Pasted = QString::fromUtf8(Text);
   for (auto _ : State) {
     State.PauseTiming();
@@ -119,18 +119,18 @@ void StartWith30MBMemoUntilUsable(benchmark::State& State) {
   bool Answered = true;
   for (auto _ : State) {
     auto View = std::make_unique<orvane::QtFormView>();
-    auto Form = std::make_unique<orvane::TForm77>(*View, Here.Path() / "orvane");
-    Form->FormCreate();
+    auto Form = std::make_unique<orvane::MainWindow>(*View, Here.Path() / "orvane");
+    Form->StartUp();
     View->show();
     UntilIdle(*View);
-    QWidget* Scale = View->Widget(orvane::Control::Edit3);
+    QWidget* Scale = View->Widget(orvane::Control::Scale);
     Scale->setFocus();
     QTest::keyClick(Scale, Qt::Key_End);
     QTest::keyClick(Scale, Qt::Key_5);
     UntilIdle(*View);
     State.PauseTiming();
-    Answered = Answered && View->Text(orvane::Control::Edit3).back() == u'5' &&
-               View->Text(orvane::Control::Label8) == u"容量超過";
+    Answered = Answered && View->Text(orvane::Control::Scale).back() == u'5' &&
+               View->Text(orvane::Control::Size) == u"容量超過";
     Form.reset();
     View.reset();
     QCoreApplication::processEvents();
@@ -150,11 +150,11 @@ void Paste50MBUntilAnswered(benchmark::State& State) {
   Folder Here;
   std::ofstream(Here.Path() / "QRCodeTextTemp.txt", std::ios::binary) << "HELLO";
   orvane::QtFormView View;
-  orvane::TForm77 Form(View, Here.Path() / "orvane");
-  Form.FormCreate();
+  orvane::MainWindow Form(View, Here.Path() / "orvane");
+  Form.StartUp();
   View.show();
   UntilIdle(View);
-  auto* Memo = static_cast<QPlainTextEdit*>(View.Widget(orvane::Control::Memo1));
+  auto* Memo = static_cast<QPlainTextEdit*>(View.Widget(orvane::Control::Text));
   bool Answered = true;
   for (auto _ : State) {
     State.PauseTiming();
@@ -167,7 +167,7 @@ void Paste50MBUntilAnswered(benchmark::State& State) {
     QTest::keyClick(Memo, Qt::Key_V, Qt::ControlModifier);
     UntilIdle(View);
     State.PauseTiming();
-    Answered = Answered && View.Text(orvane::Control::Label8) == u"容量超過" && !View.Image()->Message().isEmpty();
+    Answered = Answered && View.Text(orvane::Control::Size) == u"容量超過" && !View.Image()->Message().isEmpty();
     State.ResumeTiming();
   }
   if (!Answered || View.MemoText().size() != static_cast<std::size_t>(Pasted.size()))

@@ -45,15 +45,15 @@ TEST(FailingReadChild, StartAndShutDown) {
   EXPECT_EQ(Content.Reason, "Input/output error");
 
   MemoryFormView View;
-  TForm77 Form(View, fs::path(Folder) / "orvane");
-  Form.FormCreate();
-  View.TypeIntoEdit(Control::Edit3, u"3.0");
+  MainWindow Form(View, fs::path(Folder) / "orvane");
+  Form.StartUp();
+  View.TypeIntoEdit(Control::Scale, u"3.0");
   if (Failing == "QRCodeTextTemp.txt") {
     EXPECT_EQ(View.MemoText(), BuiltInMemo);  // not the part that was read
-    EXPECT_NO_THROW(Form.FormDestroy());
+    EXPECT_NO_THROW(Form.ShutDown());
   } else {
     try {
-      Form.FormDestroy();
+      Form.ShutDown();
       ADD_FAILURE() << "the settings were written although they could not be read back";
     } catch (const platform::EFileWriteError& Error) {
       EXPECT_NE(std::string(Error.what()).find("orvane.ini"), std::string::npos) << Error.what();
@@ -93,11 +93,11 @@ TEST(FullDisk, TheSaveFailsWithTheReasonAndKeepsThePreviousMemo) {
   if (!Disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
   Folder.Write("QRCodeTextTemp.txt", "saved text");
   MemoryFormView View;
-  TForm77 Form(View, Folder / "orvane");
-  Form.FormCreate();
+  MainWindow Form(View, Folder / "orvane");
+  Form.StartUp();
   View.TypeIntoMemo(std::u16string(100000, u'x'));
   try {
-    Form.FormDestroy();
+    Form.ShutDown();
     ADD_FAILURE() << "a save larger than the disk succeeded";
   } catch (const platform::EFileWriteError& Error) {
     EXPECT_NE(std::string(Error.what()).find("QRCodeTextTemp.txt"), std::string::npos) << Error.what();
@@ -126,11 +126,11 @@ TEST(Permissions, AFolderThatTakesNoNewFilesStillGetsTheSave) {
   Prepare(Folder, "orvane.ini", "[QRCODE]\r\nVersion=1\r\n", true, 0644);
   const int Status = testing::RunAsNobody([&] {
     MemoryFormView View;
-    TForm77 Form(View, Folder / "orvane");
-    Form.FormCreate();
+    MainWindow Form(View, Folder / "orvane");
+    Form.StartUp();
     View.TypeIntoMemo(u"edited memo");
     try {
-      Form.FormDestroy();
+      Form.ShutDown();
     } catch (...) {
       return 1;
     }
@@ -247,11 +247,11 @@ TEST(Permissions, SettingsTheUserMayNotReadAreNotReplacedByThreeKeys) {
   Prepare(Folder, "orvane.ini", LargeSettings(), false, 0600);
   const int Status = testing::RunAsNobody([&] {
     MemoryFormView View;
-    TForm77 Form(View, Folder / "orvane");
-    Form.FormCreate();
-    if (View.Text(Control::Edit3) != u"1.0") return 3;  // the defaults
+    MainWindow Form(View, Folder / "orvane");
+    Form.StartUp();
+    if (View.Text(Control::Scale) != u"1.0") return 3;  // the defaults
     try {
-      Form.FormDestroy();
+      Form.ShutDown();
     } catch (const platform::EFileWriteError& Error) {
       return std::string(Error.what()).find("Permission denied") != std::string::npos ? 0 : 2;
     }

@@ -35,13 +35,13 @@ protected:
   testing::TempFolder Folder;
   cad::sim::SimCad Cad;
   MemoryFormView View;
-  std::unique_ptr<TForm77> Form;
+  std::unique_ptr<MainWindow> Form;
 
   void SetUp() override {
     Folder.Write("orvane.ini", "[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n");
     Folder.Write("QRCodeTextTemp.txt", "A");
-    Form = std::make_unique<TForm77>(View, Folder / "orvane", Cad.Environment);
-    Form->FormCreate();
+    Form = std::make_unique<MainWindow>(View, Folder / "orvane", Cad.Environment);
+    Form->StartUp();
   }
   void TearDown() override { QRForcedVersion = 0; }
 
@@ -69,8 +69,8 @@ std::vector<cad::sim::BlockReference> PlacedAtTheOrigin(const std::u16string& Na
 TEST_F(Insertion, NanoCADLoadsTheBlockAndTheUserPlacesIt) {
   const auto NanoCAD = Cad.StartNanoCAD();
   View.TypeIntoMemo(u"DWG-42 rev.B");
-  View.TypeIntoEdit(Control::Edit3, u"2.5");
-  View.Click(Control::Button4);
+  View.TypeIntoEdit(Control::Scale, u"2.5");
+  View.Click(Control::InsertIntoNanoCAD);
 
   EXPECT_TRUE(View.Errors().empty());
   // The file through nanoCAD's command input, the clipboard commands through the document's
@@ -91,7 +91,7 @@ TEST_F(Insertion, NanoCADLoadsTheBlockAndTheUserPlacesIt) {
   EXPECT_NE(std::find(Log.begin(), Log.end(), "key down 27"), Log.end());
   EXPECT_NE(std::find(Log.begin(), Log.end(), "key up 27"), Log.end());
 
-  EXPECT_EQ(View.Text(Control::Label5), u"29\u3000/\u300029");
+  EXPECT_EQ(View.Text(Control::ProgressCount), u"29\u3000/\u300029");
   EXPECT_EQ(View.ProgressMaximum(), 29);
   EXPECT_EQ(View.ProgressPosition(), 0);
   EXPECT_EQ(View.MessagesProcessed(), 29);
@@ -101,7 +101,7 @@ TEST_F(Insertion, NanoCADLoadsTheBlockAndTheUserPlacesIt) {
 
 TEST_F(Insertion, WithoutNanoCADTheFileIsStillWritten) {
   View.TypeIntoMemo(u"HELLO");
-  View.Click(Control::Button4);
+  View.Click(Control::InsertIntoNanoCAD);
   EXPECT_TRUE(View.Errors().empty());
   EXPECT_TRUE(std::filesystem::exists(BlockFile()));
   EXPECT_EQ(Cad.Screen.Sleeps(), std::vector<int>{500});
@@ -114,7 +114,7 @@ TEST_F(Insertion, WithoutNanoCADTheFileIsStillWritten) {
 TEST_F(Insertion, DisabledNanoCADIsLeftAlone) {
   const auto NanoCAD = Cad.StartNanoCAD();
   Cad.Screen.SetEnabled(NanoCAD->MainWindow(), false);
-  View.Click(Control::Button4);
+  View.Click(Control::InsertIntoNanoCAD);
   EXPECT_TRUE(NanoCAD->Commands.empty());
   EXPECT_TRUE(std::filesystem::exists(BlockFile()));
 }
@@ -122,7 +122,7 @@ TEST_F(Insertion, DisabledNanoCADIsLeftAlone) {
 TEST_F(Insertion, MinimisedNanoCADIsRestored) {
   const auto NanoCAD = Cad.StartNanoCAD();
   Cad.Screen.Minimize(NanoCAD->MainWindow());
-  View.Click(Control::Button4);
+  View.Click(Control::InsertIntoNanoCAD);
   const std::vector<std::string>& Log = Cad.Screen.Log();
   EXPECT_NE(std::find(Log.begin(), Log.end(), "restore " + std::to_string(NanoCAD->MainWindow())), Log.end());
   EXPECT_EQ(Cad.Screen.Sleeps(), (std::vector<int>{500, 500, 5, 200, 200}));
@@ -133,7 +133,7 @@ TEST_F(Insertion, NoEscapeWhenNanoCADIsNotInFront) {
   const auto NanoCAD = Cad.StartNanoCAD();
   Cad.Screen.OpenWindow(u"another program");
   Cad.Screen.RefuseForeground(true);
-  View.Click(Control::Button4);
+  View.Click(Control::InsertIntoNanoCAD);
   const std::vector<std::string>& Log = Cad.Screen.Log();
   EXPECT_EQ(std::find(Log.begin(), Log.end(), "key down 27"), Log.end());
   EXPECT_EQ(Cad.Screen.Sleeps(), (std::vector<int>{500, 200}));
@@ -143,7 +143,7 @@ TEST_F(Insertion, NoEscapeWhenNanoCADIsNotInFront) {
 TEST_F(Insertion, AFileThatDoesNotLoadSendsNoClipboardCommands) {
   const auto NanoCAD = Cad.StartNanoCAD();
   NanoCAD->RefuseLoads();
-  View.Click(Control::Button4);
+  View.Click(Control::InsertIntoNanoCAD);
   EXPECT_EQ(NanoCAD->Commands, std::vector<std::u16string>{LoadCommand()});
   EXPECT_TRUE(NanoCAD->Content.ModelSpace.empty());
   EXPECT_TRUE(View.Errors().empty());
@@ -156,8 +156,8 @@ TEST_F(Insertion, ATextThatFitsNoVersionIsRefusedInJapaneseAndKeepsTheOldFile) {
   const auto BricsCAD = Cad.StartBricsCAD();
   Folder.Write("makeQRCode.lsp", "older file");
   View.TypeIntoMemo(std::u16string(3000, u'a'));
-  View.Click(Control::Button4);
-  Form->Button2Click(Control::Button2);
+  View.Click(Control::InsertIntoNanoCAD);
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   EXPECT_TRUE(View.Errors().empty());
   EXPECT_EQ(View.Text(Control::StatusLine), u"文字が多すぎて QR コードにできないため、挿入しませんでした。");
   EXPECT_EQ(Folder.Read("makeQRCode.lsp"), "older file");
@@ -172,17 +172,17 @@ TEST_F(Insertion, AScaleThatIsNoSizeIsRefusedBeforeAnythingHappens) {
   View.TypeIntoMemo(u"HELLO");
   for (const std::u16string Scale : {u"0", u"-1", u"1e400", u"-0.0", u"1e-400", u"-1e400"}) {
     const std::string Shown(Scale.begin(), Scale.end());
-    View.TypeIntoEdit(Control::Edit3, Scale);
-    View.Click(Control::Button4);
-    Form->Button2Click(Control::Button2);
+    View.TypeIntoEdit(Control::Scale, Scale);
+    View.Click(Control::InsertIntoNanoCAD);
+    Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
     EXPECT_FALSE(std::filesystem::exists(BlockFile())) << Shown;
     EXPECT_TRUE(NanoCAD->Commands.empty()) << Shown;
     EXPECT_TRUE(BricsCAD->Calls.empty()) << Shown;
     EXPECT_EQ(View.Text(Control::StatusLine),
               u"倍率「" + Scale + u"」では挿入できません。0 より大きい数を入力してください。") << Shown;
   }
-  View.TypeIntoEdit(Control::Edit3, u"1e300");
-  View.Click(Control::Button4);
+  View.TypeIntoEdit(Control::Scale, u"1e300");
+  View.Click(Control::InsertIntoNanoCAD);
   ASSERT_EQ(NanoCAD->Content.ModelSpace.size(), 1u);
   EXPECT_EQ(NanoCAD->Content.ModelSpace[0].XScale, 1e300);
 }
@@ -191,10 +191,10 @@ TEST_F(Insertion, AScaleThatIsNoSizeIsRefusedBeforeAnythingHappens) {
 TEST_F(Insertion, AnEmptyMemoIsRefused) {
   const auto NanoCAD = Cad.StartNanoCAD();
   const auto BricsCAD = Cad.StartBricsCAD();
-  View.PickItem(Control::ComboBox2, 0);
+  View.PickItem(Control::Level, 0);
   View.TypeIntoMemo(u"");
-  View.Click(Control::Button4);
-  Form->Button2Click(Control::Button2);
+  View.Click(Control::InsertIntoNanoCAD);
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   EXPECT_FALSE(std::filesystem::exists(BlockFile()));
   EXPECT_TRUE(NanoCAD->Commands.empty());
   EXPECT_TRUE(BricsCAD->Calls.empty());
@@ -203,8 +203,8 @@ TEST_F(Insertion, AnEmptyMemoIsRefused) {
 
 TEST_F(Insertion, ScaleThatDoesNotParseIsOne) {
   const auto NanoCAD = Cad.StartNanoCAD();
-  View.TypeIntoEdit(Control::Edit3, u"1,5x");
-  View.Click(Control::Button4);
+  View.TypeIntoEdit(Control::Scale, u"1,5x");
+  View.Click(Control::InsertIntoNanoCAD);
   ASSERT_EQ(NanoCAD->Content.ModelSpace.size(), 1u);
   EXPECT_EQ(NanoCAD->Content.ModelSpace[0].XScale, 1.0);
 }
@@ -223,14 +223,14 @@ TEST_F(Insertion, BothCadsInsertThePreviewedSymbol) {
   };
   const Case Cases[] = {{u"40", 185}, {u"x", 185}, {u"2", 41}, {u"", 41}};
   for (const Case& C : Cases) {
-    View.TypeIntoList(Control::ComboBox1, C.Keys);
-    View.Click(Control::Button4);
-    Form->Button2Click(Control::Button2);
+    View.TypeIntoList(Control::Version, C.Keys);
+    View.Click(Control::InsertIntoNanoCAD);
+    Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
     const std::string Keys(C.Keys.begin(), C.Keys.end());
     EXPECT_TRUE(View.Errors().empty()) << Keys;
     EXPECT_EQ(testing::WindowSymbol(View).size(), C.Side) << Keys;
-    EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, TForm77::BlockName(Text), std::string(60, 'x'))) << Keys;
-    EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, TForm77::BlockName(Text), std::string(60, 'x'))) << Keys;
+    EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, MainWindow::BlockName(Text), std::string(60, 'x'))) << Keys;
+    EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, MainWindow::BlockName(Text), std::string(60, 'x'))) << Keys;
   }
 }
 
@@ -238,9 +238,9 @@ TEST_F(Insertion, AUrlIsInsertedUnderANameBothCadsAccept) {
   const auto NanoCAD = Cad.StartNanoCAD();
   const auto BricsCAD = Cad.StartBricsCAD();
   View.TypeIntoMemo(u"https://example.com/?id=42");
-  EXPECT_EQ(View.Text(Control::Edit2), u"QR_httpsexamplecomid42_4BFEA425");
-  View.Click(Control::Button4);
-  Form->Button2Click(Control::Button2);
+  EXPECT_EQ(View.Text(Control::BlockName), u"QR_httpsexamplecomid42_4BFEA425");
+  View.Click(Control::InsertIntoNanoCAD);
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   EXPECT_TRUE(View.Errors().empty());
   EXPECT_TRUE(NanoCAD->LoadErrors.empty());
   EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, u"QR_httpsexamplecomid42_4BFEA425", "https://example.com/?id=42"));
@@ -252,15 +252,15 @@ TEST_F(Insertion, AUrlIsInsertedUnderANameBothCadsAccept) {
 TEST_F(Insertion, ATypedNameServesTheTextItWasTypedFor) {
   const auto NanoCAD = Cad.StartNanoCAD();
   View.TypeIntoMemo(u"HELLO");
-  View.TypeIntoEdit(Control::Edit2, u"Door A7");
-  View.PickItem(Control::ComboBox2, 3);  // the same text at another level keeps the name
-  View.Click(Control::Button4);
+  View.TypeIntoEdit(Control::BlockName, u"Door A7");
+  View.PickItem(Control::Level, 3);  // the same text at another level keeps the name
+  View.Click(Control::InsertIntoNanoCAD);
   EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, u"Door A7", "HELLO"));
 
   // The next text gets its own block instead of redefining the last one.
   View.TypeIntoMemo(u"HELLO AGAIN");
-  EXPECT_EQ(View.Text(Control::Edit2), u"QR_HELLO AGAIN");
-  View.Click(Control::Button4);
+  EXPECT_EQ(View.Text(Control::BlockName), u"QR_HELLO AGAIN");
+  View.Click(Control::InsertIntoNanoCAD);
   EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, u"QR_HELLO AGAIN", "HELLO AGAIN"));
   EXPECT_TRUE(testing::GridCarries(Rasterize(NanoCAD->Content.Blocks.at(u"Door A7")), "HELLO"));
   EXPECT_TRUE(View.Errors().empty());
@@ -284,9 +284,9 @@ TEST_F(Insertion, ATypedNameTheCadsRefuseStopsBothInsertionsBeforeAnythingHappen
   };
   std::size_t Errors = 0;
   for (const Case& C : Cases) {
-    View.TypeIntoEdit(Control::Edit2, C.Name);
-    View.Click(Control::Button4);
-    Form->OnEvent(Control::Button2, FormEvent::Clicked);  // the hidden button, as the window would
+    View.TypeIntoEdit(Control::BlockName, C.Name);
+    View.Click(Control::InsertIntoNanoCAD);
+    Form->OnEvent(Control::InsertIntoBricsCAD, FormEvent::Clicked);  // the hidden button, as the window would
     ASSERT_EQ(View.Errors().size(), Errors += 2);
     for (std::size_t I = Errors - 2; I < Errors; ++I)
       EXPECT_NE(View.Errors()[I].find(C.Named), std::u16string::npos) << platform::TextToUtf8(View.Errors()[I]);
@@ -302,10 +302,10 @@ TEST_F(Insertion, ATypedNameTheCadsRefuseStopsBothInsertionsBeforeAnythingHappen
 TEST_F(Insertion, BricsCADBuildsTheBlockThroughItsObjectModel) {
   const auto BricsCAD = Cad.StartBricsCAD();
   View.TypeIntoMemo(u"HELLO");
-  View.TypeIntoEdit(Control::Edit3, u"2.5");
-  View.Click(Control::Button2);  // the button is hidden: the handler is called as the window would
+  View.TypeIntoEdit(Control::Scale, u"2.5");
+  View.Click(Control::InsertIntoBricsCAD);  // the button is hidden: the handler is called as the window would
   EXPECT_TRUE(BricsCAD->Calls.empty());
-  Form->Button2Click(Control::Button2);
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
 
   EXPECT_TRUE(View.Errors().empty());
   EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_HELLO", "HELLO"));
@@ -341,7 +341,7 @@ TEST_F(Insertion, BricsCADBuildsTheBlockThroughItsObjectModel) {
 
   const std::size_t Solids = BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size();
   // A second insertion re-creates the block instead of drawing a second symbol over it.
-  Form->Button2Click(Control::Button2);
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   EXPECT_EQ(BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size(), Solids);
   EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_HELLO", "HELLO"));
 }
@@ -349,15 +349,15 @@ TEST_F(Insertion, BricsCADBuildsTheBlockThroughItsObjectModel) {
 TEST_F(Insertion, BricsCADKeepsAnExistingBlockWhenTheNewSymbolCannotBeMade) {
   const auto BricsCAD = Cad.StartBricsCAD();
   View.TypeIntoMemo(u"HELLO");
-  Form->Button2Click(Control::Button2);
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   ASSERT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_HELLO", "HELLO"));
   const testing::ModuleGrid Drawn = Rasterize(BricsCAD->Content.Blocks.at(u"QR_HELLO"));
 
   // A text that fits no version, the old block's name typed for it.
   View.TypeIntoMemo(std::u16string(3000, u'a'));
-  View.TypeIntoEdit(Control::Edit2, u"QR_HELLO");
+  View.TypeIntoEdit(Control::BlockName, u"QR_HELLO");
   BricsCAD->Calls.clear();
-  Form->Button2Click(Control::Button2);
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   EXPECT_TRUE(BricsCAD->Calls.empty());
   EXPECT_EQ(Rasterize(BricsCAD->Content.Blocks.at(u"QR_HELLO")), Drawn);
   EXPECT_EQ(BricsCAD->Commands.size(), 3u);  // the first insertion's only
@@ -369,13 +369,13 @@ TEST_F(Insertion, BricsCADKeepsAnExistingBlockWhenTheNewSymbolCannotBeMade) {
 TEST_F(Insertion, MergedBlockWithoutBackgroundInBothCADs) {
   Form.reset();
   Folder.Write("orvane.ini", "[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\nGeometry=merged\r\nBackground=0\r\n");
-  Form = std::make_unique<TForm77>(View, Folder / "orvane", Cad.Environment);
-  Form->FormCreate();
+  Form = std::make_unique<MainWindow>(View, Folder / "orvane", Cad.Environment);
+  Form->StartUp();
   const auto NanoCAD = Cad.StartNanoCAD();
   const auto BricsCAD = Cad.StartBricsCAD();
   View.TypeIntoMemo(u"DWG-42 rev.B");
-  View.Click(Control::Button4);
-  Form->Button2Click(Control::Button2);
+  View.Click(Control::InsertIntoNanoCAD);
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   EXPECT_TRUE(View.Errors().empty());
 
   QRForcedVersion = 1;
@@ -400,7 +400,7 @@ TEST_F(Insertion, MergedBlockWithoutBackgroundInBothCADs) {
   }
   EXPECT_EQ(NanoCAD->Commands.size(), 4u);
   EXPECT_EQ(BricsCAD->Commands.size(), 3u);
-  EXPECT_EQ(View.Text(Control::Label5), u"29\u3000/\u300029");
+  EXPECT_EQ(View.Text(Control::ProgressCount), u"29\u3000/\u300029");
 }
 
 // The settings file asks for one HATCH: nanoCAD's block file holds the background SOLID and a
@@ -408,11 +408,11 @@ TEST_F(Insertion, MergedBlockWithoutBackgroundInBothCADs) {
 TEST_F(Insertion, HatchBlockInNanoCAD) {
   Form.reset();
   Folder.Write("orvane.ini", "[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\nGeometry=hatch\r\n");
-  Form = std::make_unique<TForm77>(View, Folder / "orvane", Cad.Environment);
-  Form->FormCreate();
+  Form = std::make_unique<MainWindow>(View, Folder / "orvane", Cad.Environment);
+  Form->StartUp();
   const auto NanoCAD = Cad.StartNanoCAD();
   View.TypeIntoMemo(u"DWG-42 rev.B");
-  View.Click(Control::Button4);
+  View.Click(Control::InsertIntoNanoCAD);
   EXPECT_TRUE(View.Errors().empty());
 
   const std::u16string Name = u"QR_DWG-42 revB_50D38697";
@@ -429,11 +429,11 @@ TEST_F(Insertion, HatchBlockInNanoCAD) {
 TEST_F(Insertion, HatchBlockInBricsCAD) {
   Form.reset();
   Folder.Write("orvane.ini", "[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\nGeometry=hatch\r\n");
-  Form = std::make_unique<TForm77>(View, Folder / "orvane", Cad.Environment);
-  Form->FormCreate();
+  Form = std::make_unique<MainWindow>(View, Folder / "orvane", Cad.Environment);
+  Form->StartUp();
   const auto BricsCAD = Cad.StartBricsCAD();
   View.TypeIntoMemo(u"DWG-42 rev.B");
-  Form->Button2Click(Control::Button2);
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   EXPECT_TRUE(View.Errors().empty());
   EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
 
@@ -478,24 +478,24 @@ TEST_F(Insertion, HatchBlockInBricsCAD) {
 TEST_F(Insertion, BricsCADKeepsTheOldBlockWhenAHatchLoopIsRefused) {
   const auto BricsCAD = Cad.StartBricsCAD();
   View.TypeIntoMemo(u"HELLO");
-  Form->Button2Click(Control::Button2);
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   ASSERT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_HELLO", "HELLO"));
   const std::size_t Solids = BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size();
 
   Form.reset();
   Folder.Write("orvane.ini", "[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\nGeometry=hatch\r\n");
-  Form = std::make_unique<TForm77>(View, Folder / "orvane", Cad.Environment);
-  Form->FormCreate();
+  Form = std::make_unique<MainWindow>(View, Folder / "orvane", Cad.Environment);
+  Form->StartUp();
   View.TypeIntoMemo(u"HELLO");
   BricsCAD->FailAppendLoopAt(3);
-  Form->Button2Click(Control::Button2);
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::OldBlockKept);
   EXPECT_EQ(BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size(), Solids);
   EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_HELLO", "HELLO"));
 
   // Once BricsCAD takes the loops, the block becomes the HATCH.
   BricsCAD->FailAppendLoopAt(0);
-  Form->Button2Click(Control::Button2);
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
   EXPECT_EQ(BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size(), 2u);
   EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_HELLO", "HELLO"));
@@ -503,21 +503,21 @@ TEST_F(Insertion, BricsCADKeepsTheOldBlockWhenAHatchLoopIsRefused) {
 
 TEST_F(Insertion, BricsCADAbsentOrFailing) {
   // Not installed: the system's text in the error box.
-  Form->OnEvent(Control::Button2, FormEvent::Clicked);
+  Form->OnEvent(Control::InsertIntoBricsCAD, FormEvent::Clicked);
   ASSERT_EQ(View.Errors().size(), 1u);
   EXPECT_EQ(View.Errors()[0], u"Invalid class string");
 
   // Installed but not running: nothing happens, not even the preview.
   Cad.Host.BricsCADInstalled = true;
   const int Shown = View.ImagesShown();
-  Form->OnEvent(Control::Button2, FormEvent::Clicked);
+  Form->OnEvent(Control::InsertIntoBricsCAD, FormEvent::Clicked);
   EXPECT_EQ(View.ImagesShown(), Shown);
   EXPECT_EQ(View.Errors().size(), 1u);
 
   // A text too long for any version: no block, no call into BricsCAD, no message.
   const auto BricsCAD = Cad.StartBricsCAD();
   View.TypeIntoMemo(std::u16string(3000, u'a'));
-  Form->OnEvent(Control::Button2, FormEvent::Clicked);
+  Form->OnEvent(Control::InsertIntoBricsCAD, FormEvent::Clicked);
   EXPECT_EQ(View.Errors().size(), 1u);
   EXPECT_TRUE(BricsCAD->Content.Blocks.empty());
   EXPECT_TRUE(BricsCAD->Calls.empty());
@@ -525,7 +525,7 @@ TEST_F(Insertion, BricsCADAbsentOrFailing) {
   // BricsCAD refuses a SOLID half-way: the SOLIDs added are deleted again, no command is sent.
   View.TypeIntoMemo(u"HELLO");
   BricsCAD->FailAddSolidAt(3);
-  Form->OnEvent(Control::Button2, FormEvent::Clicked);
+  Form->OnEvent(Control::InsertIntoBricsCAD, FormEvent::Clicked);
   EXPECT_EQ(View.Errors().size(), 1u);
   EXPECT_EQ(BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size(), 0u);
   EXPECT_TRUE(BricsCAD->Content.ModelSpace.empty());
@@ -539,7 +539,7 @@ TEST_F(Insertion, BricsCADAbsentOrFailing) {
 TEST_F(Insertion, NanoCADNeverPlacesABlockTheFileDidNotDefine) {
   const auto NanoCAD = Cad.StartNanoCAD();
   View.TypeIntoMemo(u"https://example.com/dwg/42");
-  View.Click(Control::Button4);
+  View.Click(Control::InsertIntoNanoCAD);
   ASSERT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
   const std::vector<cad::sim::BlockReference> Placed = NanoCAD->Content.ModelSpace;
 
@@ -547,10 +547,10 @@ TEST_F(Insertion, NanoCADNeverPlacesABlockTheFileDidNotDefine) {
   // typed is placed.
   NanoCAD->RefuseLoads();
   View.TypeIntoMemo(u"https://example.com/dwg4/2");
-  View.Click(Control::Button4);
-  const std::u16string Typed = View.Text(Control::Edit2);
-  View.TypeIntoEdit(Control::Edit2, u"QR_httpsexamplecomdwg42_DD2A9201");  // the first text's block
-  View.Click(Control::Button4);
+  View.Click(Control::InsertIntoNanoCAD);
+  const std::u16string Typed = View.Text(Control::BlockName);
+  View.TypeIntoEdit(Control::BlockName, u"QR_httpsexamplecomdwg42_DD2A9201");  // the first text's block
+  View.Click(Control::InsertIntoNanoCAD);
   EXPECT_EQ(NanoCAD->Content.ModelSpace, Placed);
   EXPECT_EQ(NanoCAD->DocumentCommands.size(), 3u);  // the first insertion's only
   EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::BlockNotLoaded);
@@ -581,7 +581,7 @@ TEST_F(Insertion, NanoCADIsWaitedForWhileItLoadsTheFile) {
     NanoCAD->DelayLoads(C.LoadTime);
     Cad.Screen.ClearLog();
     const int Processed = View.MessagesProcessed();
-    View.Click(Control::Button4);
+    View.Click(Control::InsertIntoNanoCAD);
     EXPECT_EQ(Form->LastInsertion().Result, C.Result) << C.LoadTime;
     EXPECT_EQ(Cad.Screen.Sleeps(), C.Sleeps) << C.LoadTime;
     // The progress bar showed the wait, and stands at 0 again.
@@ -621,7 +621,7 @@ TEST_F(Insertion, TheUsersObjectsAreNeverErased) {
     for (const bool Bricks : {false, true}) {
       SCOPED_TRACE(std::string(C.What) + (Bricks ? " in BricsCAD" : " in nanoCAD"));
       cad::sim::SimCad Fresh;
-      TForm77 Window(View, Folder / "orvane", Fresh.Environment);
+      MainWindow Window(View, Folder / "orvane", Fresh.Environment);
       const auto NanoCAD = Fresh.StartNanoCAD();
       const auto BricsCAD = Fresh.StartBricsCAD();
       cad::sim::Drawing& Drawing = Bricks ? BricsCAD->Content : NanoCAD->Content;
@@ -635,7 +635,7 @@ TEST_F(Insertion, TheUsersObjectsAreNeverErased) {
       Drawing.ModelSpace = {Door};
       Drawing.PaperSpace = {Title};
 
-      Bricks ? Window.Button2Click(Control::Button2) : Window.Button4Click(Control::Button4);
+      Bricks ? Window.InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD) : Window.InsertIntoNanoCADPressed(Control::InsertIntoNanoCAD);
 
       cad::sim::BlockReference Inserted{u"QR_HELLO", {0, 0, 0}, 1, 1, 1, 0, u"work"};
       EXPECT_EQ(Window.LastInsertion().Result, C.Result);
@@ -663,9 +663,9 @@ TEST_F(Insertion, NoCommandsWhenInsertBlockAddsNothing) {
   NanoCAD->InsertAddsNothing();
   BricsCAD->InsertAddsNothing();
   View.TypeIntoMemo(u"HELLO");
-  View.Click(Control::Button4);
+  View.Click(Control::InsertIntoNanoCAD);
   EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::NotInserted);
-  Form->Button2Click(Control::Button2);
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::NotInserted);
   EXPECT_EQ(Form->LastInsertion().Message, u"BricsCAD にブロック「QR_HELLO」を挿入できませんでした。");
   for (cad::sim::Drawing* Drawing : {&NanoCAD->Content, &BricsCAD->Content})
@@ -684,8 +684,8 @@ TEST_F(Insertion, OneUndoTakesBackTheWholeInsertion) {
   }
   const cad::sim::Drawing Before = NanoCAD->Content;
   View.TypeIntoMemo(u"HELLO");
-  View.Click(Control::Button4);
-  Form->Button2Click(Control::Button2);
+  View.Click(Control::InsertIntoNanoCAD);
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   for (cad::sim::Drawing* Drawing : {&NanoCAD->Content, &BricsCAD->Content}) {
     ASSERT_EQ(Drawing->ModelSpace.size(), 2u);
     EXPECT_EQ(Drawing->OpenUndoMarks(), 0);
@@ -702,16 +702,16 @@ TEST_F(Insertion, OneUndoTakesBackTheWholeInsertion) {
 TEST_F(Insertion, BricsCADReplacesABlockWholeOrNotAtAll) {
   const auto BricsCAD = Cad.StartBricsCAD();
   View.TypeIntoMemo(u"HELLO");
-  View.PickItem(Control::ComboBox2, 0);
-  Form->Button2Click(Control::Button2);
+  View.PickItem(Control::Level, 0);
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   const testing::ModuleGrid Old = Rasterize(BricsCAD->Content.Blocks.at(u"QR_HELLO"));
   const std::size_t OldSolids = BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size();
 
   // The same text at level H, under the same name; BricsCAD refuses a SOLID half-way.
-  View.PickItem(Control::ComboBox2, 3);
+  View.PickItem(Control::Level, 3);
   BricsCAD->Calls.clear();
   BricsCAD->FailAddSolidAt(40);
-  Form->Button2Click(Control::Button2);
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::OldBlockKept);
   EXPECT_EQ(Form->LastInsertion().Message,
             u"BricsCAD が操作を受け付けなかったため、挿入を中止しました。既存のブロック「QR_HELLO」は元のままです。");
@@ -724,7 +724,7 @@ TEST_F(Insertion, BricsCADReplacesABlockWholeOrNotAtAll) {
   // Accepted: the old entities go only after the last new SOLID is in.
   BricsCAD->FailAddSolidAt(0);
   BricsCAD->Calls.clear();
-  Form->Button2Click(Control::Button2);
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
   EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_HELLO", "HELLO"));
   const std::vector<std::string>& Calls = BricsCAD->Calls;
@@ -743,7 +743,7 @@ TEST_F(Insertion, BricsCADPutsTheSolidsOnLayerZero) {
   BricsCAD->Content.Layers[u"walls"] = {};
   BricsCAD->Content.CurrentLayer = u"walls";
   View.TypeIntoMemo(u"HELLO");
-  Form->Button2Click(Control::Button2);
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   for (const cad::sim::Solid* S : BricsCAD->Content.Blocks.at(u"QR_HELLO").Live()) ASSERT_EQ(S->Layer, u"0");
   EXPECT_EQ(BricsCAD->Content.CurrentLayer, u"walls");
   EXPECT_EQ(BricsCAD->Content.ModelSpace[0].Layer, u"walls");

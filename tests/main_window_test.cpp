@@ -25,7 +25,7 @@ class Window : public ::testing::Test {
 protected:
   testing::TempFolder Folder;
   MemoryFormView View;
-  std::unique_ptr<TForm77> Form;
+  std::unique_ptr<MainWindow> Form;
 
   void TearDown() override { QRForcedVersion = 0; }
 
@@ -33,17 +33,17 @@ protected:
   void WriteMemo(const std::string& Bytes) { Folder.Write("QRCodeTextTemp.txt", Bytes); }
 
   void Start() {
-    Form = std::make_unique<TForm77>(View, Folder / "orvane");
-    Form->FormCreate();
+    Form = std::make_unique<MainWindow>(View, Folder / "orvane");
+    Form->StartUp();
   }
   void Stop() {
-    Form->FormDestroy();
+    Form->ShutDown();
     Form.reset();
   }
 
-  std::u16string VersionShown() const { return View.ListText(Control::ComboBox1); }
-  std::u16string SizeShown() const { return View.Text(Control::Label8); }
-  std::u16string BlockName() const { return View.Text(Control::Edit2); }
+  std::u16string VersionShown() const { return View.ListText(Control::Version); }
+  std::u16string SizeShown() const { return View.Text(Control::Size); }
+  std::u16string BlockName() const { return View.Text(Control::BlockName); }
 
   // The preview as modules, one pixel each.
   testing::ModuleGrid PreviewGrid() const {
@@ -58,11 +58,10 @@ protected:
 
 TEST_F(Window, FirstRunWithoutFiles) {
   Start();
-  EXPECT_EQ(CadProgID, u"BricscadApp.AcadApplication");
-  EXPECT_EQ(View.ItemCount(Control::ComboBox1), 40);
+  EXPECT_EQ(View.ItemCount(Control::Version), 40);
   EXPECT_EQ(VersionShown(), u"4");
-  EXPECT_EQ(View.ListText(Control::ComboBox2), u"M ~15%");
-  EXPECT_EQ(View.Text(Control::Edit3), u"1.0");
+  EXPECT_EQ(View.ListText(Control::Level), u"M ~15%");
+  EXPECT_EQ(View.Text(Control::Scale), u"1.0");
   EXPECT_EQ(View.MemoText(), u"QRCODE Ver.1.20\r\nfornanoCAD 5.0");
   EXPECT_EQ(View.ImagesShown(), 1);  // the preview ran once, from the end of start-up
   EXPECT_EQ(SizeShown(), u"41 x 41");
@@ -84,14 +83,14 @@ TEST_F(Window, StoredVersionSelectsTheListOrFallsBackToFour) {
   for (const Case& C : Cases) {
     MemoryFormView Fresh;
     WriteSettings(std::string("[QRCODE]\r\nVersion=") + C.Version + "\r\n");
-    TForm77 Window(Fresh, Folder / "orvane");
-    Window.FormCreate();
-    EXPECT_EQ(Fresh.ListText(Control::ComboBox1), C.Shown) << C.Version;
+    MainWindow Window(Fresh, Folder / "orvane");
+    Window.StartUp();
+    EXPECT_EQ(Fresh.ListText(Control::Version), C.Shown) << C.Version;
   }
-  EXPECT_EQ(TForm77::SizeText(39), u"185 * 185");
-  EXPECT_EQ(TForm77::SizeText(3), u"41 * 41");
-  EXPECT_EQ(TForm77::SizeText(0), u"29 * 29");
-  EXPECT_EQ(TForm77::SizeText(-1), u"25 * 25");
+  EXPECT_EQ(MainWindow::SizeText(39), u"185 * 185");
+  EXPECT_EQ(MainWindow::SizeText(3), u"41 * 41");
+  EXPECT_EQ(MainWindow::SizeText(0), u"29 * 29");
+  EXPECT_EQ(MainWindow::SizeText(-1), u"25 * 25");
 }
 
 // A stored level that is no item shows and uses M; a typed text that is no level is never used
@@ -101,20 +100,20 @@ TEST_F(Window, ALevelThatIsNoItemIsNeverUsedNorSaved) {
   WriteSettings("[QRCODE]\r\nVersion=0\r\nErrorLevel=7\r\n");
   WriteMemo("abcdefghijklmno");
   Start();
-  EXPECT_EQ(View.SelectedIndex(Control::ComboBox2), 1);
-  EXPECT_EQ(View.ListText(Control::ComboBox2), u"M ~15%");
+  EXPECT_EQ(View.SelectedIndex(Control::Level), 1);
+  EXPECT_EQ(View.ListText(Control::Level), u"M ~15%");
   EXPECT_EQ(VersionShown(), u"2");
   EXPECT_EQ(SizeShown(), u"33 x 33");
 
-  View.TypeIntoList(Control::ComboBox2, u"l");
+  View.TypeIntoList(Control::Level, u"l");
   EXPECT_EQ(SizeShown(), u"29 x 29");
-  View.TypeIntoList(Control::ComboBox2, u"X");  // begins no item: L stays in use
-  EXPECT_EQ(View.SelectedIndex(Control::ComboBox2), -1);
+  View.TypeIntoList(Control::Level, u"X");  // begins no item: L stays in use
+  EXPECT_EQ(View.SelectedIndex(Control::Level), -1);
   EXPECT_EQ(SizeShown(), u"29 x 29");
-  View.PickItem(Control::ComboBox2, 3);
+  View.PickItem(Control::Level, 3);
   EXPECT_TRUE(testing::GridCarries(PreviewGrid(), "abcdefghijklmno"));
 
-  View.TypeIntoList(Control::ComboBox2, u"?");
+  View.TypeIntoList(Control::Level, u"?");
   Stop();
   EXPECT_EQ(Folder.Read("orvane.ini"), "[QRCODE]\r\nVersion=0\r\nErrorLevel=3\r\nScale=1.0\r\n");
 }
@@ -124,8 +123,8 @@ TEST_F(Window, SettingsFileKeepsWhatItDoesNotOwn) {
       "; Orvane\r\n[Window]\r\nLeft=10\r\n\r\n[qrcode]\r\nversion=1\r\nScale=\r\nErrorLevel=2\r\nExtra=yes\r\n\r\n[Tail]\r\nz=1\r\n";
   WriteSettings(Ini);
   Start();
-  EXPECT_EQ(View.Text(Control::Edit3), u"");
-  View.PickItem(Control::ComboBox1, 9);
+  EXPECT_EQ(View.Text(Control::Scale), u"");
+  View.PickItem(Control::Version, 9);
   Stop();
   EXPECT_EQ(Folder.Read("orvane.ini"),
             "; Orvane\r\n[Window]\r\nLeft=10\r\n\r\n[qrcode]\r\nversion=9\r\nScale=\r\nErrorLevel=2\r\nExtra=yes\r\n\r\n[Tail]\r\nz=1\r\n");
@@ -191,9 +190,9 @@ TEST_F(Window, MemoTextFileRoundTripsByteForByte) {
   for (const std::string& Bytes : Files) {
     WriteMemo(Bytes);
     MemoryFormView Fresh;
-    TForm77 Window(Fresh, Folder / "orvane");
-    Window.FormCreate();
-    Window.FormDestroy();
+    MainWindow Window(Fresh, Folder / "orvane");
+    Window.StartUp();
+    Window.ShutDown();
     EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), Bytes);
   }
 }
@@ -206,10 +205,10 @@ TEST_F(Window, AMemoThatDidNotDecodeIsLeftAsItIsUntilTheUserEditsIt) {
   for (const std::string& Bytes : Files) {
     WriteMemo(Bytes);
     MemoryFormView Fresh;
-    TForm77 Window(Fresh, Folder / "orvane");
-    Window.FormCreate();
+    MainWindow Window(Fresh, Folder / "orvane");
+    Window.StartUp();
     EXPECT_NE(Fresh.MemoText().find(u'\uFFFD'), std::u16string::npos);
-    Window.FormDestroy();
+    Window.ShutDown();
     EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), Bytes);
   }
   // Edited and put back as it was read, the text is still not written; edited, it is.
@@ -242,8 +241,8 @@ TEST_F(Window, AnUnreadableMemoFileIsLeftAloneAndTheTypedTextIsRecovered) {
         std::filesystem::create_directory(Memo);
       }
       MemoryFormView Shown;
-      TForm77 Window(Shown, Here / "orvane");
-      std::future<void> Started = std::async(std::launch::async, [&] { Window.FormCreate(); });
+      MainWindow Window(Shown, Here / "orvane");
+      std::future<void> Started = std::async(std::launch::async, [&] { Window.StartUp(); });
       if (Started.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         ADD_FAILURE() << "start-up waits on a FIFO in the memo file's place";
         std::ofstream{Memo};  // a writer lets it go
@@ -256,7 +255,7 @@ TEST_F(Window, AnUnreadableMemoFileIsLeftAloneAndTheTypedTextIsRecovered) {
       if (Typed) Shown.TypeIntoMemo(u"図面 typed");
       std::string Error;
       try {
-        Window.FormDestroy();
+        Window.ShutDown();
       } catch (const platform::EFileWriteError& Raised) {
         Error = Raised.what();
       }
@@ -283,7 +282,7 @@ TEST_F(Window, ASettingsFileKeepsEveryOtherLinesBytes) {
   const std::string Ini = "[Other]\r\nname=Gr\xF6\xDF" "e\r\n\r\n[QRCODE]\r\nVersion=1\r\nErrorLevel=+-1\r\n";
   WriteSettings(Ini);
   Start();
-  EXPECT_EQ(View.SelectedIndex(Control::ComboBox2), 1);  // "+-1" is no number: the default M
+  EXPECT_EQ(View.SelectedIndex(Control::Level), 1);  // "+-1" is no number: the default M
   Stop();
   // The user's version 2 is kept, although the built-in text showed version 3.
   EXPECT_EQ(Folder.Read("orvane.ini"),
@@ -302,7 +301,7 @@ TEST_F(Window, AFifoInTheSettingsFilesPlaceDoesNotHoldUpStartUp) {
   Started.get();
   EXPECT_EQ(VersionShown(), u"4");
   View.TypeIntoMemo(u"kept");
-  EXPECT_THROW(Form->FormDestroy(), platform::EFileWriteError);
+  EXPECT_THROW(Form->ShutDown(), platform::EFileWriteError);
   EXPECT_TRUE(std::filesystem::is_fifo(Folder / "orvane.ini"));
   EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "kept");
 }
@@ -361,7 +360,7 @@ TEST_F(Window, PreviewMovesVersionUpUntilTextFitsAndBackToTheUsersVersion) {
   EXPECT_EQ(VersionShown(), u"1");  // the user's version, not the one the long text needed
   EXPECT_EQ(SizeShown(), u"29 x 29");
 
-  View.PickItem(Control::ComboBox1, 1);
+  View.PickItem(Control::Version, 1);
   EXPECT_EQ(VersionShown(), u"2");
   EXPECT_TRUE(testing::GridCarries(PreviewGrid(), "short"));
   View.TypeIntoMemo(Long);
@@ -369,7 +368,7 @@ TEST_F(Window, PreviewMovesVersionUpUntilTextFitsAndBackToTheUsersVersion) {
   EXPECT_EQ(Form->UserVersion(), 2);
 
   // The program's own writes to the version list raise no change event.
-  EXPECT_EQ(View.EventCount(Control::ComboBox1, FormEvent::SelectionChanged), 1);
+  EXPECT_EQ(View.EventCount(Control::Version, FormEvent::SelectionChanged), 1);
 
   Stop();
   EXPECT_NE(Folder.Read("orvane.ini").find("Version=1\r\n"), std::string::npos);
@@ -395,7 +394,7 @@ TEST_F(Window, TextThatFitsNoVersion) {
   EXPECT_NE(View.ImageMessage().find(u"1273 バイトまで"), std::u16string::npos);
   EXPECT_NE(View.ImageMessage().find(u"27 バイト超過"), std::u16string::npos);
   EXPECT_EQ(SizeShown(), u"容量超過");
-  EXPECT_EQ(BlockName(), TForm77::BlockName(Long));
+  EXPECT_EQ(BlockName(), MainWindow::BlockName(Long));
 }
 
 // The window measures a text too long for version 40 itself; at the edge of that capacity its
@@ -416,21 +415,21 @@ TEST_F(Window, TextsAtTheEdgeOfTheLargestVersion) {
   Start();
   for (const Case& C : Cases) {
     View.TypeIntoMemo(u"A");
-    View.PickItem(Control::ComboBox2, C.Level);
-    View.PickItem(Control::ComboBox1, 30);
+    View.PickItem(Control::Level, C.Level);
+    View.PickItem(Control::Version, 30);
     View.TypeIntoMemo(C.Text + u"7");  // one character more than fits
     EXPECT_FALSE(View.Image()) << C.Text.size();
     EXPECT_NE(View.ImageMessage().find(C.Over), std::u16string::npos) << C.Text.size();
     EXPECT_EQ(VersionShown(), u"31");
     EXPECT_EQ(SizeShown(), u"容量超過");
-    EXPECT_EQ(BlockName(), TForm77::BlockName(C.Text + u"7"));
+    EXPECT_EQ(BlockName(), MainWindow::BlockName(C.Text + u"7"));
 
     View.TypeIntoMemo(C.Text);
     EXPECT_TRUE(View.Image()) << C.Text.size();
     EXPECT_EQ(View.ImageMessage(), u"");
     EXPECT_EQ(SizeShown(), u"185 x 185");
     EXPECT_EQ(VersionShown(), u"40");
-    EXPECT_EQ(BlockName(), TForm77::BlockName(C.Text));
+    EXPECT_EQ(BlockName(), MainWindow::BlockName(C.Text));
   }
 }
 
@@ -470,7 +469,7 @@ TEST_F(Window, BlankMemoClearsTheImageAndKeepsTheRest) {
   EXPECT_EQ(BlockName(), Name);
 
   // The button previews the blanks like any text.
-  View.Click(Control::Button1);
+  View.Click(Control::ShowSymbol);
   EXPECT_TRUE(View.Image());
   EXPECT_EQ(BlockName(), u"QR_   _8231CFBB");  // the tab is no character for a block name
 }
@@ -485,30 +484,30 @@ TEST_F(Window, BlankMemoTextFileStillGetsThePreviewAtStartUp) {
 
 TEST_F(Window, BlockName) {
   // What a name loses is made up for by the hash of the whole text (cad::BlockNameHash).
-  EXPECT_EQ(TForm77::BlockName(u"a.b/c\r\nd?"), u"QR_abcd_D5651FE8");
-  EXPECT_EQ(TForm77::BlockName(u";\\/:*?<>|,.\"=`\t x"), u"QR_ x_83B36338");
-  EXPECT_EQ(TForm77::BlockName(u"https://example.com/?id=42"), u"QR_httpsexamplecomid42_4BFEA425");
-  EXPECT_EQ(TForm77::BlockName(u"HELLO"), u"QR_HELLO");
+  EXPECT_EQ(MainWindow::BlockName(u"a.b/c\r\nd?"), u"QR_abcd_D5651FE8");
+  EXPECT_EQ(MainWindow::BlockName(u";\\/:*?<>|,.\"=`\t x"), u"QR_ x_83B36338");
+  EXPECT_EQ(MainWindow::BlockName(u"https://example.com/?id=42"), u"QR_httpsexamplecomid42_4BFEA425");
+  EXPECT_EQ(MainWindow::BlockName(u"HELLO"), u"QR_HELLO");
   const std::u16string Long(300, u'k');
-  EXPECT_EQ(TForm77::BlockName(Long), u"QR_" + std::u16string(243, u'k') + u"_DD4B64D5");
+  EXPECT_EQ(MainWindow::BlockName(Long), u"QR_" + std::u16string(243, u'k') + u"_DD4B64D5");
   // The cut never leaves half of a surrogate pair (where the ANSI code page holds the pair at
   // all; elsewhere it becomes "_").
   std::u16string Emoji = std::u16string(242, u'k') + u"\U0001F600" + std::u16string(20, u'k');
   const bool PairsStay = platform::AnsiCodePage() == 65001;
-  EXPECT_EQ(TForm77::BlockName(Emoji), u"QR_" + std::u16string(242, u'k') + (PairsStay ? u"" : u"_") + u"_BAAB6362");
+  EXPECT_EQ(MainWindow::BlockName(Emoji), u"QR_" + std::u16string(242, u'k') + (PairsStay ? u"" : u"_") + u"_BAAB6362");
   Emoji = std::u16string(250, u'k') + u"\U0001F600" + u"tail";
-  EXPECT_EQ(TForm77::BlockName(Emoji).size(), 255u);
+  EXPECT_EQ(MainWindow::BlockName(Emoji).size(), 255u);
 }
 
 TEST_F(Window, ATypedBlockNameLastsOnlyWhileItsTextDoes) {
   WriteSettings("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n");
   Start();
   View.TypeIntoMemo(u"HELLO");
-  View.TypeIntoEdit(Control::Edit2, u"Door A7");
+  View.TypeIntoEdit(Control::BlockName, u"Door A7");
   // The same text previewed again, at another version or level: the typed name stays.
-  View.Click(Control::Button1);
-  View.PickItem(Control::ComboBox2, 2);
-  View.PickItem(Control::ComboBox1, 4);
+  View.Click(Control::ShowSymbol);
+  View.PickItem(Control::Level, 2);
+  View.PickItem(Control::Version, 4);
   EXPECT_EQ(BlockName(), u"Door A7");
 
   // Another text: the name is derived again.
@@ -517,7 +516,7 @@ TEST_F(Window, ATypedBlockNameLastsOnlyWhileItsTextDoes) {
 
   // Blanks in between: the name stays while there is nothing to preview, and the text that
   // follows, even the same one as before, is another text.
-  View.TypeIntoEdit(Control::Edit2, u"Door B8");
+  View.TypeIntoEdit(Control::BlockName, u"Door B8");
   View.TypeIntoMemo(u"  ");
   EXPECT_EQ(BlockName(), u"Door B8");
   View.TypeIntoMemo(u"HELLO2");
@@ -525,8 +524,8 @@ TEST_F(Window, ATypedBlockNameLastsOnlyWhileItsTextDoes) {
 
   // A name typed for a text that fits no version gives way to the next text that fits.
   View.TypeIntoMemo(std::u16string(3000, u'z'));
-  View.TypeIntoEdit(Control::Edit2, u"Door C9");
-  View.PickItem(Control::ComboBox1, 0);
+  View.TypeIntoEdit(Control::BlockName, u"Door C9");
+  View.PickItem(Control::Version, 0);
   EXPECT_EQ(BlockName(), u"Door C9");
   View.TypeIntoMemo(u"HELLO3");
   EXPECT_EQ(BlockName(), u"QR_HELLO3");
@@ -541,16 +540,16 @@ TEST_F(Window, AHugeTextIsToldApartFromAnotherOfItsLength) {
   std::u16string Huge(3000000, u'a');
   View.TypeIntoMemo(Huge);
   EXPECT_NE(View.ImageMessage().find(u"この文字は 3000000 バイト"), std::u16string::npos);
-  View.TypeIntoEdit(Control::Edit2, u"Door A7");
-  View.PickItem(Control::ComboBox1, 4);
+  View.TypeIntoEdit(Control::BlockName, u"Door A7");
+  View.PickItem(Control::Version, 4);
   EXPECT_EQ(BlockName(), u"Door A7");
-  View.PickItem(Control::ComboBox2, 3);
+  View.PickItem(Control::Level, 3);
   EXPECT_NE(View.ImageMessage().find(u"誤り訂正レベル H に入るのは 1273 バイトまで"), std::u16string::npos);
   EXPECT_EQ(BlockName(), u"Door A7");
 
   Huge[Huge.size() / 2] = u'\u65E5';  // three UTF-8 bytes in place of one
   View.TypeIntoMemo(Huge);
-  EXPECT_EQ(BlockName(), TForm77::BlockName(Huge));
+  EXPECT_EQ(BlockName(), MainWindow::BlockName(Huge));
   EXPECT_NE(View.ImageMessage().find(u"この文字は 3000002 バイト"), std::u16string::npos);
   EXPECT_EQ(SizeShown(), u"容量超過");
 }
@@ -558,15 +557,15 @@ TEST_F(Window, AHugeTextIsToldApartFromAnotherOfItsLength) {
 TEST_F(Window, HiddenButtonsAndButton3DoNothing) {
   Start();
   const int Shown = View.ImagesShown();
-  View.Click(Control::Button3);
-  View.Click(Control::Button2);
+  View.Click(Control::InsertAsDxf);
+  View.Click(Control::InsertIntoBricsCAD);
   EXPECT_EQ(View.ImagesShown(), Shown);
-  EXPECT_EQ(View.EventCount(Control::Button3, FormEvent::Clicked), 0);
+  EXPECT_EQ(View.EventCount(Control::InsertAsDxf, FormEvent::Clicked), 0);
 }
 
 TEST_F(Window, BlockNameBoxTakesAtMost255TypedCharacters) {
-  View.TypeIntoEdit(Control::Edit2, std::u16string(300, u'n'));
-  EXPECT_EQ(View.Text(Control::Edit2).size(), 255u);
+  View.TypeIntoEdit(Control::BlockName, std::u16string(300, u'n'));
+  EXPECT_EQ(View.Text(Control::BlockName).size(), 255u);
 }
 
 // Every file is tried at shut-down: settings that cannot be written never cost the typed text,
@@ -580,8 +579,8 @@ TEST_F(Window, AFailedShutDownWriteStillTriesEveryFileAndNamesEachFailure) {
     testing::TempFolder Here;
     Here.Write("QRCodeTextTemp.txt", "saved");
     MemoryFormView Shown;
-    TForm77 Window(Shown, Here / "orvane");
-    Window.FormCreate();
+    MainWindow Window(Shown, Here / "orvane");
+    Window.StartUp();
     Shown.TypeIntoMemo(u"new text");
     // The settings file cannot be replaced: a folder stands in its place.
     std::filesystem::create_directory(Here / "orvane.ini");
@@ -591,7 +590,7 @@ TEST_F(Window, AFailedShutDownWriteStillTriesEveryFileAndNamesEachFailure) {
                                                                      std::filesystem::perms::others_read);
     std::string Error;
     try {
-      Window.FormDestroy();
+      Window.ShutDown();
     } catch (const platform::EFileWriteError& Raised) {
       Error = Raised.what();
     }

@@ -22,17 +22,17 @@ class WindowContract : public ::testing::Test {
 protected:
   testing::TempFolder Folder;
   std::unique_ptr<testing::WindowDriver> Driver;
-  std::unique_ptr<TForm77> Form;
+  std::unique_ptr<MainWindow> Form;
   std::unique_ptr<testing::CountingSink> Events;
 
   void Start(const std::string& Memo, const std::string& Ini = "[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n") {
     Folder.Write("orvane.ini", Ini);
     Folder.Write("QRCodeTextTemp.txt", Memo);
     Driver = testing::MakeWindowDriver();
-    Form = std::make_unique<TForm77>(Driver->View(), Folder / "orvane");
+    Form = std::make_unique<MainWindow>(Driver->View(), Folder / "orvane");
     Events = std::make_unique<testing::CountingSink>(*Form);
     Driver->View().SetEventSink(Events.get());
-    Form->FormCreate();
+    Form->StartUp();
     Driver->Show();
   }
   void TearDown() override {
@@ -47,32 +47,32 @@ protected:
 TEST_F(WindowContract, TypingShowsThePreviewItsSizeAndTheBlockName) {
   Start("A");
   Driver->TypeIntoMemo(u"HELLO");
-  EXPECT_EQ(View().Text(Control::Label8), u"29 x 29");
-  EXPECT_EQ(View().Text(Control::Edit2), u"QR_HELLO");
+  EXPECT_EQ(View().Text(Control::Size), u"29 x 29");
+  EXPECT_EQ(View().Text(Control::BlockName), u"QR_HELLO");
   EXPECT_TRUE(Driver->HasImage());
 
   // Blanks only: the image goes, the size and the name stay.
   Driver->TypeIntoMemo(u"   ");
   EXPECT_FALSE(Driver->HasImage());
-  EXPECT_EQ(View().Text(Control::Label8), u"29 x 29");
-  EXPECT_EQ(View().Text(Control::Edit2), u"QR_HELLO");
+  EXPECT_EQ(View().Text(Control::Size), u"29 x 29");
+  EXPECT_EQ(View().Text(Control::BlockName), u"QR_HELLO");
 }
 
 TEST_F(WindowContract, TheVersionMovesUpWithoutAChangeEventOfItsOwn) {
   Start("A");
   Driver->TypeIntoMemo(std::u16string(80, u'x'));
-  EXPECT_EQ(View().ListText(Control::ComboBox1), u"5");
-  EXPECT_EQ(View().Text(Control::Label8), u"45 x 45");
-  EXPECT_EQ(Count(Control::ComboBox1, FormEvent::SelectionChanged), 0);
-  EXPECT_GT(Count(Control::Memo1, FormEvent::TextChanged), 0);
+  EXPECT_EQ(View().ListText(Control::Version), u"5");
+  EXPECT_EQ(View().Text(Control::Size), u"45 x 45");
+  EXPECT_EQ(Count(Control::Version, FormEvent::SelectionChanged), 0);
+  EXPECT_GT(Count(Control::Text, FormEvent::TextChanged), 0);
 }
 
 TEST_F(WindowContract, PickingAVersionRunsThePreviewOnce) {
   Start("HELLO");
-  Driver->PickItem(Control::ComboBox1, 9);
-  EXPECT_EQ(View().ListText(Control::ComboBox1), u"10");
-  EXPECT_EQ(View().Text(Control::Label8), u"65 x 65");
-  EXPECT_EQ(Count(Control::ComboBox1, FormEvent::SelectionChanged), 1);
+  Driver->PickItem(Control::Version, 9);
+  EXPECT_EQ(View().ListText(Control::Version), u"10");
+  EXPECT_EQ(View().Text(Control::Size), u"65 x 65");
+  EXPECT_EQ(Count(Control::Version, FormEvent::SelectionChanged), 1);
 }
 
 TEST_F(WindowContract, TypedListTextCompletesToTheFirstItemItBegins) {
@@ -83,13 +83,13 @@ TEST_F(WindowContract, TypedListTextCompletesToTheFirstItemItBegins) {
     std::u16string Text;
   };
   const Case Cases[] = {
-      {Control::ComboBox2, u"h", 3, u"H ~30%"},    // letters without regard to case
-      {Control::ComboBox2, u"M", 1, u"M ~15%"},
-      {Control::ComboBox2, u"x", -1, u"x"},        // begins no item: no selection, the text stays
-      {Control::ComboBox2, u"q ~2", 2, u"Q ~25%"}, // every key completes anew
-      {Control::ComboBox1, u"3", 2, u"3"},
+      {Control::Level, u"h", 3, u"H ~30%"},    // letters without regard to case
+      {Control::Level, u"M", 1, u"M ~15%"},
+      {Control::Level, u"x", -1, u"x"},        // begins no item: no selection, the text stays
+      {Control::Level, u"q ~2", 2, u"Q ~25%"}, // every key completes anew
+      {Control::Version, u"3", 2, u"3"},
       // The preview that "4" runs leaves the user's typing alone: "41" begins no item.
-      {Control::ComboBox1, u"41", -1, u"41"},
+      {Control::Version, u"41", -1, u"41"},
   };
   Start("HELLO");
   for (const Case& C : Cases) {
@@ -110,12 +110,12 @@ TEST_F(WindowContract, ATypedVersionNumberIsThatVersion) {
   Start(std::string(50, 'x'));
   for (const Case& C : Cases) {
     const std::string Keys(C.Keys.begin(), C.Keys.end());
-    Driver->TypeIntoList(Control::ComboBox1, C.Keys);
-    EXPECT_EQ(View().ListText(Control::ComboBox1), C.Keys) << Keys;
-    EXPECT_EQ(View().Text(Control::Label8), C.Size) << Keys;
-    Driver->Focus(Control::Memo1);
-    EXPECT_EQ(View().ListText(Control::ComboBox1), C.Keys) << Keys;
-    EXPECT_EQ(View().SelectedIndex(Control::ComboBox1), std::stoi(Keys) - 1) << Keys;
+    Driver->TypeIntoList(Control::Version, C.Keys);
+    EXPECT_EQ(View().ListText(Control::Version), C.Keys) << Keys;
+    EXPECT_EQ(View().Text(Control::Size), C.Size) << Keys;
+    Driver->Focus(Control::Text);
+    EXPECT_EQ(View().ListText(Control::Version), C.Keys) << Keys;
+    EXPECT_EQ(View().SelectedIndex(Control::Version), std::stoi(Keys) - 1) << Keys;
   }
 }
 
@@ -123,10 +123,10 @@ TEST_F(WindowContract, ATypedVersionNumberIsThatVersion) {
 // it: after picking 7, a typed 9 is version 9, not 79.
 TEST_F(WindowContract, AVersionThePreviewSetsIsReplacedByTheNextKey) {
   Start(std::string(50, 'x'));
-  Driver->PickItem(Control::ComboBox1, 6);
-  Driver->TypeMoreIntoList(Control::ComboBox1, u"9");
-  EXPECT_EQ(View().ListText(Control::ComboBox1), u"9");
-  EXPECT_EQ(View().Text(Control::Label8), u"61 x 61");
+  Driver->PickItem(Control::Version, 6);
+  Driver->TypeMoreIntoList(Control::Version, u"9");
+  EXPECT_EQ(View().ListText(Control::Version), u"9");
+  EXPECT_EQ(View().Text(Control::Size), u"61 x 61");
 }
 
 // What is no version (a letter, 0, 41) is not used and goes back to the preview's version when
@@ -143,12 +143,12 @@ TEST_F(WindowContract, TypedTextThatIsNoVersionGoesBackToThePreviewsVersion) {
   Start(std::string(50, 'x'));
   for (const Case& C : Cases) {
     const std::string Keys(C.Keys.begin(), C.Keys.end());
-    Driver->PickItem(Control::ComboBox1, 6);
-    Driver->TypeIntoList(Control::ComboBox1, C.Keys);
-    EXPECT_EQ(View().ListText(Control::ComboBox1), C.Keys) << Keys;
-    Driver->Focus(Control::Edit3);
-    EXPECT_EQ(View().ListText(Control::ComboBox1), C.Shown) << Keys;
-    EXPECT_EQ(View().Text(Control::Label8), C.Size) << Keys;
+    Driver->PickItem(Control::Version, 6);
+    Driver->TypeIntoList(Control::Version, C.Keys);
+    EXPECT_EQ(View().ListText(Control::Version), C.Keys) << Keys;
+    Driver->Focus(Control::Scale);
+    EXPECT_EQ(View().ListText(Control::Version), C.Shown) << Keys;
+    EXPECT_EQ(View().Text(Control::Size), C.Size) << Keys;
   }
 }
 
@@ -156,31 +156,31 @@ TEST_F(WindowContract, TypedTextThatIsNoVersionGoesBackToThePreviewsVersion) {
 // preview keeps the level in use, and the list shows that level again when it loses the focus.
 TEST_F(WindowContract, TypedTextThatIsNoLevelIsNotUsed) {
   Start("abcdefghijklmno");  // version 2 at M, 1 at L
-  Driver->TypeIntoList(Control::ComboBox2, u"x");
-  EXPECT_EQ(View().ListText(Control::ComboBox2), u"x");
-  EXPECT_EQ(View().Text(Control::Label8), u"33 x 33");
+  Driver->TypeIntoList(Control::Level, u"x");
+  EXPECT_EQ(View().ListText(Control::Level), u"x");
+  EXPECT_EQ(View().Text(Control::Size), u"33 x 33");
   EXPECT_NE(View().Text(Control::StatusLine).find(u"誤り訂正レベル"), std::u16string::npos);
-  Driver->Focus(Control::Memo1);
-  EXPECT_EQ(View().ListText(Control::ComboBox2), u"M ~15%");
-  EXPECT_EQ(View().SelectedIndex(Control::ComboBox2), 1);
+  Driver->Focus(Control::Text);
+  EXPECT_EQ(View().ListText(Control::Level), u"M ~15%");
+  EXPECT_EQ(View().SelectedIndex(Control::Level), 1);
 
-  Driver->TypeIntoList(Control::ComboBox2, u"l");
+  Driver->TypeIntoList(Control::Level, u"l");
   EXPECT_EQ(View().Text(Control::StatusLine), u"");  // the hint goes with a level
-  Driver->Focus(Control::Memo1);
-  EXPECT_EQ(View().ListText(Control::ComboBox2), u"L ~7% ");
-  EXPECT_EQ(View().Text(Control::Label8), u"29 x 29");
+  Driver->Focus(Control::Text);
+  EXPECT_EQ(View().ListText(Control::Level), u"L ~7% ");
+  EXPECT_EQ(View().Text(Control::Size), u"29 x 29");
 }
 
 // The version the user picked is a floor: a long text raises the list, a short one brings it
 // back to the pick.
 TEST_F(WindowContract, TheVersionFallsBackToTheUsersPickWhenTheTextShrinks) {
   Start("A");
-  Driver->PickItem(Control::ComboBox1, 1);
+  Driver->PickItem(Control::Version, 1);
   Driver->TypeIntoMemo(std::u16string(80, u'x'));
-  EXPECT_EQ(View().ListText(Control::ComboBox1), u"5");
+  EXPECT_EQ(View().ListText(Control::Version), u"5");
   Driver->TypeIntoMemo(u"HELLO");
-  EXPECT_EQ(View().ListText(Control::ComboBox1), u"2");
-  EXPECT_EQ(View().Text(Control::Label8), u"33 x 33");
+  EXPECT_EQ(View().ListText(Control::Version), u"2");
+  EXPECT_EQ(View().Text(Control::Size), u"33 x 33");
 }
 
 // 500 kanji are 1,500 bytes in UTF-8; version 40 holds 1,273 at level H. The preview area says
@@ -194,14 +194,14 @@ TEST_F(WindowContract, ATextThatFitsNoVersionIsExplainedInThePreviewArea) {
   EXPECT_EQ(Driver->ImageMessage(),
             u"文字が多すぎて QR コードにできません。バージョン 40・誤り訂正レベル H に入るのは 1273 バイトまでで、"
             u"この文字は 1500 バイト（227 バイト超過）です。");
-  EXPECT_EQ(View().Text(Control::Label8), u"容量超過");
-  EXPECT_EQ(View().Text(Control::Edit2), TForm77::BlockName(Long));
-  EXPECT_EQ(View().ListText(Control::ComboBox1), u"3");
+  EXPECT_EQ(View().Text(Control::Size), u"容量超過");
+  EXPECT_EQ(View().Text(Control::BlockName), MainWindow::BlockName(Long));
+  EXPECT_EQ(View().ListText(Control::Version), u"3");
 
   Driver->TypeIntoMemo(u"HELLO");
   EXPECT_TRUE(Driver->HasImage());
   EXPECT_EQ(Driver->ImageMessage(), u"");
-  EXPECT_EQ(View().Text(Control::Label8), u"37 x 37");
+  EXPECT_EQ(View().Text(Control::Size), u"37 x 37");
 }
 
 // After each press of "nanoCAD へ挿入" a line in the window says what happened: here, with no
@@ -210,14 +210,14 @@ TEST_F(WindowContract, ATextThatFitsNoVersionIsExplainedInThePreviewArea) {
 TEST_F(WindowContract, TheStatusLineSaysWhatTheInsertionDid) {
   Start("HELLO");
   EXPECT_EQ(View().Text(Control::StatusLine), u"");
-  View().SetText(Control::Edit3, u"0");
-  Driver->Focus(Control::Button4);
+  View().SetText(Control::Scale, u"0");
+  Driver->Focus(Control::InsertIntoNanoCAD);
   Driver->Press(DialogKey::Enter);
   EXPECT_EQ(View().Text(Control::StatusLine), u"倍率「0」では挿入できません。0 より大きい数を入力してください。");
   EXPECT_FALSE(Folder.Exists("makeQRCode.lsp"));
 
-  View().SetText(Control::Edit3, u"1.0");
-  Driver->Focus(Control::Button4);
+  View().SetText(Control::Scale, u"1.0");
+  Driver->Focus(Control::InsertIntoNanoCAD);
   Driver->Press(DialogKey::Enter);
   const std::u16string Status = View().Text(Control::StatusLine);
   EXPECT_EQ(Status.rfind(u"nanoCAD が見つからないため、ブロック「QR_HELLO」のファイルだけを書き出しました: ", 0), 0u);
@@ -228,17 +228,17 @@ TEST_F(WindowContract, TheStatusLineSaysWhatTheInsertionDid) {
   }
 
   View().SetMemoText(u"");
-  Driver->Focus(Control::Button4);
+  Driver->Focus(Control::InsertIntoNanoCAD);
   Driver->Press(DialogKey::Enter);
   EXPECT_EQ(View().Text(Control::StatusLine), u"作成文字が空のため、挿入しませんでした。");
 }
 
 TEST_F(WindowContract, TabMovesAlongTheTabOrderBothWays) {
   Start("HELLO");
-  const std::vector<Control> Expected = {Control::Button1,   Control::Edit2,     Control::Edit3, Control::Memo1,
-                                         Control::ComboBox2, Control::ComboBox1, Control::Button4};
+  const std::vector<Control> Expected = {Control::ShowSymbol,   Control::BlockName,     Control::Scale, Control::Text,
+                                         Control::Level, Control::Version, Control::InsertIntoNanoCAD};
   EXPECT_EQ(TabChain(), Expected);
-  EXPECT_EQ(Driver->Focused(), Control::Button1);  // the first of the tab order from the start
+  EXPECT_EQ(Driver->Focused(), Control::ShowSymbol);  // the first of the tab order from the start
   for (std::size_t I = 1; I <= Expected.size(); ++I) {
     Driver->Press(DialogKey::Tab);
     EXPECT_EQ(Driver->Focused(), Expected[I % Expected.size()]) << "Tab " << I;
@@ -251,24 +251,24 @@ TEST_F(WindowContract, TabMovesAlongTheTabOrderBothWays) {
 
 TEST_F(WindowContract, TabLeavesTheMemoWithoutTypingATab) {
   Start("HELLO");
-  Driver->Focus(Control::Memo1);
+  Driver->Focus(Control::Text);
   Driver->Press(DialogKey::Tab);
-  EXPECT_EQ(Driver->Focused(), Control::ComboBox2);
+  EXPECT_EQ(Driver->Focused(), Control::Level);
   Driver->Press(DialogKey::ShiftTab);
-  EXPECT_EQ(Driver->Focused(), Control::Memo1);
+  EXPECT_EQ(Driver->Focused(), Control::Text);
   EXPECT_EQ(View().MemoText(), u"HELLO");
-  EXPECT_EQ(View().Text(Control::Edit2), u"QR_HELLO");
+  EXPECT_EQ(View().Text(Control::BlockName), u"QR_HELLO");
 }
 
 TEST_F(WindowContract, EnterPressesTheFocusedButtonOnly) {
   Start("HELLO");
-  Driver->Focus(Control::Button1);
+  Driver->Focus(Control::ShowSymbol);
   Driver->Press(DialogKey::Enter);
-  EXPECT_EQ(Count(Control::Button1, FormEvent::Clicked), 1);
-  Driver->Focus(Control::Edit3);
+  EXPECT_EQ(Count(Control::ShowSymbol, FormEvent::Clicked), 1);
+  Driver->Focus(Control::Scale);
   Driver->Press(DialogKey::Enter);
-  EXPECT_EQ(Count(Control::Button1, FormEvent::Clicked), 1);
-  EXPECT_EQ(Count(Control::Button4, FormEvent::Clicked), 0);
+  EXPECT_EQ(Count(Control::ShowSymbol, FormEvent::Clicked), 1);
+  EXPECT_EQ(Count(Control::InsertIntoNanoCAD, FormEvent::Clicked), 0);
 }
 
 TEST_F(WindowContract, EscapeNeverClosesTheWindow) {
@@ -290,12 +290,12 @@ TEST_F(WindowContract, AnchorsKeepTheirDistancesOnResize) {
     ControlRect Expected;
   };
   const Case Cases[] = {
-      {Control::Memo1, {3, 24, 365, 179}},     {Control::Edit2, {4, 306, 363, 24}},
-      {Control::Button4, {180, 332, 187, 25}}, {Control::Image1, {39, 392, 200, 200}},
-      {Control::ProgressBar1, {0, 620, 370, 4}},
+      {Control::Text, {3, 24, 365, 179}},     {Control::BlockName, {4, 306, 363, 24}},
+      {Control::InsertIntoNanoCAD, {180, 332, 187, 25}}, {Control::Preview, {39, 392, 200, 200}},
+      {Control::Progress, {0, 620, 370, 4}},
   };
   for (const Case& C : Cases) EXPECT_EQ(Driver->Place(C.Id), C.Expected) << DesignOf(C.Id).Name;
-  const ControlRect Versions = *Driver->Place(Control::ComboBox1);
+  const ControlRect Versions = *Driver->Place(Control::Version);
   EXPECT_EQ(Versions.Left, 284);
   EXPECT_EQ(Versions.Top, 205);
   EXPECT_EQ(Versions.Width, 83);
@@ -306,9 +306,9 @@ TEST_F(WindowContract, AnchorsKeepTheirDistancesOnResize) {
 // hidden or floats over a field. The labels that the program writes hold their longest texts.
 TEST_F(WindowContract, NoControlHidesAnotherAtAnySize) {
   Start("HELLO");
-  if (!Driver->Place(Control::Memo1)) GTEST_SKIP() << "the view has no geometry";
-  View().SetText(Control::Label8, u"177 x 177");
-  View().SetText(Control::Label5, u"177\u3000/\u3000177");
+  if (!Driver->Place(Control::Text)) GTEST_SKIP() << "the view has no geometry";
+  View().SetText(Control::Size, u"177 x 177");
+  View().SetText(Control::ProgressCount, u"177\u3000/\u3000177");
   const ClientSize Sizes[] = {{270, 506}, {271, 507}, {500, 800}, {270, 1000}, {1000, 506},
                               {333, 555}, {1920, 1040}, {200, 300}};
   for (const ClientSize Wanted : Sizes) {
@@ -327,10 +327,10 @@ TEST_F(WindowContract, ALongBlockNameShowsItsStart) {
   Start("A");
   const std::u16string Long = u"DWG-42 REV-B " + std::u16string(60, u'x') + u" END";
   Driver->TypeIntoMemo(Long);
-  ASSERT_EQ(View().Text(Control::Edit2).substr(0, 9), u"QR_DWG-42");
-  EXPECT_EQ(Driver->FirstShownCharacter(Control::Edit2), 0);
+  ASSERT_EQ(View().Text(Control::BlockName).substr(0, 9), u"QR_DWG-42");
+  EXPECT_EQ(Driver->FirstShownCharacter(Control::BlockName), 0);
   Driver->TypeIntoMemo(Long + u"!");
-  EXPECT_EQ(Driver->FirstShownCharacter(Control::Edit2), 0);
+  EXPECT_EQ(Driver->FirstShownCharacter(Control::BlockName), 0);
 }
 
 TEST_F(WindowContract, TheWindowIsNeverSmallerThanItsDesign) {
@@ -339,17 +339,17 @@ TEST_F(WindowContract, TheWindowIsNeverSmallerThanItsDesign) {
   if (!Client) GTEST_SKIP() << "the view has no geometry";
   EXPECT_EQ(Client->Width, 270);
   EXPECT_EQ(Client->Height, MainFormDesign().ClientHeight);
-  EXPECT_EQ(Driver->Place(Control::Memo1), (ControlRect{3, 24, 265, 79}));
+  EXPECT_EQ(Driver->Place(Control::Text), (ControlRect{3, 24, 265, 79}));
 }
 
 TEST_F(WindowContract, LabelsGrowAwayFromTheEdgeTheyFollow) {
   Start("HELLO");
-  if (!Driver->Place(Control::Label8)) GTEST_SKIP() << "the view has no geometry";
-  // Label8 follows the left edge, Label6 the right one; both get a text far wider than designed.
+  if (!Driver->Place(Control::Size)) GTEST_SKIP() << "the view has no geometry";
+  // The size label follows the left edge, the version caption the right one; both get a text far wider than designed.
   const std::u16string Long = u"185 x 185 185 x 185 185 x 185";
-  View().SetText(Control::Label8, Long);
-  View().SetText(Control::Label6, Long);
-  const ControlRect Left = *Driver->Place(Control::Label8), Right = *Driver->Place(Control::Label6);
+  View().SetText(Control::Size, Long);
+  View().SetText(Control::VersionCaption, Long);
+  const ControlRect Left = *Driver->Place(Control::Size), Right = *Driver->Place(Control::VersionCaption);
   EXPECT_EQ(Left.Left, 8);
   EXPECT_GT(Left.Width, 100);
   EXPECT_EQ(Right.Left + Right.Width, 133 + 45);

@@ -111,7 +111,7 @@ void QtFormView::Build() {
         FMemo->setTabChangesFocus(true);
         FMemo->setPlainText(ToQt(Design.Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         connect(FMemo, &QPlainTextEdit::textChanged, this, [this] {
-          if (!FSettingMemo) Raise(Control::Memo1, FormEvent::TextChanged);
+          if (!FSettingMemo) Raise(Control::Text, FormEvent::TextChanged);
         });
         Widget = FMemo;
         break;
@@ -187,7 +187,7 @@ void QtFormView::FocusMoved(QWidget* Old, QWidget* Now) {
       if (At == List) return true;
     return false;
   };
-  for (Control Id : {Control::ComboBox1, Control::ComboBox2}) {
+  for (Control Id : {Control::Version, Control::Level}) {
     QComboBox* Combo = List(Id);
     if (Within(Old, Combo) && !Within(Now, Combo) && !Combo->view()->isVisible()) Raise(Id, FormEvent::FocusLost);
   }
@@ -229,7 +229,7 @@ void QtFormView::SetMemoText(std::u16string Text) {
   FSettingMemo = true;
   FMemo->SetText(std::move(Text));
   FSettingMemo = false;
-  Raise(Control::Memo1, FormEvent::TextChanged);
+  Raise(Control::Text, FormEvent::TextChanged);
 }
 
 void QtFormView::ClearItems(Control Id) {

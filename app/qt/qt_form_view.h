@@ -19,7 +19,7 @@ namespace orvane {
 
 class MemoEdit;
 
-// Image1: the picture stretched to the box without smoothing, so modules stay sharp.
+// The preview image: the picture stretched to the box without smoothing, so modules stay sharp.
 class PreviewImage : public QWidget {
 public:
   explicit PreviewImage(QWidget* Parent) : QWidget(Parent) {}

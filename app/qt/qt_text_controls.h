@@ -12,7 +12,7 @@
 
 namespace orvane {
 
-// Memo1. QPlainTextEdit's own plain text turns U+00A0 into a blank, U+2028 and U+2029 into
+// The memo (Text). QPlainTextEdit's own plain text turns U+00A0 into a blank, U+2028 and U+2029 into
 // line breaks and U+FDD0 and U+FDD1 (its frame marks) into paragraph breaks; this memo gives back
 // exactly the text it was given, typed or pasted. A U+2029 is shown as a marked pilcrow, U+FDD0
 // and U+FDD1 as marked replacement characters, since the document would take them for breaks.
@@ -63,7 +63,7 @@ private:
   mutable bool FShownTextStale = true;
 };
 
-// Edit2 and Edit3: a paste or drop that holds line breaks keeps only its first line, and the
+// The block name and scale boxes: a paste or drop that holds line breaks keeps only its first line, and the
 // box never holds a line break.
 class FirstLineValidator : public QValidator {
 public:

@@ -19,7 +19,7 @@ Control Win32FormView::ControlOf(HWND Window) const {
   for (HWND At = Window; At && At != FWindow; At = GetParent(At))
     for (const auto& [Id, Handle] : FControls)
       if (Handle == At) return Id;
-  return Control::Form77;
+  return Control::Window;
 }
 
 Control Win32FormView::Focused() const { return ControlOf(GetFocus()); }
@@ -49,7 +49,7 @@ void Win32FormView::KeepFocus(WPARAM Activation) {
 bool Win32FormView::HandleDialogKey(const MSG& Message) {
   if (Message.message != WM_KEYDOWN || !(Message.hwnd == FWindow || IsChild(FWindow, Message.hwnd))) return false;
   const Control At = ControlOf(Message.hwnd);
-  const ControlKind Kind = At == Control::Form77 ? ControlKind::Label : DesignOf(At).Kind;
+  const ControlKind Kind = At == Control::Window ? ControlKind::Label : DesignOf(At).Kind;
   const bool DroppedDown =
       Kind == ControlKind::ComboBox && SendMessageW(FControls.at(At), CB_GETDROPPEDSTATE, 0, 0) != FALSE;
   switch (Message.wParam) {

@@ -179,8 +179,8 @@ LRESULT Win32FormView::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
     case WM_COMMAND: {
       const Control Sender = ControlOf(reinterpret_cast<HWND>(LParam));
       const WORD Code = HIWORD(WParam);
-      if (Sender == Control::Memo1 && Code == EN_CHANGE) Raise(Sender, FormEvent::TextChanged);
-      else if (Code == CBN_SELCHANGE && (Sender == Control::ComboBox1 || Sender == Control::ComboBox2)) {
+      if (Sender == Control::Text && Code == EN_CHANGE) Raise(Sender, FormEvent::TextChanged);
+      else if (Code == CBN_SELCHANGE && (Sender == Control::Version || Sender == Control::Level)) {
         // The list's text follows the picked item only after this notification.
         const int Index = static_cast<int>(SendMessageW(FControls.at(Sender), CB_GETCURSEL, 0, 0));
         {
@@ -190,7 +190,7 @@ LRESULT Win32FormView::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
         Raise(Sender, FormEvent::SelectionChanged);
       } else if (Code == CBN_EDITCHANGE) ListEdited(Sender);
       else if (Code == CBN_KILLFOCUS) Raise(Sender, FormEvent::FocusLost);
-      else if (Code == BN_CLICKED && Sender != Control::Form77) Raise(Sender, FormEvent::Clicked);
+      else if (Code == BN_CLICKED && Sender != Control::Window) Raise(Sender, FormEvent::Clicked);
       return 0;
     }
     case WM_SIZE: LayOut(); return 0;
@@ -247,7 +247,7 @@ void Win32FormView::PaintImage(HWND Window) {
   if (!FImageMessage.empty()) {
     const WindowPalette& Palette = DarkPalette();
     const HGDIOBJ Old = SelectObject(Device, reinterpret_cast<HGDIOBJ>(SendMessageW(
-                                                 FControls.at(Control::Label4), WM_GETFONT, 0, 0)));
+                                                 FControls.at(Control::RedefineNotice), WM_GETFONT, 0, 0)));
     SetBkMode(Device, TRANSPARENT);
     SetTextColor(Device, ColourRef(Palette.Text));
     // Centred in the box: measured first, as DrawText centres only single lines vertically.
@@ -275,7 +275,7 @@ void Win32FormView::PaintImage(HWND Window) {
 }
 
 const std::u16string& Win32FormView::MemoText() const {
-  FMemoText = WindowText(FControls.at(Control::Memo1));
+  FMemoText = WindowText(FControls.at(Control::Text));
   return FMemoText;
 }
 
@@ -283,9 +283,9 @@ void Win32FormView::SetMemoText(std::u16string Text) {
   if (Text == MemoText()) return;
   {
     const QuietWrites Quiet(*this);
-    SetWindowTextW(FControls.at(Control::Memo1), Wide(Text));
+    SetWindowTextW(FControls.at(Control::Text), Wide(Text));
   }
-  Raise(Control::Memo1, FormEvent::TextChanged);
+  Raise(Control::Text, FormEvent::TextChanged);
 }
 
 void Win32FormView::ClearItems(Control List) { SendMessageW(FControls.at(List), CB_RESETCONTENT, 0, 0); }
@@ -356,32 +356,32 @@ void Win32FormView::ShowBitmap(const TBitmap& Bitmap) {
   FPicture = Bitmap;
   FHasPicture = true;
   FImageMessage.clear();
-  InvalidateRect(FControls.at(Control::Image1), nullptr, TRUE);
+  InvalidateRect(FControls.at(Control::Preview), nullptr, TRUE);
 }
 
 void Win32FormView::ClearImage() {
   FHasPicture = false;
   FImageMessage.clear();
-  InvalidateRect(FControls.at(Control::Image1), nullptr, TRUE);
+  InvalidateRect(FControls.at(Control::Preview), nullptr, TRUE);
 }
 
 void Win32FormView::ShowImageMessage(const std::u16string& Message) {
   FHasPicture = false;
   FImageMessage = Message;
-  InvalidateRect(FControls.at(Control::Image1), nullptr, TRUE);
+  InvalidateRect(FControls.at(Control::Preview), nullptr, TRUE);
 }
 
 void Win32FormView::SetProgressMaximum(int Maximum) {
-  SendMessageW(FControls.at(Control::ProgressBar1), PBM_SETRANGE32, 0, Maximum);
+  SendMessageW(FControls.at(Control::Progress), PBM_SETRANGE32, 0, Maximum);
 }
 
 void Win32FormView::SetProgressStep(int Step) {
   FProgressStep = Step;
-  SendMessageW(FControls.at(Control::ProgressBar1), PBM_SETSTEP, Step, 0);
+  SendMessageW(FControls.at(Control::Progress), PBM_SETSTEP, Step, 0);
 }
 
 void Win32FormView::SetProgressPosition(int Position) {
-  HWND Bar = FControls.at(Control::ProgressBar1);
+  HWND Bar = FControls.at(Control::Progress);
   SendMessageW(Bar, PBM_SETPOS, Position, 0);
   UpdateWindow(Bar);
 }

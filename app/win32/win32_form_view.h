@@ -42,7 +42,7 @@ public:
 
   HWND Window() const { return FWindow; }
   HWND Handle(Control Id) const { return FControls.at(Id); }
-  // The control that holds the keyboard focus (a list's field counts as the list), or Form77.
+  // The control that holds the keyboard focus (a list's field counts as the list), or the window itself (Window).
   Control Focused() const;
   // The picture the image box shows, or nothing.
   const TBitmap* Picture() const { return FHasPicture ? &FPicture : nullptr; }

@@ -27,7 +27,7 @@ public:
     EXPECT_TRUE(QTest::qWaitForWindowActive(&FView));
   }
   void TypeIntoMemo(const std::u16string& Text) override {
-    ReplaceTyped(FView.Widget(Control::Memo1), QString::fromStdU16String(Text));
+    ReplaceTyped(FView.Widget(Control::Text), QString::fromStdU16String(Text));
   }
   void TypeIntoList(Control List, const std::u16string& Keys) override {
     FView.List(List)->setFocus();
@@ -65,7 +65,7 @@ public:
     for (QWidget* At = QApplication::focusWidget(); At; At = At->parentWidget())
       for (const ControlDesign& Design : ControlTable())
         if (FView.Widget(Design.Id) == At) return Design.Id;
-    return Control::Form77;
+    return Control::Window;
   }
   bool IsOpen() override {
     QCoreApplication::processEvents();

@@ -36,20 +36,20 @@ class QtWindowTest : public QObject {
 
   std::unique_ptr<testing::TempFolder> Folder;
   std::unique_ptr<QtFormView> View;
-  std::unique_ptr<TForm77> Form;
+  std::unique_ptr<MainWindow> Form;
 
   void Start(const std::string& Ini, const std::string& Memo) {
     Folder = std::make_unique<testing::TempFolder>();
     Folder->Write("orvane.ini", Ini);
     Folder->Write("QRCodeTextTemp.txt", Memo);
     View = std::make_unique<QtFormView>();
-    Form = std::make_unique<TForm77>(*View, *Folder / "orvane");
-    Form->FormCreate();
+    Form = std::make_unique<MainWindow>(*View, *Folder / "orvane");
+    Form->StartUp();
     View->show();
     QVERIFY(QTest::qWaitForWindowExposed(View.get()));
   }
 
-  QPlainTextEdit* Memo() const { return static_cast<QPlainTextEdit*>(View->Widget(Control::Memo1)); }
+  QPlainTextEdit* Memo() const { return static_cast<QPlainTextEdit*>(View->Widget(Control::Text)); }
 
 private slots:
   void cleanup() {
@@ -77,23 +77,23 @@ private slots:
     QVERIFY(View->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(View->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(View->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(!View->Widget(Control::Button2)->isVisible());
-    QVERIFY(!View->Widget(Control::Button3)->isVisible());
-    QCOMPARE(static_cast<QLineEdit*>(View->Widget(Control::Edit2))->maxLength(), 255);
-    auto* Scale = static_cast<QLineEdit*>(View->Widget(Control::Edit3));
+    QVERIFY(!View->Widget(Control::InsertIntoBricsCAD)->isVisible());
+    QVERIFY(!View->Widget(Control::InsertAsDxf)->isVisible());
+    QCOMPARE(static_cast<QLineEdit*>(View->Widget(Control::BlockName))->maxLength(), 255);
+    auto* Scale = static_cast<QLineEdit*>(View->Widget(Control::Scale));
     QCOMPARE(Scale->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
     QVERIFY(!Scale->testAttribute(Qt::WA_InputMethodEnabled));
     QCOMPARE(Memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(static_cast<QPushButton*>(View->Widget(Control::Button1))->text(), QStringLiteral("QRCODE を表示"));
-    QCOMPARE(View->List(Control::ComboBox2)->itemText(0), QStringLiteral("L ~7% "));
+    QCOMPARE(static_cast<QPushButton*>(View->Widget(Control::ShowSymbol))->text(), QStringLiteral("QRCODE を表示"));
+    QCOMPARE(View->List(Control::Level)->itemText(0), QStringLiteral("L ~7% "));
 
-    // Tab order: Button1, (Button2), Edit2, Edit3, Memo1, ComboBox2, ComboBox1, (Button3), Button4.
+    // Tab order: ShowSymbol, (InsertIntoBricsCAD), BlockName, Scale, Text, Level, Version, (InsertAsDxf), InsertIntoNanoCAD.
     QList<QWidget*> Chain;
-    for (QWidget* W = View->Widget(Control::Button1); Chain.size() < 9; W = W->nextInFocusChain())
+    for (QWidget* W = View->Widget(Control::ShowSymbol); Chain.size() < 9; W = W->nextInFocusChain())
       if (W->parentWidget() == View.get() && W->focusPolicy() != Qt::NoFocus) Chain.append(W);
-    const QList<Control> Expected = {Control::Button1, Control::Button2, Control::Edit2, Control::Edit3,
-                                     Control::Memo1, Control::ComboBox2, Control::ComboBox1, Control::Button3,
-                                     Control::Button4};
+    const QList<Control> Expected = {Control::ShowSymbol, Control::InsertIntoBricsCAD, Control::BlockName, Control::Scale,
+                                     Control::Text, Control::Level, Control::Version, Control::InsertAsDxf,
+                                     Control::InsertIntoNanoCAD};
     for (int I = 0; I < Expected.size(); ++I) QCOMPARE(Chain[I], View->Widget(Expected[I]));
   }
 
@@ -119,7 +119,7 @@ private slots:
         if (qBlue(C) > qRed(C) + 60) Found.insert(C);
       return Found;
     };
-    QWidget* Scale = View->Widget(Control::Edit3);
+    QWidget* Scale = View->Widget(Control::Scale);
     Scale->setFocus();
     const QSet<QRgb> BoxFocused = Bluish(FrameColours(Scale));
     QVERIFY(!BoxFocused.isEmpty());
@@ -127,7 +127,7 @@ private slots:
     const QSet<QRgb> MemoFocused = Bluish(FrameColours(Memo()));
     QVERIFY2(!MemoFocused.isEmpty(), "the focused memo's frame shows no focus");
     QVERIFY(MemoFocused.intersects(BoxFocused));
-    View->Widget(Control::Button1)->setFocus();
+    View->Widget(Control::ShowSymbol)->setFocus();
     QVERIFY(Bluish(FrameColours(Memo())).isEmpty());
   }
 
@@ -136,7 +136,7 @@ private slots:
     int Argc = 0;
     QtApplication Application(Argc, nullptr);
     QTimer::singleShot(200, [&Application] {
-      orvane::testing::ReplaceTyped(Application.MainForm()->Widget(Control::Memo1), QStringLiteral("図面 A-1"));
+      orvane::testing::ReplaceTyped(Application.MainForm()->Widget(Control::Text), QStringLiteral("図面 A-1"));
       Application.MainForm()->close();
     });
     RunProgram(Application, Here / "orvane");
@@ -198,14 +198,14 @@ private slots:
     const std::string File = "\xEF\xBB\xBF" + orvane::platform::TextToUtf8(Text);
     Start("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n", File);
     QCOMPARE(View->MemoText(), Text);
-    QCOMPARE(View->Text(Control::Edit2), TForm77::BlockName(Text));
+    QCOMPARE(View->Text(Control::BlockName), MainWindow::BlockName(Text));
 
     QGuiApplication::clipboard()->setText(QString::fromStdU16String(u"x\u00A0\u2029y\nz"));
     Memo()->setFocus();
     Memo()->moveCursor(QTextCursor::End);
     QTest::keyClick(Memo(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(View->MemoText(), Text + u"x\u00A0\u2029y\r\nz");
-    QCOMPARE(View->Text(Control::Edit2), TForm77::BlockName(Text + u"x\u00A0\u2029y\r\nz"));
+    QCOMPARE(View->Text(Control::BlockName), MainWindow::BlockName(Text + u"x\u00A0\u2029y\r\nz"));
 
     // Copying gives the text back as it is; typing after a U+2029 adds plain characters.
     QTest::keyClick(Memo(), Qt::Key_A, Qt::ControlModifier);
@@ -219,7 +219,7 @@ private slots:
     QCOMPARE(View->MemoText(), Text + u"q\u00B6");
 
     View->SetMemoText(Text);
-    Form->FormDestroy();
+    Form->ShutDown();
     QCOMPARE(Folder->Read("QRCodeTextTemp.txt"), File);
   }
 
@@ -229,10 +229,10 @@ private slots:
     Memo()->setFocus();
     Memo()->moveCursor(QTextCursor::End);
     QTest::keyClicks(Memo(), QStringLiteral("C"));
-    QCOMPARE(View->Text(Control::Edit2), std::u16string(u"QR_ABC"));
+    QCOMPARE(View->Text(Control::BlockName), std::u16string(u"QR_ABC"));
     QTest::keyClick(Memo(), Qt::Key_Backspace);
     QTest::keyClick(Memo(), Qt::Key_Backspace);
-    QCOMPARE(View->Text(Control::Edit2), std::u16string(u"QR_A"));
+    QCOMPARE(View->Text(Control::BlockName), std::u16string(u"QR_A"));
     QCOMPARE(View->MemoText(), std::u16string(u"A"));
   }
 
@@ -241,7 +241,7 @@ private slots:
   void anUneditedMemoIsNeverRewritten() {
     const std::string File = "\xEF\xBB\xBF" + orvane::platform::TextToUtf8(u"a\uFDD0b\uFDD1c\r\n") + "\xFF\xFE d";
     Start("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n", File);
-    Form->FormDestroy();
+    Form->ShutDown();
     QCOMPARE(Folder->Read("QRCodeTextTemp.txt"), File);
   }
 
@@ -265,15 +265,15 @@ private slots:
     QTest::keyClick(Memo(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(Memo(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text().size(), static_cast<qsizetype>(File.size()));
-    Form->FormDestroy();
+    Form->ShutDown();
     QCOMPARE(Folder->Read("QRCodeTextTemp.txt"), File);
 
     QTest::keyClicks(Memo(), QStringLiteral("HELLO"));
     QVERIFY(!Shown->ShowsPart());
     QVERIFY(!Memo()->isReadOnly());
     QCOMPARE(View->MemoText(), std::u16string(u"HELLO"));
-    QCOMPARE(View->Text(Control::Edit2), std::u16string(u"QR_HELLO"));
-    Form->FormDestroy();
+    QCOMPARE(View->Text(Control::BlockName), std::u16string(u"QR_HELLO"));
+    Form->ShutDown();
     QCOMPARE(Folder->Read("QRCodeTextTemp.txt"), std::string("HELLO"));
   }
 
@@ -291,7 +291,7 @@ private slots:
     std::u16string Expected = u"A";
     Expected.append(QString(Pasted).replace(u'\n', QStringLiteral("\r\n")).toStdU16String());
     QCOMPARE(View->MemoText(), Expected);
-    Form->FormDestroy();
+    Form->ShutDown();
     QCOMPARE(Folder->Read("QRCodeTextTemp.txt"), orvane::platform::TextToUtf8(Expected));
   }
 
@@ -299,7 +299,7 @@ private slots:
   // a line break in the scale would start a section of its own in the settings file.
   void aOneLineBoxKeepsTheFirstLineOfAPasteOrDrop() {
     Start("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n[Keep]\r\na=1\r\n", "A");
-    auto* Scale = static_cast<QLineEdit*>(View->Widget(Control::Edit3));
+    auto* Scale = static_cast<QLineEdit*>(View->Widget(Control::Scale));
     Scale->setFocus();
     Scale->selectAll();
     QGuiApplication::clipboard()->setText(QStringLiteral("2.0\r\n[Keep]\r\na=HACKED"));
@@ -313,7 +313,7 @@ private slots:
     QCOMPARE(Scale->text(), QStringLiteral("25.0"));
     Scale->setText(QStringLiteral("2.0"));
 
-    auto* Name = static_cast<QLineEdit*>(View->Widget(Control::Edit2));
+    auto* Name = static_cast<QLineEdit*>(View->Widget(Control::BlockName));
     Name->setText(QStringLiteral("QR_"));
     QMimeData Dropped;
     Dropped.setText(QStringLiteral("DOOR\r\nA7"));
@@ -326,7 +326,7 @@ private slots:
     QApplication::sendEvent(Name, &Drop);
     QCOMPARE(Name->text(), QStringLiteral("QR_DOOR"));
 
-    Form->FormDestroy();
+    Form->ShutDown();
     QCOMPARE(Folder->Read("orvane.ini"),
              std::string("[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\nScale=2.0\r\n[Keep]\r\na=1\r\n"));
   }

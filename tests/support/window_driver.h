@@ -29,7 +29,7 @@ public:
   virtual void PickItem(Control List, int Index) = 0;
   virtual void Press(DialogKey Key) = 0;
   virtual void Focus(Control Id) = 0;
-  // The control with the keyboard focus; Form77 when none has it.
+  // The control with the keyboard focus; Window when none has it.
   virtual Control Focused() = 0;
   // The window is still shown and its program goes on.
   virtual bool IsOpen() = 0;

@@ -18,7 +18,7 @@ public:
     FView.ShowCentred();
     FView.ProcessMessages();
   }
-  void TypeIntoMemo(const std::u16string& Text) override { Type(FView.Handle(Control::Memo1), Text, true); }
+  void TypeIntoMemo(const std::u16string& Text) override { Type(FView.Handle(Control::Text), Text, true); }
   void TypeIntoList(Control List, const std::u16string& Keys) override { Type(Field(List), Keys, true); }
   void TypeMoreIntoList(Control List, const std::u16string& Keys) override { Type(Field(List), Keys, false); }
   void PickItem(Control List, int Index) override {

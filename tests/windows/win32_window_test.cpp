@@ -29,14 +29,14 @@ protected:
   testing::TempFolder Folder;
   cad::sim::SimCad Cad;
   std::unique_ptr<Win32FormView> View;
-  std::unique_ptr<TForm77> Form;
+  std::unique_ptr<MainWindow> Form;
 
   void SetUp() override {
     Folder.Write("orvane.ini", "[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n");
     Folder.Write("QRCodeTextTemp.txt", "A");
     View = std::make_unique<Win32FormView>();
-    Form = std::make_unique<TForm77>(*View, Folder / "orvane", Cad.Environment);
-    Form->FormCreate();
+    Form = std::make_unique<MainWindow>(*View, Folder / "orvane", Cad.Environment);
+    Form->StartUp();
     View->ShowCentred();
   }
   void TearDown() override {
@@ -117,9 +117,9 @@ protected:
 
 
 TEST_F(Win32Window, ThePreviewShowsTheSymbolOfTheText) {
-  Type(View->Handle(Control::Memo1), u"HELLO");
-  EXPECT_EQ(TextOf(Control::Label8), u"29 x 29");
-  EXPECT_EQ(TextOf(Control::Edit2), u"QR_HELLO");
+  Type(View->Handle(Control::Text), u"HELLO");
+  EXPECT_EQ(TextOf(Control::Size), u"29 x 29");
+  EXPECT_EQ(TextOf(Control::BlockName), u"QR_HELLO");
   ASSERT_NE(View->Picture(), nullptr);
   EXPECT_TRUE(testing::GridCarries(
       [&] {
@@ -144,18 +144,18 @@ TEST_F(Win32Window, TheWindowIsBuiltAsTheControlTableSays) {
   GetClientRect(View->Window(), &Client);
   EXPECT_EQ(Client.right, 270);
   EXPECT_EQ(Client.bottom, 524);
-  EXPECT_EQ(SendMessageW(View->Handle(Control::Edit2), EM_GETLIMITTEXT, 0, 0), 255);
-  EXPECT_TRUE(GetWindowLongPtrW(View->Handle(Control::Edit3), GWL_STYLE) & ES_CENTER);
-  EXPECT_FALSE(IsWindowVisible(View->Handle(Control::Button2)));
-  EXPECT_FALSE(IsWindowVisible(View->Handle(Control::Button3)));
-  EXPECT_EQ(TextOf(Control::Button4), u"nanoCAD へ挿入");
+  EXPECT_EQ(SendMessageW(View->Handle(Control::BlockName), EM_GETLIMITTEXT, 0, 0), 255);
+  EXPECT_TRUE(GetWindowLongPtrW(View->Handle(Control::Scale), GWL_STYLE) & ES_CENTER);
+  EXPECT_FALSE(IsWindowVisible(View->Handle(Control::InsertIntoBricsCAD)));
+  EXPECT_FALSE(IsWindowVisible(View->Handle(Control::InsertAsDxf)));
+  EXPECT_EQ(TextOf(Control::InsertIntoNanoCAD), u"nanoCAD へ挿入");
 }
 
 // The window and the image box run their own procedures from their first message on (the
 // procedure of their class, bound to the view at WM_NCCREATE), not one swapped in after creation
 // that WM_NCCREATE and WM_CREATE never reach.
 TEST_F(Win32Window, TheWindowsProceduresAreTheirClassesFromTheStart) {
-  for (HWND Window : {View->Window(), View->Handle(Control::Image1)}) {
+  for (HWND Window : {View->Window(), View->Handle(Control::Preview)}) {
     const LONG_PTR Procedure = GetWindowLongPtrW(Window, GWLP_WNDPROC);
     EXPECT_EQ(static_cast<LONG_PTR>(GetClassLongPtrW(Window, GCLP_WNDPROC)), Procedure);
     EXPECT_NE(Procedure, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
@@ -201,7 +201,7 @@ TEST_F(Win32Window, TheMemosScrollBarStandsOut) {
   std::u16string Lines;
   for (int Line = 0; Line < 40; ++Line) Lines += u"LINE\r\n";
   View->SetMemoText(Lines);
-  const HWND Memo = View->Handle(Control::Memo1);
+  const HWND Memo = View->Handle(Control::Text);
   SendMessageW(Memo, EM_SETSEL, 0, 0);
   SendMessageW(Memo, EM_SCROLLCARET, 0, 0);
   Capture();
@@ -218,7 +218,7 @@ TEST_F(Win32Window, TheMemosScrollBarStandsOut) {
     EXPECT_GE(CaptionIn(Bar, Box).Contrast, 3.0) << "arrow at " << Box.top;
   // With nothing to scroll, its arrows are still seen, and the memo's frame goes round it.
   View->SetMemoText(u"LINE");
-  SetFocus(View->Handle(Control::Edit3));
+  SetFocus(View->Handle(Control::Scale));
   Capture();
   ASSERT_TRUE(GetScrollBarInfo(Memo, OBJID_VSCROLL, &Info));
   RECT Frame{};
@@ -239,7 +239,7 @@ TEST_F(Win32Window, TheMemosScrollBarStandsOut) {
 // system leaves nothing light.
 TEST_F(Win32Window, AListIsDarkInsideItsFrame) {
   const unsigned Border = DarkPalette().Border;
-  for (Control Id : {Control::ComboBox1, Control::ComboBox2}) {
+  for (Control Id : {Control::Version, Control::Level}) {
     const HWND List = View->Handle(Id);
     COMBOBOXINFO Parts{};
     Parts.cbSize = sizeof Parts;
@@ -261,9 +261,9 @@ TEST_F(Win32Window, AListIsDarkInsideItsFrame) {
 // The field with the focus shows it in its frame, in the accent colour; the others keep the
 // border colour.
 TEST_F(Win32Window, TheFieldWithTheFocusShowsItInItsFrame) {
-  const Control Fields[] = {Control::Memo1, Control::ComboBox1, Control::Edit3, Control::Edit2};
+  const Control Fields[] = {Control::Text, Control::Version, Control::Scale, Control::BlockName};
   for (Control Focused : Fields) {
-    SetFocus(Focused == Control::ComboBox1 ? GetWindow(View->Handle(Focused), GW_CHILD) : View->Handle(Focused));
+    SetFocus(Focused == Control::Version ? GetWindow(View->Handle(Focused), GW_CHILD) : View->Handle(Focused));
     Capture();
     for (Control Id : Fields) {
       RECT Box{};
@@ -278,8 +278,8 @@ TEST_F(Win32Window, TheFieldWithTheFocusShowsItInItsFrame) {
 
 // A one-line box's text stands in the middle of the box, not at its top.
 TEST_F(Win32Window, AOneLineBoxsTextStandsInTheMiddle) {
-  SetFocus(View->Handle(Control::Memo1));
-  for (const Control Id : {Control::Edit3, Control::Edit2}) {
+  SetFocus(View->Handle(Control::Text));
+  for (const Control Id : {Control::Scale, Control::BlockName}) {
     RECT Box{};
     GetWindowRect(View->Handle(Id), &Box);
     const Screen Shot = CaptureScreen(Box);
@@ -299,10 +299,10 @@ TEST_F(Win32Window, AOneLineBoxsTextStandsInTheMiddle) {
 // memo, the text boxes, the lists and the buttons, at the designed size and after the window
 // was enlarged (which must repaint every control it moved).
 TEST_F(Win32Window, EveryCaptionIsReadableOnItsDarkBackground) {
-  Type(View->Handle(Control::Memo1), u"DWG-42 REV-B");
-  const Control Captioned[] = {Control::Label1, Control::Memo1, Control::Label8, Control::Label6, Control::ComboBox1,
-                               Control::Label7, Control::ComboBox2, Control::Button1, Control::Label3, Control::Edit3,
-                               Control::Label2, Control::Edit2, Control::Label5, Control::Button4, Control::Label4};
+  Type(View->Handle(Control::Text), u"DWG-42 REV-B");
+  const Control Captioned[] = {Control::TextCaption, Control::Text, Control::Size, Control::VersionCaption, Control::Version,
+                               Control::LevelCaption, Control::Level, Control::ShowSymbol, Control::ScaleCaption, Control::Scale,
+                               Control::BlockNameCaption, Control::BlockName, Control::ProgressCount, Control::InsertIntoNanoCAD, Control::RedefineNotice};
   for (const SIZE Client : {SIZE{270, 524}, SIZE{420, 700}}) {
     testing::ResizeClientTo(View->Window(), Client.cx, Client.cy);
     const Screen Shot = Capture();
@@ -319,7 +319,7 @@ TEST_F(Win32Window, EveryCaptionIsReadableOnItsDarkBackground) {
 // After the window grew, the preview on the screen is the picture, module for module: no band
 // of an old background runs through it.
 TEST_F(Win32Window, TheMovedPreviewIsRepaintedWhole) {
-  Type(View->Handle(Control::Memo1), u"HELLO");
+  Type(View->Handle(Control::Text), u"HELLO");
   Capture();
   RECT Frame{};
   GetWindowRect(View->Window(), &Frame);
@@ -328,7 +328,7 @@ TEST_F(Win32Window, TheMovedPreviewIsRepaintedWhole) {
   const Screen Shot = Capture();
   ASSERT_NE(View->Picture(), nullptr);
   const TBitmap& Picture = *View->Picture();
-  const RECT Box = PlaceOf(Control::Image1);
+  const RECT Box = PlaceOf(Control::Preview);
   ASSERT_EQ(Box.top, 292 + 194);
   // The centre of every module's square on the screen: free of the rounding at module edges.
   const int Side = Box.right - Box.left;
@@ -357,8 +357,8 @@ TEST(Win32Dpi, TheClientAreaIsTheDesignScaled) {
   EXPECT_EQ(Client.right, ScaleToDpi(270, Dpi));
   EXPECT_EQ(Client.bottom, ScaleToDpi(524, Dpi));
   RECT Label{}, Button{};
-  GetWindowRect(View.Handle(Control::Label4), &Label);
-  GetWindowRect(View.Handle(Control::Button4), &Button);
+  GetWindowRect(View.Handle(Control::RedefineNotice), &Label);
+  GetWindowRect(View.Handle(Control::InsertIntoNanoCAD), &Button);
   EXPECT_GE(Label.top - Button.bottom, ScaleToDpi(268 - 257, Dpi) - 1);
   // The title bar's icon as large as the dpi makes the title bar's letters.
   ICONINFO Icon{};
@@ -442,7 +442,7 @@ TEST_F(Win32Window, APasteIntoAOneLineBoxKeepsItsFirstLine) {
   GlobalUnlock(Memory);
   SetClipboardData(CF_UNICODETEXT, Memory);
   CloseClipboard();
-  for (Control Box : {Control::Edit3, Control::Edit2}) {
+  for (Control Box : {Control::Scale, Control::BlockName}) {
     SendMessageW(View->Handle(Box), EM_SETSEL, 0, -1);
     SendMessageW(View->Handle(Box), WM_PASTE, 0, 0);
     EXPECT_EQ(TextOf(Box), u"2.0");

@@ -35,13 +35,13 @@ class WindowOnDisk : public ::testing::Test {
 protected:
   testing::TempFolder Folder;
   MemoryFormView View;
-  std::unique_ptr<TForm77> Form;
+  std::unique_ptr<MainWindow> Form;
 
   void Start(cad::CadEnvironment& Cad) {
     Folder.Write("orvane.ini", "[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n");
     Folder.Write("QRCodeTextTemp.txt", "A");
-    Form = std::make_unique<TForm77>(View, Folder / "orvane", Cad);
-    Form->FormCreate();
+    Form = std::make_unique<MainWindow>(View, Folder / "orvane", Cad);
+    Form->StartUp();
   }
   void TearDown() override {
     Form.reset();
@@ -60,7 +60,7 @@ TEST_F(CodePage932, MemoAndBlockFileAreShiftJis) {
   std::filesystem::remove(Folder / "QRCodeTextTemp.txt");
 
   View.TypeIntoMemo(u"図面");
-  View.Click(Control::Button4);
+  View.Click(Control::InsertIntoNanoCAD);
   // The block name in the file, in Shift_JIS, and nanoCAD reading it back in the same code page.
   EXPECT_NE(Folder.Read("makeQRCode.lsp").find("(cons 2 \"QR_\x90\x7D\x96\xCA\")"), std::string::npos);
   EXPECT_TRUE(NanoCAD->LoadErrors.empty());
@@ -71,11 +71,11 @@ TEST_F(CodePage932, MemoAndBlockFileAreShiftJis) {
   // A memo text file without a mark is Shift_JIS both ways.
   Folder.Write("QRCodeTextTemp.txt", "\x90\x7D\x96\xCA\r\nA");
   MemoryFormView Fresh;
-  TForm77 Window(Fresh, Folder / "orvane", Cad.Environment);
-  Window.FormCreate();
+  MainWindow Window(Fresh, Folder / "orvane", Cad.Environment);
+  Window.StartUp();
   EXPECT_EQ(Fresh.MemoText(), u"図面\r\nA");
   Fresh.TypeIntoMemo(u"改訂B");
-  Window.FormDestroy();
+  Window.ShutDown();
   EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "\x89\xFC\x92\xF9" "B");
 }
 
@@ -87,10 +87,10 @@ TEST_F(CodePage1252, JapaneseMemoTextGoesToUtf8AndNothingIsLost) {
   Start(Cad.Environment);
   std::filesystem::remove(Folder / "QRCodeTextTemp.txt");
   MemoryFormView Fresh;
-  TForm77 Window(Fresh, Folder / "orvane", Cad.Environment);
-  Window.FormCreate();
+  MainWindow Window(Fresh, Folder / "orvane", Cad.Environment);
+  Window.StartUp();
   Fresh.TypeIntoMemo(u"図面 Café");
-  Window.FormDestroy();
+  Window.ShutDown();
   EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "\xEF\xBB\xBF\xE5\x9B\xB3\xE9\x9D\xA2 Caf\xC3\xA9");
 
   // Text the code page holds stays in it.
@@ -339,10 +339,10 @@ protected:
     Library->Release();
     return Result;
   }
-  // Inserts the memo text into BricsCAD with Button2.
+  // Inserts the memo text into BricsCAD with the (hidden) BricsCAD button.
   void InsertIntoBricsCAD(const std::u16string& Text) {
     View.TypeIntoMemo(Text);
-    Form->OnEvent(Control::Button2, FormEvent::Clicked);
+    Form->OnEvent(Control::InsertIntoBricsCAD, FormEvent::Clicked);
   }
 };
 
@@ -351,8 +351,8 @@ TEST_F(Automation, NanoCADInAProcessOfItsOwn) {
   ServedCad NanoCAD("nanocad");
   Start(Cad);
   View.TypeIntoMemo(u"HELLO CAD");
-  View.TypeIntoEdit(Control::Edit3, u"2.5");
-  View.Click(Control::Button4);
+  View.TypeIntoEdit(Control::Scale, u"2.5");
+  View.Click(Control::InsertIntoNanoCAD);
 
   EXPECT_TRUE(View.Errors().empty());
   const std::u16string Load = u"LSP\rL\r" + (Folder / "makeQRCode.lsp").u16string() + u"\r";
@@ -392,7 +392,7 @@ TEST_F(Automation, BricsCADInAProcessOfItsOwn) {
   RegisterBricsCAD();
   ServedCad BricsCAD("bricscad");
   Start(Cad);
-  View.TypeIntoEdit(Control::Edit3, u"2.5");
+  View.TypeIntoEdit(Control::Scale, u"2.5");
   InsertIntoBricsCAD(u"HELLO");
 
   EXPECT_TRUE(View.Errors().empty()) << platform::TextToUtf8(View.Errors().empty() ? u"" : View.Errors()[0]);
@@ -468,8 +468,8 @@ TEST_F(Automation, BricsCADHatchThroughItsObjectModel) {
   Start(Cad);
   Form.reset();
   Folder.Write("orvane.ini", "[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\nGeometry=hatch\r\n");
-  Form = std::make_unique<TForm77>(View, Folder / "orvane", Cad);
-  Form->FormCreate();
+  Form = std::make_unique<MainWindow>(View, Folder / "orvane", Cad);
+  Form->StartUp();
   InsertIntoBricsCAD(u"HELLO");
 
   ASSERT_TRUE(View.Errors().empty()) << platform::TextToUtf8(View.Errors()[0]);
@@ -519,7 +519,7 @@ TEST_F(Automation, ABusyCadIsWaitedFor) {
   Start(Cad);
   View.TypeIntoMemo(u"HELLO");
   BricsCAD.RejectNextCalls(5);
-  Form->OnEvent(Control::Button2, FormEvent::Clicked);
+  Form->OnEvent(Control::InsertIntoBricsCAD, FormEvent::Clicked);
   EXPECT_EQ(BricsCAD.RejectedCalls(), 5);
   EXPECT_TRUE(View.Errors().empty());
   EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
@@ -609,13 +609,13 @@ TEST_F(Automation, UnregisteredClassesConnectNothingOrShowTheSystemsText) {
     std::shared_ptr<cad::NanoCADApplication> App;
     EXPECT_FALSE(cad::ConnectNanoCAD(Cad, App, true));
     Start(Cad);
-    View.Click(Control::Button4);
+    View.Click(Control::InsertIntoNanoCAD);
     EXPECT_TRUE(std::filesystem::exists(Folder / "makeQRCode.lsp"));
     EXPECT_TRUE(View.Errors().empty());
   }
   // BricsCAD's ProgID not registered: the error box shows the system's text.
   EXPECT_THROW(cad::IsBricsCADActive(Cad.Host), cad::EAutomationError);
-  Form->OnEvent(Control::Button2, FormEvent::Clicked);
+  Form->OnEvent(Control::InsertIntoBricsCAD, FormEvent::Clicked);
   ASSERT_EQ(View.Errors().size(), 1u);
   const std::u16string System = SystemText(CO_E_CLASSSTRING);
   if (!System.empty())
