@@ -73,7 +73,8 @@ void Check(std::string_view Bytes, Separator Choice) {
   const Separator Same = Read.Separator == u',' ? Separator::Comma : Separator::Tab;
   const std::u16string Text = Written(Read);
   if (!SameCells(Read, ReadTable(EncodeText(Text, TextEncoding::Utf8), Same))) Fault("UTF-8 written back differs");
-  if (!SameCells(Read, ReadTable(EncodeText(Text, TextEncoding::Utf16LE), Same))) Fault("UTF-16LE written back differs");
+  if (!SameCells(Read, ReadTable(EncodeText(Text, TextEncoding::Utf16LE), Same)))
+    Fault("UTF-16LE written back differs");
 
   const std::size_t Column = Bytes.empty() ? 1 : static_cast<unsigned char>(Bytes[0]) % 4 + 1;
   const TextTable Texts = ChooseColumns(Read, {.TextColumn = Column, .NameColumn = Column / 2, .Header = Column > 2});

@@ -188,7 +188,9 @@ std::u16string CellOf(const TableRow& Row, std::size_t Column) {
 }  // namespace
 
 ETableError::ETableError(std::size_t Line, std::string Reason, std::string ReasonJapanese)
-    : std::runtime_error("line " + std::to_string(Line) + ": " + Reason), FLine(Line), FMessage(what()),
+    : std::runtime_error("line " + std::to_string(Line) + ": " + Reason),
+      FLine(Line),
+      FMessage(what()),
       FMessageJapanese(std::to_string(Line) + " 行目: " + ReasonJapanese) {}
 
 std::string_view EncodingName(TableEncoding Encoding) {
@@ -216,7 +218,8 @@ std::string_view EncodingNameJapanese(TableEncoding Encoding) {
 Table ReadTable(std::string_view Bytes, Separator Choice) {
   DecodedTable Decoded = Decode(Bytes);
   const std::u16string_view Text(Decoded.Text);
-  if (const std::size_t Nul = Text.find(u'\0'); Nul != std::u16string_view::npos) Refuse(LineAt(Text, Nul), NulCharacter);
+  if (const std::size_t Nul = Text.find(u'\0'); Nul != std::u16string_view::npos)
+    Refuse(LineAt(Text, Nul), NulCharacter);
   Table Result;
   Result.Encoding = Decoded.Encoding;
   switch (Choice) {
@@ -235,9 +238,9 @@ TextTable ChooseColumns(const Table& Rows, const ColumnChoice& Choice) {
   if (Choice.TextColumn == 0) throw std::invalid_argument("the text column is counted from 1");
   const std::size_t First = Choice.Header && !Rows.Rows.empty() ? 1 : 0;
   TextTable Result;
-  Result.LabelColumn = Choice.LabelColumn.value_or(
-      std::any_of(Rows.Rows.begin(), Rows.Rows.end(), [](const TableRow& Row) { return Row.Cells.size() >= 2; }) ? 2
-                                                                                                                : 0);
+  const bool HasSecondColumn =
+      std::any_of(Rows.Rows.begin(), Rows.Rows.end(), [](const TableRow& Row) { return Row.Cells.size() >= 2; });
+  Result.LabelColumn = Choice.LabelColumn.value_or(HasSecondColumn ? 2 : 0);
   Result.Rows.reserve(Rows.Rows.size() - First);
   for (std::size_t I = First; I < Rows.Rows.size(); ++I) {
     const TableRow& Row = Rows.Rows[I];

@@ -13,14 +13,14 @@ TEST(CodePage932, DecodesAsWindowsDoes) {
     std::u16string Text;
   };
   const Case Cases[] = {
-      {"\x5C\x7E", u"\\~"},                              // ASCII, not yen sign and overline
-      {"\x95\x5C\x8E\xA6\x83\x5C", u"表示ソ"},           // a second byte that is a backslash in ASCII
-      {"\x83\x7C\x83\x93\x83\x76", u"ポンプ"},           // ... or a vertical bar
+      {"\x5C\x7E", u"\\~"},                     // ASCII, not yen sign and overline
+      {"\x95\x5C\x8E\xA6\x83\x5C", u"表示ソ"},  // a second byte that is a backslash in ASCII
+      {"\x83\x7C\x83\x93\x83\x76", u"ポンプ"},  // ... or a vertical bar
       {"\x81\x5F\x81\x60\x81\x61\x81\x7C", u"\uFF3C\uFF5E\u2225\uFF0D"},
       {"\x81\x91\x81\x92\x81\xCA", u"\uFFE0\uFFE1\uFFE2"},
       {"\x87\x40\xED\x40\xFA\x40", u"\u2460\u7E8A\u2170"},  // the NEC and IBM rows
-      {"\xA1\xDF", u"\uFF61\uFF9F"},                     // half-width katakana
-      {"\xF0\x40\xF9\xFC", u"\uE000\uE757"},             // the user-defined rows
+      {"\xA1\xDF", u"\uFF61\uFF9F"},                        // half-width katakana
+      {"\xF0\x40\xF9\xFC", u"\uE000\uE757"},                // the user-defined rows
       {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
       {"", u""},
   };
@@ -33,9 +33,22 @@ TEST(CodePage932, RefusesBytesThatAreNoCharacterAndSaysWhere) {
     std::size_t InvalidOffset;
   };
   const Case Cases[] = {
-      {"ab\x80", 2}, {"\xA0", 0}, {"a\xFD", 1}, {"\xFE", 0}, {"\xFF", 0},  // no character starts so
-      {"a\x81", 1}, {"\x81\x20", 0}, {"\x8B\x40\x81\x7F", 2},              // the second byte missing or wrong
-      {"xx\x85\x40", 2}, {"\x88\x9E", 0}, {"\xEB\x40", 0}, {"\x81\xAD", 0}, {"\xFC\x4C", 0},  // undefined pairs
+      // No character starts with the byte.
+      {"ab\x80", 2},
+      {"\xA0", 0},
+      {"a\xFD", 1},
+      {"\xFE", 0},
+      {"\xFF", 0},
+      // The second byte missing or out of its range.
+      {"a\x81", 1},
+      {"\x81\x20", 0},
+      {"\x8B\x40\x81\x7F", 2},
+      // Pairs the code page leaves undefined.
+      {"xx\x85\x40", 2},
+      {"\x88\x9E", 0},
+      {"\xEB\x40", 0},
+      {"\x81\xAD", 0},
+      {"\xFC\x4C", 0},
   };
   for (const Case& C : Cases) {
     std::size_t InvalidOffset = 99;

@@ -30,19 +30,41 @@ TEST(TableFile, ReadsEachKindOfFileThatSpreadsheetsSave) {
     std::vector<Row> Rows;
   };
   const Case Cases[] = {
-      {"Excel CSV, code page 932", Cp932Header + Cp932Row, TableEncoding::CodePage932, u',',
+      {"Excel CSV, code page 932",
+       Cp932Header + Cp932Row,
+       TableEncoding::CodePage932,
+       u',',
        {{1, {u"機器番号", u"ラベル"}}, {2, {u"P-1", u"ポンプ"}}}},
-      {"Excel CSV, code page 932, second bytes 5C", "\x95\x5C\x8E\xA6,\x83\x5C\r\n", TableEncoding::CodePage932, u',',
+      {"Excel CSV, code page 932, second bytes 5C",
+       "\x95\x5C\x8E\xA6,\x83\x5C\r\n",
+       TableEncoding::CodePage932,
+       u',',
        {{1, {u"表示", u"ソ"}}}},
-      {"Excel CSV UTF-8", "\xEF\xBB\xBF機器番号,ラベル\r\nP-1,\"ポンプ, 1号\"\r\n", TableEncoding::Utf8WithMark, u',',
+      {"Excel CSV UTF-8",
+       "\xEF\xBB\xBF機器番号,ラベル\r\nP-1,\"ポンプ, 1号\"\r\n",
+       TableEncoding::Utf8WithMark,
+       u',',
        {{1, {u"機器番号", u"ラベル"}}, {2, {u"P-1", u"ポンプ, 1号"}}}},
-      {"Excel Unicode text", EncodeText(u"機器番号\tラベル\r\nP-1,2\t\"a\r\nb\"\r\n\"x\ty\"\tz\r\n", TextEncoding::Utf16LE),
-       TableEncoding::Utf16LE, u'\t', {{1, {u"機器番号", u"ラベル"}}, {2, {u"P-1,2", u"a\r\nb"}}, {4, {u"x\ty", u"z"}}}},
-      {"UTF-16BE with its mark", EncodeText(u"a\tb\U0001F600", TextEncoding::Utf16BE), TableEncoding::Utf16BE, u'\t',
+      {"Excel Unicode text",
+       EncodeText(u"機器番号\tラベル\r\nP-1,2\t\"a\r\nb\"\r\n\"x\ty\"\tz\r\n", TextEncoding::Utf16LE),
+       TableEncoding::Utf16LE,
+       u'\t',
+       {{1, {u"機器番号", u"ラベル"}}, {2, {u"P-1,2", u"a\r\nb"}}, {4, {u"x\ty", u"z"}}}},
+      {"UTF-16BE with its mark",
+       EncodeText(u"a\tb\U0001F600", TextEncoding::Utf16BE),
+       TableEncoding::Utf16BE,
+       u'\t',
        {{1, {u"a", u"b\U0001F600"}}}},
-      {"LibreOffice UTF-8", "機器番号,ラベル\nP-1,ポンプ\n", TableEncoding::Utf8, u',',
+      {"LibreOffice UTF-8",
+       "機器番号,ラベル\nP-1,ポンプ\n",
+       TableEncoding::Utf8,
+       u',',
        {{1, {u"機器番号", u"ラベル"}}, {2, {u"P-1", u"ポンプ"}}}},
-      {"LibreOffice tab-separated", "a\tb\nc\t\"d\"\n", TableEncoding::Utf8, u'\t', {{1, {u"a", u"b"}}, {2, {u"c", u"d"}}}},
+      {"LibreOffice tab-separated",
+       "a\tb\nc\t\"d\"\n",
+       TableEncoding::Utf8,
+       u'\t',
+       {{1, {u"a", u"b"}}, {2, {u"c", u"d"}}}},
       {"an empty file", "", TableEncoding::Utf8, u',', {}},
       {"a mark alone", "\xEF\xBB\xBF", TableEncoding::Utf8WithMark, u',', {}},
   };
@@ -61,13 +83,15 @@ TEST(TableFile, ReadsCellsAndRecordsAsExcelWritesThem) {
     std::vector<Row> Rows;
   };
   const Case Cases[] = {
-      {"quoted commas and doubled quotes", "\"a,b\",\"say \"\"hi\"\"\",\"\"\"\"\r\n",
+      {"quoted commas and doubled quotes",
+       "\"a,b\",\"say \"\"hi\"\"\",\"\"\"\"\r\n",
        {{1, {u"a,b", u"say \"hi\"", u"\""}}}},
       {"a CR LF inside a cell stays CR LF", "\"x\r\ny\",z\r\nnext\r\n", {{1, {u"x\r\ny", u"z"}}, {3, {u"next"}}}},
       {"a lone LF or CR inside a cell stays", "\"x\ny\rz\"\r\nnext", {{1, {u"x\ny\rz"}}, {4, {u"next"}}}},
       {"records end at CR LF, LF or CR", "a\r\nb\nc\rd", {{1, {u"a"}}, {2, {u"b"}}, {3, {u"c"}}, {4, {u"d"}}}},
       {"the last record needs no line break", "a,b", {{1, {u"a", u"b"}}}},
-      {"rows whose cells are all empty are skipped", "a\r\n\r\n,,\r\n\"\"\r\n\"\",\r\nb\r\n",
+      {"rows whose cells are all empty are skipped",
+       "a\r\n\r\n,,\r\n\"\"\r\n\"\",\r\nb\r\n",
        {{1, {u"a"}}, {6, {u"b"}}}},
       {"a cell of spaces is not empty", " \r\n", {{1, {u" "}}}},
       {"empty cells keep their places", ",b,\r\n", {{1, {u"", u"b", u""}}}},
@@ -152,14 +176,18 @@ TEST(TableFile, ReadsUpToWhatASpreadsheetHolds) {
 
 TEST(TableFile, EachEncodingHasANameForTheWindow) {
   EXPECT_EQ(EncodingName(ReadTable(Cp932Header).Encoding), "Shift_JIS (CP932)");
-  EXPECT_EQ(EncodingName(ReadTable("\xEF\xBB\xBF" "a").Encoding), "UTF-8 (BOM)");
+  EXPECT_EQ(EncodingName(ReadTable("\xEF\xBB\xBF"
+                                   "a")
+                             .Encoding),
+            "UTF-8 (BOM)");
   EXPECT_EQ(EncodingNameJapanese(TableEncoding::Utf8WithMark), "UTF-8 (BOM 付き)");
   EXPECT_EQ(EncodingName(ReadTable(EncodeText(u"a", TextEncoding::Utf16LE)).Encoding), "UTF-16LE (BOM)");
 }
 
 // The fixture of the column choices: a header, a full row, a short one and one without a text.
 Table Equipment() {
-  return {TableEncoding::Utf8, u',',
+  return {TableEncoding::Utf8,
+          u',',
           {{1, {u"機器番号", u"ラベル", u"名前"}}, {2, {u"P-1", u"ポンプ", u"PMP1"}}, {4, {u"P-2"}}, {5, {u"", u"x"}}}};
 }
 
@@ -173,16 +201,15 @@ std::vector<std::tuple<std::size_t, std::u16string, std::u16string, std::optiona
 TEST(TableFile, ColumnsGiveEachRowItsTextLabelAndName) {
   const TextTable Defaults = ChooseColumns(Equipment(), {.Header = true});
   EXPECT_EQ(Defaults.LabelColumn, 2u);
-  EXPECT_EQ(Chosen(Defaults), (decltype(Chosen(Defaults)){{2, u"P-1", u"ポンプ", std::nullopt},
-                                                          {4, u"P-2", u"", std::nullopt},
-                                                          {5, u"", u"x", std::nullopt}}));
+  EXPECT_EQ(Chosen(Defaults),
+            (decltype(Chosen(Defaults)){
+                {2, u"P-1", u"ポンプ", std::nullopt}, {4, u"P-2", u"", std::nullopt}, {5, u"", u"x", std::nullopt}}));
 
   const TextTable Picked = ChooseColumns(Equipment(), {.TextColumn = 3, .LabelColumn = 0, .NameColumn = 1});
   EXPECT_EQ(Picked.LabelColumn, 0u);
-  EXPECT_EQ(Chosen(Picked), (decltype(Chosen(Picked)){{1, u"名前", u"", u"機器番号"},
-                                                      {2, u"PMP1", u"", u"P-1"},
-                                                      {4, u"", u"", u"P-2"},
-                                                      {5, u"", u"", u""}}));
+  EXPECT_EQ(Chosen(Picked),
+            (decltype(Chosen(Picked)){
+                {1, u"名前", u"", u"機器番号"}, {2, u"PMP1", u"", u"P-1"}, {4, u"", u"", u"P-2"}, {5, u"", u"", u""}}));
 }
 
 TEST(TableFile, ALabelColumnIsUsedByDefaultOnlyWhenTheTableHasOne) {
