@@ -211,10 +211,8 @@ void MainWindow::ShowPreview(bool ShowVersionInList) {
   // What the last preview found for this text still holds: a text of megabytes is measured and
   // named once, not again at every pick of a version.
   const bool Previewed = !TextChanged && FSeenTextPreviewed;
-  if (Previewed && !FShown.Symbol && FShownLevel == FLevel && FShownEncoding == FEncoding) {
-    QRForcedVersion = 0;  // as the measuring leaves it
-  } else {
-    FShown = EncodePreviewedSymbol(Text, FLevel, FUserVersion, FEncoding);
+  if (!Previewed || FShown.Symbol || FShownLevel != FLevel || FShownEncoding != FEncoding) {
+    FShown = EncodeSymbol(Text, FLevel, FEncoding, VersionChoice::AtLeast(FUserVersion));
     FShownLevel = FLevel;
     FShownEncoding = FEncoding;
   }
@@ -260,7 +258,7 @@ void MainWindow::OnEvent(Control Sender, FormEvent Event) {
 }
 
 std::u16string MainWindow::SizeText(int VersionIndex) {
-  const std::u16string Side = platform::IntegerText(4 * (VersionIndex + 1) + 17 + 8);
+  const std::u16string Side = platform::IntegerText(SymbolSide(VersionIndex + 1) + 2 * QuietZoneModules);
   return Side + u" * " + Side;
 }
 

@@ -16,7 +16,7 @@
 #include "form_view.h"
 #include "insertion_outcome.h"
 #include "memo_text_file.h"
-#include "previewed_symbol.h"
+#include "qrcode/symbol_encoding.h"
 #include "qrcode/version.h"
 
 namespace orvane {
@@ -123,7 +123,7 @@ private:
   int FUserVersion = 4;
   TErrorCorrectionOrdinal FLevel = ecoM;
   // The symbol the preview shows now, and the level and encoding it was computed at.
-  PreviewedSymbol FShown;
+  EncodedSymbol FShown;
   TErrorCorrectionOrdinal FShownLevel = ecoM;
   int FShownEncoding = 0;
   // Whether the user changed the memo's text: only then is a memo text file that was read

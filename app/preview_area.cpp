@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "overflow_message.h"
 #include "platform/number_format.h"
 
 namespace orvane {
@@ -15,7 +16,7 @@ TBitmap SymbolBitmap(const TQRCodeGenerator& Symbol) {
   return Bitmap;
 }
 
-void ShowSymbolPreview(FormView& View, PreviewedSymbol& Shown, TErrorCorrectionOrdinal Level, int UserVersion,
+void ShowSymbolPreview(FormView& View, EncodedSymbol& Shown, TErrorCorrectionOrdinal Level, int UserVersion,
                        bool ShowVersionInList) {
   if (ShowVersionInList) View.SetSelectedIndex(Control::Version, (Shown.Symbol ? Shown.Version : UserVersion) - 1);
 

@@ -17,23 +17,16 @@
 #include "cad/block_geometry.h"
 #include "cad/dark_outline.h"
 #include "cad/dxf_file.h"
-#include "qrcode/errors.h"
+#include "qrcode/encoder.h"
 #include "qrcode/qr_code_generator.h"
+#include "qrcode/symbol_encoding.h"
 
 namespace {
 
 using namespace orvane;
 
 bool Fits(const std::u16string& Text, int Version) {
-  QRForcedVersion = Version;
-  TQRCodeGenerator Symbol;
-  try {
-    Symbol.SetData(Text);
-    Symbol.SetErrorCorrectionOrdinal(ecoM);
-  } catch (const EQRMatrixTooLarge&) {
-    return false;
-  }
-  return true;
+  return EncodeSymbol(Text, ecoM, EncodingAuto, VersionChoice::Exactly(Version)).Symbol != nullptr;
 }
 
 // The longest lower-case text that fits the version at M, so the data region is all data.
@@ -56,10 +49,11 @@ constexpr const char* GeometryNames[] = {"modules", "merged", "hatch"};
 // Symbol becomes the version full of text at M.
 void FillSymbol(TQRCodeGenerator& Symbol, int Version) {
   const std::u16string Text = FullText(Version);
-  QRForcedVersion = Version;
+  Symbol.BeginUpdate();
+  Symbol.SetForcedVersion(Version);
   Symbol.SetData(Text);
   Symbol.SetErrorCorrectionOrdinal(ecoM);
-  QRForcedVersion = 0;
+  Symbol.EndUpdate(true);
 }
 
 // What the block holds, the background SOLID included: its entities, the HATCH's loops and the

@@ -77,10 +77,10 @@ const std::vector<Case>& Cases() {
 
 // One encoding; returns the number of dark modules (0 when the text does not fit).
 int EncodeOrvane(const Case& C, int ForcedVersion) {
-  QRForcedVersion = ForcedVersion;
   TQRCodeGenerator Generator;
   try {
     Generator.BeginUpdate();
+    Generator.SetForcedVersion(ForcedVersion);
     Generator.SetData(C.Text);
     Generator.SetErrorCorrectionOrdinal(C.Level);
     Generator.EndUpdate(true);
@@ -134,7 +134,6 @@ void Run(benchmark::State& State, const Case* C) {
     }
     benchmark::DoNotOptimize(Dark);
   }
-  QRForcedVersion = 0;
 }
 
 // Prints the console lines as usual and keeps each run's time for the ratio table.

@@ -66,11 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const int QuietZone = In.Take<std::int8_t>() * 2;
   const std::u16string Text = In.Rest();
 
-  QRForcedVersion = Forced;
   TQRCodeGenerator G;
   bool Failed = false;
   try {
     G.BeginUpdate();
+    G.SetForcedVersion(Forced);
     G.SetData(Text);
     G.SetErrorCorrectionOrdinal(Level);
     G.SetEncoding(Encoding);
@@ -82,7 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (Encoding >= 0) Fault("index error for an encoding value of 0 or more");
     Failed = true;
   }
-  QRForcedVersion = 0;
 
   if (Failed) {
     if (G.Rows() != 0 || !G.FilteredData().empty()) Fault("a failed first encoding left a symbol");
@@ -93,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (G.QuietZone() != Quiet || G.Columns() != G.Rows()) Fault("quiet zone or shape");
   if (Side < 21 || Side > 177 || (Side - 17) % 4 != 0) Fault("the side is no version's");
   if (Forced > 0 && Side != 17 + 4 * Forced) Fault("not the forced version");
+  if (G.Version() != (Side - 17) / 4) Fault("the version is not the side's");
   if (!HasFinderPatterns(G, Side)) Fault("finder patterns");
   if (G.FilteredData().size() > Text.size()) Fault("the filtered text is longer than the text");
   if (Encoding == 0 && G.FilteredData() != Text) Fault("automatic encoding dropped characters");

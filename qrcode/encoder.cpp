@@ -95,13 +95,13 @@ void TEncoder::FinishSymbol(TBitArray& HeaderAndDataBits, TMode Mode, int Versio
 int TEncoder::ChooseVersionFor(long long HeaderAndDataBits, TMode Mode, const TErrorCorrectionLevel& ECLevel) {
   // The count's width depends on the version, so the version is chosen with the width of
   // version 1 (or the forced one) first, then again with the width of that first choice.
-  const int Provisional = version_table::EffectiveVersionNumber(1);
-  if (Provisional < MinVersion || Provisional > MaxVersion) throw EQRMatrixTooLarge();
+  const int Provisional = FForcedVersion > AnyVersion ? FForcedVersion : MinVersion;
+  if (Provisional > MaxVersion) throw EQRMatrixTooLarge();
   const int FirstChoice = version_table::ChooseVersionNumber(
-      CharacterCountBits(Mode, Provisional) + HeaderAndDataBits, ECLevel.Ordinal());
+      CharacterCountBits(Mode, Provisional) + HeaderAndDataBits, ECLevel.Ordinal(), FForcedVersion);
   if (FirstChoice == 0) throw EQRMatrixTooLarge();
   const int FinalChoice = version_table::ChooseVersionNumber(
-      CharacterCountBits(Mode, FirstChoice) + HeaderAndDataBits, ECLevel.Ordinal());
+      CharacterCountBits(Mode, FirstChoice) + HeaderAndDataBits, ECLevel.Ordinal(), FForcedVersion);
   if (FinalChoice == 0) throw EQRMatrixTooLarge();
   return FinalChoice;
 }
@@ -137,7 +137,8 @@ std::u16string TEncoder::EncodeSegmented(const std::u16string& Content, const TE
   // smallest version. With a forced version only its own group can.
   for (int Group = 0; Group < 3; ++Group) {
     const std::vector<TSegment> Segments = BestSegments(Content, Group);
-    const int VersionNumber = version_table::ChooseVersionNumber(SegmentBitCount(Content, Segments, Group), ECLevel.Ordinal());
+    const int VersionNumber =
+        version_table::ChooseVersionNumber(SegmentBitCount(Content, Segments, Group), ECLevel.Ordinal(), FForcedVersion);
     if (VersionNumber == 0 || VersionGroup(VersionNumber) != Group) continue;
     TBitArray Bits;
     AppendSegments(Content, Segments, VersionNumber, Bits);

@@ -33,11 +33,15 @@ public:
 
   // Encodes Content into QRCode (which receives its own copy of ECLevel) and returns the
   // characters actually encoded. Raises EQRMatrixTooLarge when the text does not fit the
-  // version in force; QRCode is then left untouched.
+  // forced version, or any version when none is forced; QRCode is then left untouched.
   std::u16string Encode(const std::u16string& Content, int EncodeOptions, const TErrorCorrectionLevel& ECLevel,
                         TQRCode& QRCode);
   // True once an internal consistency check failed.
   bool EncoderError() const { return FEncoderError; }
+  // The version every symbol of this encoder takes; AnyVersion (0 or below) lets the text
+  // choose the smallest that holds it, a number above 40 holds nothing.
+  int ForcedVersion() const { return FForcedVersion; }
+  void SetForcedVersion(int Value) { FForcedVersion = Value; }
 
   // The mode for the text; with EncodeOptions 0 it may change EncodeOptions to 3 or 4.
   virtual TMode SelectMode(const std::u16string& Content, int& EncodeOptions);
@@ -86,6 +90,7 @@ private:
                     TQRCode& QRCode);
 
   bool FEncoderError = false;
+  int FForcedVersion = AnyVersion;
 };
 
 }  // namespace orvane

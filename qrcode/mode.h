@@ -50,6 +50,16 @@ constexpr long long DataBitCount(TMode Mode, long long Count) {
   }
 }
 
+// The largest count of characters of the mode whose data bits (DataBitCount) fit in Bits.
+constexpr long long CharactersInBits(TMode Mode, long long Bits) {
+  switch (Mode) {
+    case qmNumeric: return Bits / 10 * 3 + (Bits % 10 >= 7 ? 2 : Bits % 10 >= 4 ? 1 : 0);
+    case qmAlphanumeric: return Bits / 11 * 2 + (Bits % 11 >= 6 ? 1 : 0);
+    case qmKanji: return Bits / 13;
+    default: return Bits / 8;
+  }
+}
+
 inline int CharacterCountBits(TMode Mode, const TVersion& Version) {
   return CharacterCountBits(Mode, Version.VersionNumber());
 }

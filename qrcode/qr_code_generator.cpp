@@ -38,6 +38,12 @@ void TQRCodeGenerator::SetErrorCorrectionOrdinal(TErrorCorrectionOrdinal Value) 
   Update();
 }
 
+void TQRCodeGenerator::SetForcedVersion(int Value) {
+  if (Value == FForcedVersion) return;
+  FForcedVersion = Value;
+  Update();
+}
+
 void TQRCodeGenerator::SetQuietZone(int Value) {
   if (Value == FQuietZone || Value < 0 || Value > 100) return;
   FQuietZone = Value;
@@ -83,12 +89,14 @@ void TQRCodeGenerator::Update() {
   TErrorCorrectionLevel Level;
   Level.SetOrdinal(FErrorCorrectionOrdinal);
   const std::unique_ptr<TEncoder> Encoder = MakeEncoder();
+  Encoder->SetForcedVersion(FForcedVersion);
   TQRCode QRCode;
   FFilteredData.clear();
   FFilteredData = Encoder->Encode(FData, FEncoding, Level, QRCode);
 
   if (const TByteMatrix* Matrix = QRCode.Matrix()) {
     const int Side = Matrix->Height();
+    FVersion = QRCode.Version();
     FElementsSide = Side;
     FElements.assign(static_cast<std::size_t>(Side) * Side, 0);
     const T2DByteArray& Cells = Matrix->GetArray();

@@ -21,7 +21,7 @@ class TQRCodeGenerator {
 public:
   using TNotifyEvent = std::function<void(TQRCodeGenerator* Sender)>;
 
-  // Empty text, encoding 0, quiet zone 4, level L, no modules; nothing is encoded yet.
+  // Empty text, encoding 0, quiet zone 4, level L, any version, no modules; nothing is encoded yet.
   TQRCodeGenerator() = default;
   TQRCodeGenerator(const TQRCodeGenerator&) = delete;
   TQRCodeGenerator& operator=(const TQRCodeGenerator&) = delete;
@@ -40,6 +40,12 @@ public:
   void SetErrorCorrectionOrdinal(TErrorCorrectionOrdinal Value);
   // The text as the encoder encoded it; empty after a failed encoding.
   const std::u16string& FilteredData() const { return FFilteredData; }
+  int ForcedVersion() const { return FForcedVersion; }
+  // Stores the version every symbol must take (AnyVersion: the smallest that holds the text)
+  // and encodes when it differs. A number above 40 makes the encoding fail.
+  void SetForcedVersion(int Value);
+  // The version of the modules shown; 0 before the first successful encoding.
+  int Version() const { return FVersion; }
   int QuietZone() const { return FQuietZone; }
   // Stores the width and encodes when it differs and lies in 0..100; other values are ignored.
   void SetQuietZone(int Value);
@@ -86,7 +92,9 @@ private:
   int FRows = 0;
   int FColumns = 0;
   int FEncoding = 0;
-  int FQuietZone = 4;
+  int FQuietZone = QuietZoneModules;
+  int FForcedVersion = AnyVersion;
+  int FVersion = 0;
   // The modules without the quiet zone, FElementsSide x FElementsSide, row by row:
   // FElements[Y * FElementsSide + X] is 1 for a dark module at column X, row Y.
   std::vector<std::uint8_t> FElements;

@@ -8,6 +8,8 @@ constexpr int MinVersion = 1;
 constexpr int MaxVersion = 40;
 constexpr int SymbolSide(int Version) { return 17 + 4 * Version; }
 constexpr int MaxSymbolSide = SymbolSide(MaxVersion);
+// The light margin the standard asks for round a symbol, in modules on each side.
+constexpr int QuietZoneModules = 4;
 
 // No symbol holds more characters than version 40 at level L holds digits: its 2,956 data
 // codewords less the mode indicator and the 14-bit count, three digits in ten bits.

@@ -4,8 +4,6 @@
 
 namespace orvane {
 
-int QRForcedVersion = 0;
-
 namespace {
 
 using version_table::LevelBlocks;
@@ -96,13 +94,13 @@ std::vector<int> AlignmentCenters(int Version) {
   return Centers;
 }
 
-int ChooseVersionNumber(long long NumInputBits, TErrorCorrectionOrdinal Level) {
+int ChooseVersionNumber(long long NumInputBits, TErrorCorrectionOrdinal Level, int ForcedVersion) {
   const long long NeededBytes = (NumInputBits + 7) / 8;
-  for (int Number = MinVersion; Number <= MaxVersion; ++Number) {
-    const int Version = EffectiveVersionNumber(Number);
-    if (Version < MinVersion || Version > MaxVersion) continue;
-    if (Table[Version - 1][Level].DataCodewords() >= NeededBytes) return Version;
-  }
+  const auto Holds = [&](int Version) { return Table[Version - 1][Level].DataCodewords() >= NeededBytes; };
+  if (ForcedVersion > AnyVersion)
+    return ForcedVersion <= MaxVersion && Holds(ForcedVersion) ? ForcedVersion : 0;
+  for (int Version = MinVersion; Version <= MaxVersion; ++Version)
+    if (Holds(Version)) return Version;
   return 0;
 }
 
@@ -146,19 +144,19 @@ TVersion::TVersion(int VersionNumber, const TIntegerArray& AlignmentPatternCente
 }
 
 std::unique_ptr<TVersion> TVersion::GetVersionForNumber(int VersionNum) {
-  const int Number = version_table::EffectiveVersionNumber(VersionNum);
-  if (Number < MinVersion || Number > MaxVersion) return nullptr;
-  const std::vector<int> Centers = version_table::AlignmentCenters(Number);
-  const auto& Row = Table[Number - 1];
-  return std::make_unique<TVersion>(Number, TIntegerArray(Centers.begin(), Centers.end()),
+  if (VersionNum < MinVersion || VersionNum > MaxVersion) return nullptr;
+  const std::vector<int> Centers = version_table::AlignmentCenters(VersionNum);
+  const auto& Row = Table[VersionNum - 1];
+  return std::make_unique<TVersion>(VersionNum, TIntegerArray(Centers.begin(), Centers.end()),
                                     MakeBlocks(Row[ecoL]), MakeBlocks(Row[ecoM]),
                                     MakeBlocks(Row[ecoQ]), MakeBlocks(Row[ecoH]));
 }
 
-std::unique_ptr<TVersion> TVersion::ChooseVersion(int NumInputBits, const TErrorCorrectionLevel& ecLevel) {
+std::unique_ptr<TVersion> TVersion::ChooseVersion(int NumInputBits, const TErrorCorrectionLevel& ecLevel,
+                                                  int ForcedVersion) {
   // Versions that do not fit are only ever looked up to be freed again, so the search runs
   // on the table and only the answer becomes an object.
-  const int Number = version_table::ChooseVersionNumber(NumInputBits, ecLevel.Ordinal());
+  const int Number = version_table::ChooseVersionNumber(NumInputBits, ecLevel.Ordinal(), ForcedVersion);
   if (Number == 0) return nullptr;
   return GetVersionForNumber(Number);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Error-correction levels, the block structure and alignment pattern centres of the 40
-// versions, the capacity rule that chooses a version, and the version override.
+// versions, and the capacity rule that chooses a version.
 
 #include <cstdint>
 #include <memory>
@@ -16,9 +16,8 @@ enum TErrorCorrectionOrdinal : std::uint8_t { ecoL = 0, ecoM = 1, ecoQ = 2, ecoH
 // True for ecoL..ecoH.
 constexpr bool IsErrorCorrectionOrdinal(int Value) { return Value >= ecoL && Value <= ecoH; }
 
-// Above 0 it replaces the number of every version lookup; 0 or below means no override.
-// Process-wide: set it immediately before an encoding, on the encoding's thread.
-extern int QRForcedVersion;
+// A forced version of 0 (or below) lets the capacity rule choose any version.
+constexpr int AnyVersion = 0;
 
 class TErrorCorrectionLevel {
 public:
@@ -80,12 +79,12 @@ public:
     return FTotalCodewords - GetECBlocksForLevel(ECLevel).GetTotalECCodewords();
   }
 
-  // A new version for VersionNum, or for QRForcedVersion when that is above 0; null when the
-  // number in effect is outside 1..40.
+  // A new version for VersionNum; null when it is outside 1..40.
   static std::unique_ptr<TVersion> GetVersionForNumber(int VersionNum);
-  // The first version from 1 upward (each looked up as above) whose data codewords at the
-  // level hold NumInputBits; null when none does.
-  static std::unique_ptr<TVersion> ChooseVersion(int NumInputBits, const TErrorCorrectionLevel& ecLevel);
+  // The first version from 1 upward whose data codewords at the level hold NumInputBits, or,
+  // when ForcedVersion is above 0, that version if it holds them; null when none does.
+  static std::unique_ptr<TVersion> ChooseVersion(int NumInputBits, const TErrorCorrectionLevel& ecLevel,
+                                                 int ForcedVersion = AnyVersion);
 
 private:
   int FVersionNumber;
@@ -122,17 +121,13 @@ struct LevelBlocks {
   }
 };
 
-// Version 1..40; no override applies here.
+// Version 1..40.
 const LevelBlocks& Blocks(int Version, TErrorCorrectionOrdinal Level);
 int TotalCodewords(int Version);
 // The alignment pattern centres of the version (empty for version 1).
 std::vector<int> AlignmentCenters(int Version);
-// The version number in effect for a lookup of VersionNum: QRForcedVersion when above 0.
-inline int EffectiveVersionNumber(int VersionNum) {
-  return QRForcedVersion > 0 ? QRForcedVersion : VersionNum;
-}
 // What ChooseVersion would return, as a number, 0 for none; allocates nothing.
-int ChooseVersionNumber(long long NumInputBits, TErrorCorrectionOrdinal Level);
+int ChooseVersionNumber(long long NumInputBits, TErrorCorrectionOrdinal Level, int ForcedVersion = AnyVersion);
 
 }  // namespace version_table
 

@@ -21,11 +21,10 @@ std::vector<std::string> LinesOf(const std::string& Bytes) {
 }
 
 TEST(BlockFile, VersionOneSymbolLineByLine) {
-  QRForcedVersion = 1;
   TQRCodeGenerator Symbol;
+  Symbol.SetForcedVersion(1);
   Symbol.SetData(u"HELLO");
   Symbol.SetErrorCorrectionOrdinal(ecoM);
-  QRForcedVersion = 0;
   const std::vector<std::string> Lines = LinesOf(BlockFileBytes(Symbol, u"QR_HELLO"));
 
   int Dark = 0;

@@ -101,11 +101,10 @@ TEST(BlockGeometry, GeometryNamesFromTheSettingsFile) {
 // CAD reads it, fills exactly the generator's dark modules, with far fewer SOLIDs.
 TEST(BlockGeometry, MergedBlockFileCoversExactlyTheDarkModulesOfEveryVersion) {
   for (int Version = 1; Version <= 40; ++Version) {
-    QRForcedVersion = Version;
     TQRCodeGenerator Symbol;
+    Symbol.SetForcedVersion(Version);
     Symbol.SetData(u"DWG-" + std::u16string(static_cast<std::size_t>(Version), u'7'));
     Symbol.SetErrorCorrectionOrdinal(ecoM);
-    QRForcedVersion = 0;
     const ModuleGrid Grid = testing::GridOf(Symbol);
 
     const std::string Bytes = BlockFileBytes(Symbol, u"QR_V", {BlockGeometry::Merged, false});
@@ -126,11 +125,10 @@ TEST(BlockGeometry, MergedBlockFileCoversExactlyTheDarkModulesOfEveryVersion) {
 // background SOLID and the HATCH, which fills exactly the generator's dark modules.
 TEST(BlockGeometry, HatchBlockFileFillsExactlyTheDarkModulesOfEveryVersion) {
   for (int Version = 1; Version <= 40; ++Version) {
-    QRForcedVersion = Version;
     TQRCodeGenerator Symbol;
+    Symbol.SetForcedVersion(Version);
     Symbol.SetData(u"DWG-" + std::u16string(static_cast<std::size_t>(Version), u'7'));
     Symbol.SetErrorCorrectionOrdinal(ecoM);
-    QRForcedVersion = 0;
 
     const std::string Bytes = BlockFileBytes(Symbol, u"QR_V", {BlockGeometry::Hatch, true});
     sim::Drawing Drawing;

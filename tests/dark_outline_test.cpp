@@ -135,11 +135,10 @@ TEST(DarkOutline, PointsOrientationAndOrder) {
 TEST(DarkOutline, FillsExactlyTheDarkModulesOfEveryVersionAndLevel) {
   for (int Version = 1; Version <= 40; ++Version)
     for (TErrorCorrectionOrdinal Level : {ecoL, ecoM, ecoQ, ecoH}) {
-      QRForcedVersion = Version;
       TQRCodeGenerator Symbol;
+      Symbol.SetForcedVersion(Version);
       Symbol.SetData(u"HATCH-" + std::u16string(static_cast<std::size_t>(Version), u'5'));
       Symbol.SetErrorCorrectionOrdinal(Level);
-      QRForcedVersion = 0;
       const ModuleGrid Grid = testing::GridOf(Symbol);
       const std::vector<OutlineLoop> Loops = DarkOutline(Symbol);
       ASSERT_TRUE(WellFormed(Loops)) << "version " << Version << ", level " << int(Level);

@@ -21,10 +21,7 @@ std::size_t PeakGrowth(Action&& Run) {
   return Measure.Growth();
 }
 
-class TooLongText : public ::testing::TestWithParam<std::u16string> {
-protected:
-  void TearDown() override { QRForcedVersion = 0; }
-};
+class TooLongText : public ::testing::TestWithParam<std::u16string> {};
 
 TEST_P(TooLongText, IsRefusedWithoutMemoryInProportionToIt) {
   // 20 MB of UTF-16 text.
@@ -34,9 +31,9 @@ TEST_P(TooLongText, IsRefusedWithoutMemoryInProportionToIt) {
   TErrorCorrectionLevel Level;
   Level.SetOrdinal(ecoL);
   for (int Forced : {0, 1, 40}) {
-    QRForcedVersion = Forced;
     const std::size_t Growth = PeakGrowth([&] {
       TEncoder Encoder;
+      Encoder.SetForcedVersion(Forced);
       TQRCode QRCode;
       EXPECT_THROW(Encoder.Encode(Text, 0, Level, QRCode), EQRMatrixTooLarge);
     });
@@ -44,7 +41,6 @@ TEST_P(TooLongText, IsRefusedWithoutMemoryInProportionToIt) {
   }
 
   // The generator takes the text over and keeps it; the failed encoding adds nothing.
-  QRForcedVersion = 0;
   const std::size_t Length = Text.size();
   TQRCodeGenerator Generator;
   const std::size_t Growth = PeakGrowth([&] { EXPECT_THROW(Generator.SetData(std::move(Text)), EQRMatrixTooLarge); });

@@ -15,8 +15,6 @@ using testing::ReadCodewords;
 
 class Encoder : public ::testing::Test {
 protected:
-  void TearDown() override { QRForcedVersion = 0; }
-
   static TErrorCorrectionLevel Level(TErrorCorrectionOrdinal Ordinal) { return testing::LevelOf(Ordinal); }
 
   struct Result {
@@ -27,8 +25,10 @@ protected:
     std::vector<std::uint8_t> Codewords;  // as placed in the symbol
   };
 
-  static Result Encode(const std::u16string& Text, int Encoding, TErrorCorrectionOrdinal Ordinal) {
+  static Result Encode(const std::u16string& Text, int Encoding, TErrorCorrectionOrdinal Ordinal,
+                       int ForcedVersion = AnyVersion) {
     TEncoder E;
+    E.SetForcedVersion(ForcedVersion);
     TQRCode QRCode;
     Result R;
     R.Filtered = E.Encode(Text, Encoding, Level(Ordinal), QRCode);
@@ -106,10 +106,11 @@ TEST_F(Encoder, ModeAndCharactersKept) {
 }
 
 TEST_F(Encoder, ForcedVersionFitsOrRaises) {
-  QRForcedVersion = 1;
-  EXPECT_EQ(Encode(std::u16string(17, u'a'), EncodingAuto, ecoL).Version, 1);
+  EXPECT_EQ(Encode(std::u16string(17, u'a'), EncodingAuto, ecoL, 1).Version, 1);
+  EXPECT_EQ(Encode(u"a", EncodingAuto, ecoL, 3).Version, 3);
 
   TEncoder E;
+  E.SetForcedVersion(1);
   TQRCode QRCode;
   try {
     E.Encode(std::u16string(18, u'a'), EncodingAuto, Level(ecoL), QRCode);
@@ -122,7 +123,7 @@ TEST_F(Encoder, ForcedVersionFitsOrRaises) {
   EXPECT_EQ(QRCode.Version(), -1);
   EXPECT_EQ(QRCode.ECLevel(), nullptr);
 
-  QRForcedVersion = 41;
+  E.SetForcedVersion(41);
   EXPECT_THROW(E.Encode(u"1", EncodingAuto, Level(ecoL), QRCode), EQRMatrixTooLarge);
 }
 

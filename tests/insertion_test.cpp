@@ -43,8 +43,6 @@ protected:
     Form = std::make_unique<MainWindow>(View, Folder / "orvane", Cad.Environment);
     Form->StartUp();
   }
-  void TearDown() override { QRForcedVersion = 0; }
-
   std::filesystem::path BlockFile() const { return Folder / "makeQRCode.lsp"; }
   std::u16string LoadCommand() const { return u"LSP\rL\r" + BlockFile().u16string() + u"\r"; }
 
@@ -378,8 +376,8 @@ TEST_F(Insertion, MergedBlockWithoutBackgroundInBothCADs) {
   Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   EXPECT_TRUE(View.Errors().empty());
 
-  QRForcedVersion = 1;
   TQRCodeGenerator Symbol;
+  Symbol.SetForcedVersion(1);
   Symbol.SetData(u"DWG-42 rev.B");
   Symbol.SetErrorCorrectionOrdinal(ecoM);
   const testing::ModuleGrid Grid = testing::GridOf(Symbol);
@@ -444,8 +442,8 @@ TEST_F(Insertion, HatchBlockInBricsCAD) {
   EXPECT_EQ(Block.Live()[1]->Layer, u"0");
   EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, Name, "DWG-42 rev.B"));
 
-  QRForcedVersion = 1;
   TQRCodeGenerator Symbol;
+  Symbol.SetForcedVersion(1);
   Symbol.SetData(u"DWG-42 rev.B");
   Symbol.SetErrorCorrectionOrdinal(ecoM);
   const std::vector<cad::OutlineLoop> Loops = cad::DarkOutline(Symbol);

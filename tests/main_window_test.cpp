@@ -27,8 +27,6 @@ protected:
   MemoryFormView View;
   std::unique_ptr<MainWindow> Form;
 
-  void TearDown() override { QRForcedVersion = 0; }
-
   void WriteSettings(const std::string& Ini) { Folder.Write("orvane.ini", Ini); }
   void WriteMemo(const std::string& Bytes) { Folder.Write("QRCodeTextTemp.txt", Bytes); }
 
@@ -354,7 +352,7 @@ TEST_F(Window, PreviewMovesVersionUpUntilTextFitsAndBackToTheUsersVersion) {
   View.TypeIntoMemo(Long);
   EXPECT_EQ(VersionShown(), u"5");
   EXPECT_EQ(SizeShown(), u"45 x 45");
-  EXPECT_EQ(QRForcedVersion, 5);
+  EXPECT_TRUE(testing::GridCarries(PreviewGrid(), std::string(80, 'x')));
 
   View.TypeIntoMemo(u"short");
   EXPECT_EQ(VersionShown(), u"1");  // the user's version, not the one the long text needed

@@ -13,8 +13,6 @@ namespace {
 
 class Generator : public ::testing::Test {
 protected:
-  void TearDown() override { QRForcedVersion = 0; }
-
   // Counts the encodings through the after-notification.
   int Encodings = 0;
   void CountEncodings(TQRCodeGenerator& G) {
@@ -76,8 +74,8 @@ TEST_F(Generator, VersionOneWithQuietZone) {
 }
 
 TEST_F(Generator, AFailedWriteKeepsThePreviousSymbol) {
-  QRForcedVersion = 1;
   TQRCodeGenerator G;
+  G.SetForcedVersion(1);
   CountEncodings(G);
   G.SetData(u"HELLO");
   const testing::ModuleGrid Before = testing::GridOf(G);
@@ -204,8 +202,8 @@ public:
 TEST_F(Generator, AnEncoderWithItsOwnFilterIsMeasuredAfterFiltering) {
   TQRCodeGenerator G;
   G.RegisterEncoder(4, [] { return std::make_unique<FirstTenEncoder>(); });
-  QRForcedVersion = 1;
   G.BeginUpdate();
+  G.SetForcedVersion(1);
   G.SetEncoding(4);
   G.SetData(std::u16string(200, u'a'));
   ASSERT_NO_THROW(G.EndUpdate(true));

@@ -125,20 +125,19 @@ TEST(Segmentation, JapaneseDrawingTextsDecodeAndNeverGrow) {
 }
 
 TEST(Segmentation, ForcedVersionAndTooLongText) {
-  QRForcedVersion = 2;
   TQRCodeGenerator Symbol;
   Symbol.BeginUpdate();
+  Symbol.SetForcedVersion(2);
   Symbol.SetData(u"日本語の図面");
   Symbol.SetEncoding(EncodingSegmented);
   Symbol.EndUpdate(true);
   EXPECT_EQ(Symbol.Rows(), 25 + 8);
-  QRForcedVersion = 1;
   TQRCodeGenerator TooLong;
   TooLong.BeginUpdate();
+  TooLong.SetForcedVersion(1);
   TooLong.SetData(std::u16string(40, u'図'));
   TooLong.SetEncoding(EncodingSegmented);
   EXPECT_THROW(TooLong.EndUpdate(true), EQRMatrixTooLarge);
-  QRForcedVersion = 0;
   TQRCodeGenerator Huge;
   Huge.BeginUpdate();
   Huge.SetData(std::u16string(100000, u'1'));

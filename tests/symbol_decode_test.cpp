@@ -15,12 +15,12 @@ namespace {
 
 class Decode : public ::testing::Test {
 protected:
-  void TearDown() override { QRForcedVersion = 0; }
-
-  // The bytes zbar reads from the symbol of Text, or "<none>".
-  static std::string RoundTrip(const std::u16string& Text, TErrorCorrectionOrdinal Level, int Encoding = 0) {
+  // The bytes zbar reads from the symbol of Text at Version (any when AnyVersion), or "<none>".
+  static std::string RoundTrip(const std::u16string& Text, TErrorCorrectionOrdinal Level, int Encoding = 0,
+                               int Version = AnyVersion) {
     TQRCodeGenerator G;
     G.BeginUpdate();
+    G.SetForcedVersion(Version);
     G.SetData(Text);
     G.SetErrorCorrectionOrdinal(Level);
     G.SetEncoding(Encoding);
@@ -46,8 +46,7 @@ TEST_F(Decode, EveryVersionAtEveryLevel) {
         Text.push_back(C);
         Expected.push_back(C);
       }
-      QRForcedVersion = Version;
-      EXPECT_EQ(RoundTrip(Text, Level), Expected) << "version " << Version << " level " << int(Level);
+      EXPECT_EQ(RoundTrip(Text, Level, 0, Version), Expected) << "version " << Version << " level " << int(Level);
     }
 }
 

@@ -9,11 +9,8 @@
 namespace orvane {
 namespace {
 
-// Resets the process-wide override after each test.
 class Versions : public ::testing::Test {
 protected:
-  void TearDown() override { QRForcedVersion = 0; }
-
   static TErrorCorrectionLevel Level(TErrorCorrectionOrdinal Ordinal) { return testing::LevelOf(Ordinal); }
 };
 
@@ -100,16 +97,14 @@ TEST_F(Versions, LookupsOutsideOneToFortyYieldNone) {
   for (int Number : {0, 41, -1}) EXPECT_EQ(TVersion::GetVersionForNumber(Number), nullptr) << Number;
 }
 
-TEST_F(Versions, TheOverrideReplacesEveryLookup) {
-  QRForcedVersion = 7;
-  const auto Version = TVersion::GetVersionForNumber(1);
+TEST_F(Versions, AForcedVersionIsTheOnlyChoice) {
+  const auto Version = TVersion::ChooseVersion(0, Level(ecoL), 7);
+  ASSERT_TRUE(Version);
   EXPECT_EQ(Version->VersionNumber(), 7);
   EXPECT_EQ(Version->AlignmentPatternCenters(), (TIntegerArray{6, 22, 38}));
   EXPECT_EQ(Version->GetTotalCodewords(), 196);
-  QRForcedVersion = -3;
-  EXPECT_EQ(TVersion::GetVersionForNumber(1)->VersionNumber(), 1);
-  QRForcedVersion = 41;
-  EXPECT_EQ(TVersion::GetVersionForNumber(1), nullptr);
+  EXPECT_EQ(TVersion::ChooseVersion(0, Level(ecoL), -3)->VersionNumber(), 1);
+  EXPECT_EQ(TVersion::ChooseVersion(0, Level(ecoL), 41), nullptr);
 }
 
 TEST_F(Versions, ChooseVersion) {
@@ -124,8 +119,7 @@ TEST_F(Versions, ChooseVersion) {
       {3, 352, ecoM, 3},   {3, 353, ecoM, 0},  {41, 0, ecoL, 0},  {41, 8, ecoH, 0},
   };
   for (const Case& C : Cases) {
-    QRForcedVersion = C.Forced;
-    const auto Version = TVersion::ChooseVersion(C.Bits, Level(C.Level));
+    const auto Version = TVersion::ChooseVersion(C.Bits, Level(C.Level), C.Forced);
     EXPECT_EQ(Version ? Version->VersionNumber() : 0, C.Expected) << C.Bits << " bits, forced " << C.Forced;
   }
 }

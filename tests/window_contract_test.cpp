@@ -38,7 +38,6 @@ protected:
   void TearDown() override {
     Form.reset();
     Driver.reset();
-    QRForcedVersion = 0;
   }
   FormView& View() { return Driver->View(); }
   int Count(Control Sender, FormEvent Event) const { return Events->Count(Sender, Event); }

@@ -145,8 +145,8 @@ int Run(int argc, char** argv) {
 
   TQRCodeGenerator Symbol;
   try {
-    QRForcedVersion = O.Version;
     Symbol.BeginUpdate();
+    Symbol.SetForcedVersion(O.Version);
     Symbol.SetData(*Text);
     Symbol.SetErrorCorrectionOrdinal(O.Level);
     Symbol.SetEncoding(O.Encoding);

@@ -56,7 +56,6 @@ private slots:
     Form.reset();
     View.reset();
     Folder.reset();
-    QRForcedVersion = 0;
   }
 
   void thePreviewStaysSharp() {

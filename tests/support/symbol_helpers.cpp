@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "qrcode/encoder.h"
 #include "qrcode/reference/matrix_util.h"
+#include "qrcode/symbol_encoding.h"
 #include "qrcode/version.h"
 #include "unicode/utf8.h"
 
@@ -27,22 +29,11 @@ bool GridCarries(const ModuleGrid& Grid, const std::string& Text) {
   const int Version = (static_cast<int>(Grid.size()) - 8 - 17) / 4;
   const std::optional<std::u16string> Wide = unicode::DecodeUtf8(Text);
   if (!Wide || Version < 1 || Version > 40) return false;
-  const int Saved = QRForcedVersion;
   bool Found = false;
   for (TErrorCorrectionOrdinal Level : {ecoL, ecoM, ecoQ, ecoH}) {
-    QRForcedVersion = Version;
-    TQRCodeGenerator Symbol;
-    try {
-      Symbol.BeginUpdate();
-      Symbol.SetData(*Wide);
-      Symbol.SetErrorCorrectionOrdinal(Level);
-      Symbol.EndUpdate(true);
-    } catch (const std::exception&) {
-      continue;
-    }
-    if (GridOf(Symbol) == Grid) Found = true;
+    const EncodedSymbol Own = EncodeSymbol(*Wide, Level, EncodingAuto, VersionChoice::Exactly(Version));
+    if (Own.Symbol && GridOf(*Own.Symbol) == Grid) Found = true;
   }
-  QRForcedVersion = Saved;
   return Found;
 #endif
 }

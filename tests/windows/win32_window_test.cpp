@@ -42,7 +42,6 @@ protected:
   void TearDown() override {
     Form.reset();
     View.reset();
-    QRForcedVersion = 0;
   }
 
   std::u16string TextOf(Control Id) const { return View->Text(Id); }

@@ -45,7 +45,6 @@ protected:
   }
   void TearDown() override {
     Form.reset();
-    QRForcedVersion = 0;
   }
 };
 
