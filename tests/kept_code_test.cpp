@@ -32,7 +32,9 @@ void ExpectWritable(const std::vector<XDataGroup>& Groups) {
     for (char C : G.Value) ASSERT_TRUE(C >= 0x20 && C < 0x7F) << "not printable ASCII: " << G.Value;
     // No escape is cut at the string's end.
     const std::size_t LastEscape = G.Value.rfind('\\');
-    if (LastEscape != std::string::npos) EXPECT_LE(LastEscape + 7, G.Value.size()) << G.Value;
+    if (LastEscape != std::string::npos) {
+      EXPECT_LE(LastEscape + 7, G.Value.size()) << G.Value;
+    }
   }
 }
 
