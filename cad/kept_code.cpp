@@ -201,7 +201,7 @@ std::vector<XDataGroup> XDataGroups(const KeptCode& Code) {
 }
 
 std::string XDataLispList(const std::vector<XDataGroup>& Groups) {
-  std::string List = "(-3 (";
+  std::string List = "'(-3 (";
   for (const XDataGroup& G : Groups) {
     auto Quoted = [](const std::string& Value) {
       std::string Q = "\"";

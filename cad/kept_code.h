@@ -88,8 +88,9 @@ struct XDataGroup {
 // std::invalid_argument when the escaped token passes one string.
 std::vector<XDataGroup> XDataGroups(const KeptCode& Code);
 
-// The groups as entmake's -3 list: (-3 ("ORVANE" (1000 . "FORMAT") (1070 . 1) ...)), a double
-// quote in a string written \".
+// The groups as entmake's -3 list, quoted so that it stands as it is among the (list ...) of
+// the entity: '(-3 ("ORVANE" (1000 . "FORMAT") (1070 . 1) ...)), a double quote in a string
+// written \". The application must be registered first: (regapp "ORVANE").
 std::string XDataLispList(const std::vector<XDataGroup>& Groups);
 
 // The size AutoCAD's limit counts, conservatively: for each group 4 bytes of code and

@@ -10,5 +10,7 @@ cmake --build --preset bench -j"$(nproc)"
 ./build-bench/bench/orvane_block_bench --benchmark_min_time=0.5 "$@"
 # The user's text and files at their largest; peak_MB is the heap's peak during one run.
 ./build-bench/bench/orvane_files_bench "$@"
+# A drawing of a million entities read back, and the check of its QR block; peak_MB as above.
+./build-bench/bench/orvane_dxf_reader_bench "$@"
 # The Qt window with a huge memo: start-up and pastes through the real widgets, offscreen.
 ./build-bench/bench/orvane_qt_memo_bench "$@"

@@ -198,6 +198,31 @@ TEST(DxfReader, ReadsOtherProgramsHabits) {
   EXPECT_EQ(D.Inserts[1].BlockName, u"QR_é");
 }
 
+// A block's name in the code page the header names: Windows-1252 (also when the header names
+// none), Shift JIS with its half-width katakana, UTF-8 from release 2007 on, and the escapes.
+TEST(DxfReader, ReadsNamesInTheDrawingsCodePage) {
+  struct {
+    const char* Release;
+    const char* CodePage;
+    std::string Name;
+    std::u16string Expected;
+  } const Cases[] = {
+      {"AC1009", "ANSI_1252", "\x80\xE9\x9F", u"€éŸ"},
+      {"AC1009", nullptr, "\xC4\\U+6771", u"Ä東"},
+      {"AC1015", "ANSI_932", "\xB1\x93\x8C\x8B\x9E", u"ｱ東京"},
+      {"AC1027", "ANSI_1252", "\xE6\x9D\xB1\\U+00E9", u"東é"},
+  };
+  for (const auto& Case : Cases) {
+    std::string Bytes = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n" + std::string(Case.Release) + "\n";
+    if (Case.CodePage) Bytes += "9\n$DWGCODEPAGE\n3\n" + std::string(Case.CodePage) + "\n";
+    Bytes += "0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n" + Case.Name + "\n0\nENDBLK\n0\nENDSEC\n0\nEOF\n";
+    const DxfReading Read = ReadDxf(Bytes);
+    ASSERT_TRUE(Read.Drawing) << Read.Reason;
+    ASSERT_EQ(Read.Drawing->Blocks.size(), 1u);
+    EXPECT_EQ(Read.Drawing->Blocks[0].Name, Case.Expected) << Case.Release << " " << (Case.CodePage ? Case.CodePage : "");
+  }
+}
+
 struct RefusedCase {
   const char* Name;
   std::string Bytes;

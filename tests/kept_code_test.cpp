@@ -133,7 +133,7 @@ TEST(KeptCode, LayoutIsLabelledAndListable) {
       {1002, "{"},       {1000, "A\\U+005CB"}, {1002, "}"}};
   EXPECT_EQ(XDataGroups(Code), Expected);
   EXPECT_EQ(XDataLispList({{1001, "ORVANE"}, {1000, "a\"b"}, {1070, "1"}, {1040, "1.0"}}),
-            "(-3 (\"ORVANE\" (1000 . \"a\\\"b\") (1070 . 1) (1040 . 1.0)))");
+            "'(-3 (\"ORVANE\" (1000 . \"a\\\"b\") (1070 . 1) (1040 . 1.0)))");
 }
 
 // The xdata as another program may have saved it again: lower-case hex, escapes decoded to
