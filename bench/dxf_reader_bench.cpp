@@ -29,11 +29,13 @@ std::string DrawingWithEntities(long Entities) {
     const std::string Handle = std::to_string(1000 + I);
     const std::string X = std::to_string(I % 1000) + ".25", Y = std::to_string(I / 1000) + ".5";
     if (I % 2 == 0)
-      Unrelated += "0\r\nLINE\r\n5\r\n" + Handle + "\r\n330\r\n18\r\n100\r\nAcDbEntity\r\n8\r\nWALLS\r\n100\r\nAcDbLine\r\n10\r\n" +
-                   X + "\r\n20\r\n" + Y + "\r\n30\r\n0.0\r\n11\r\n" + Y + "\r\n21\r\n" + X + "\r\n31\r\n0.0\r\n";
+      Unrelated += "0\r\nLINE\r\n5\r\n" + Handle +
+                   "\r\n330\r\n18\r\n100\r\nAcDbEntity\r\n8\r\nWALLS\r\n100\r\nAcDbLine\r\n10\r\n" + X + "\r\n20\r\n" +
+                   Y + "\r\n30\r\n0.0\r\n11\r\n" + Y + "\r\n21\r\n" + X + "\r\n31\r\n0.0\r\n";
     else
-      Unrelated += "0\r\nTEXT\r\n5\r\n" + Handle + "\r\n330\r\n18\r\n100\r\nAcDbEntity\r\n8\r\nNOTES\r\n100\r\nAcDbText\r\n10\r\n" +
-                   X + "\r\n20\r\n" + Y + "\r\n30\r\n0.0\r\n40\r\n2.5\r\n1\r\nRoom " + Handle + "\r\n";
+      Unrelated += "0\r\nTEXT\r\n5\r\n" + Handle +
+                   "\r\n330\r\n18\r\n100\r\nAcDbEntity\r\n8\r\nNOTES\r\n100\r\nAcDbText\r\n10\r\n" + X + "\r\n20\r\n" +
+                   Y + "\r\n30\r\n0.0\r\n40\r\n2.5\r\n1\r\nRoom " + Handle + "\r\n";
   }
   constexpr std::string_view Section = "\r\nENTITIES\r\n";
   Drawing.insert(Drawing.find(Section) + Section.size(), Unrelated);
@@ -60,7 +62,8 @@ BENCHMARK(ReadDrawing)->ArgName("entities")->Arg(100000)->Arg(1000000)->Unit(ben
 void CheckBlock(benchmark::State& State) {
   const orvane::cad::DxfReading Read = orvane::cad::ReadDxf(DrawingWithEntities(0));
   const orvane::cad::DxfBlock* Block = orvane::cad::FindBlock(*Read.Drawing, u"QR_SITE");
-  if (orvane::cad::CheckBlock(*Block).Outcome != orvane::cad::CheckOutcome::Ok) State.SkipWithError("the block does not check");
+  if (orvane::cad::CheckBlock(*Block).Outcome != orvane::cad::CheckOutcome::Ok)
+    State.SkipWithError("the block does not check");
   for (auto _ : State) benchmark::DoNotOptimize(orvane::cad::CheckBlock(*Block).Outcome);
 }
 BENCHMARK(CheckBlock)->Unit(benchmark::kMicrosecond);

@@ -89,16 +89,16 @@ double Number(const Group& G) {
   double Value = 0;
   const auto Result = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
   if (Text.empty() || Result.ec != std::errc() || Result.ptr != Text.data() + Text.size() || !std::isfinite(Value))
-    throw Refusal{G.Line + 1, "the value " + Shown(G.Value) + " of group " + std::to_string(G.Code) +
-                                  " is not a number"};
+    throw Refusal{G.Line + 1,
+                  "the value " + Shown(G.Value) + " of group " + std::to_string(G.Code) + " is not a number"};
   return Value;
 }
 
 long Integer(const Group& G) {
   const double Value = Number(G);
   if (Value != std::floor(Value) || std::abs(Value) > 2147483647.0)
-    throw Refusal{G.Line + 1, "the value " + Shown(G.Value) + " of group " + std::to_string(G.Code) +
-                                  " is not a whole number"};
+    throw Refusal{G.Line + 1,
+                  "the value " + Shown(G.Value) + " of group " + std::to_string(G.Code) + " is not a whole number"};
   return static_cast<long>(Value);
 }
 
@@ -108,8 +108,10 @@ public:
   EntityParser(std::string_view Name, int Line) {
     FEntity.Name = std::string(Trimmed(Name));
     FEntity.Line = Line;
-    if (FEntity.Name == "SOLID") FEntity.Type = DxfEntityType::Solid;
-    else if (FEntity.Name == "HATCH") FEntity.Type = DxfEntityType::Hatch;
+    if (FEntity.Name == "SOLID")
+      FEntity.Type = DxfEntityType::Solid;
+    else if (FEntity.Name == "HATCH")
+      FEntity.Type = DxfEntityType::Hatch;
     FInsert = FEntity.Name == "INSERT";
   }
 
@@ -162,9 +164,12 @@ private:
   }
 
   void FeedSolid(const Group& G) {
-    if (G.Code >= 10 && G.Code <= 13) FEntity.Corners[G.Code - 10].X = Number(G);
-    else if (G.Code >= 20 && G.Code <= 23) FEntity.Corners[G.Code - 20].Y = Number(G);
-    else if (G.Code >= 30 && G.Code <= 33 && Number(G) != 0) FEntity.OffPlane = true;
+    if (G.Code >= 10 && G.Code <= 13)
+      FEntity.Corners[G.Code - 10].X = Number(G);
+    else if (G.Code >= 20 && G.Code <= 23)
+      FEntity.Corners[G.Code - 20].Y = Number(G);
+    else if (G.Code >= 30 && G.Code <= 33 && Number(G) != 0)
+      FEntity.OffPlane = true;
   }
 
   // A HATCH's groups repeat their codes: the head, then the paths one after another (each a
@@ -173,9 +178,12 @@ private:
   void FeedHatch(const Group& G) {
     const int C = G.Code;
     if (FHatchPhase == HatchPhase::Head) {
-      if (C == 70) FEntity.SolidFill = Integer(G) == 1;
-      else if (C == 30 && Number(G) != 0) FEntity.OffPlane = true;
-      else if (C == 91) FHatchPhase = HatchPhase::Paths;
+      if (C == 70)
+        FEntity.SolidFill = Integer(G) == 1;
+      else if (C == 30 && Number(G) != 0)
+        FEntity.OffPlane = true;
+      else if (C == 91)
+        FHatchPhase = HatchPhase::Paths;
       return;
     }
     if (FHatchPhase == HatchPhase::Seeds) return;
@@ -197,23 +205,32 @@ private:
       return;
     }
     if (Path.Polyline) {
-      if (C == 10) Path.Vertices.push_back({Number(G), 0});
-      else if (C == 20 && !Path.Vertices.empty()) Path.Vertices.back().Y = Number(G);
-      else if (C == 42 && Number(G) != 0) Path.Curved = true;
+      if (C == 10)
+        Path.Vertices.push_back({Number(G), 0});
+      else if (C == 20 && !Path.Vertices.empty())
+        Path.Vertices.back().Y = Number(G);
+      else if (C == 42 && Number(G) != 0)
+        Path.Curved = true;
       return;
     }
     if (C == 72) {
       FEdgeType = Integer(G);
-      if (FEdgeType == 1) Path.Lines.emplace_back();
-      else Path.Curved = true;
+      if (FEdgeType == 1)
+        Path.Lines.emplace_back();
+      else
+        Path.Curved = true;
       return;
     }
     if (FEdgeType != 1 || Path.Lines.empty()) return;
     DxfSegment& Line = Path.Lines.back();
-    if (C == 10) Line.From.X = Number(G);
-    else if (C == 20) Line.From.Y = Number(G);
-    else if (C == 11) Line.To.X = Number(G);
-    else if (C == 21) Line.To.Y = Number(G);
+    if (C == 10)
+      Line.From.X = Number(G);
+    else if (C == 20)
+      Line.From.Y = Number(G);
+    else if (C == 11)
+      Line.To.X = Number(G);
+    else if (C == 21)
+      Line.To.Y = Number(G);
   }
 
   enum class HatchPhase { Head, Paths, Seeds };
@@ -321,18 +338,26 @@ private:
         }
         return;
       case Object::Header:
-        if (G.Code == 9) FVariable = std::string(Trimmed(G.Value));
-        else if (G.Code == 1 && FVariable == "$ACADVER") FDrawing.Release = std::string(Trimmed(G.Value));
-        else if (G.Code == 3 && FVariable == "$DWGCODEPAGE") FDrawing.CodePageName = std::string(Trimmed(G.Value));
+        if (G.Code == 9)
+          FVariable = std::string(Trimmed(G.Value));
+        else if (G.Code == 1 && FVariable == "$ACADVER")
+          FDrawing.Release = std::string(Trimmed(G.Value));
+        else if (G.Code == 3 && FVariable == "$DWGCODEPAGE")
+          FDrawing.CodePageName = std::string(Trimmed(G.Value));
         return;
       case Object::BlockRecord:
-        if (G.Code == 5) FRecordHandle = std::string(Trimmed(G.Value));
-        else if (G.Code == 2) FRecordName = std::string(G.Value);
+        if (G.Code == 5)
+          FRecordHandle = std::string(Trimmed(G.Value));
+        else if (G.Code == 2)
+          FRecordName = std::string(G.Value);
         return;
       case Object::Block:
-        if (G.Code == 2) FBlockName = std::string(G.Value);
-        else if (G.Code == 10) FBlock.Base.X = Number(G);
-        else if (G.Code == 20) FBlock.Base.Y = Number(G);
+        if (G.Code == 2)
+          FBlockName = std::string(G.Value);
+        else if (G.Code == 10)
+          FBlock.Base.X = Number(G);
+        else if (G.Code == 20)
+          FBlock.Base.Y = Number(G);
         return;
       case Object::Entity: FEntity->Feed(G); return;
       default: return;

@@ -93,8 +93,8 @@ std::u16string Utf8Text(std::string_view Bytes) {
   return Text;
 }
 
-// The string parts of a kept form: at most XDataStringBytes each, cut only where Unit says a
-// unit of the form ends (between escapes, between hex byte pairs).
+// The string parts of a kept form: at most XDataStringBytes each, cut only where IsUnitStart says a
+// unit of the form starts (an escape or a hex byte pair stays whole).
 template <typename UnitStart>
 std::vector<std::string> Parts(const std::string& Form, UnitStart IsUnitStart) {
   std::vector<std::string> Result;
@@ -180,13 +180,13 @@ std::u16string UnescapeKeptText(std::string_view Escaped) {
 
 std::vector<XDataGroup> XDataGroups(const KeptCode& Code) {
   const std::string Escaped = EscapeKeptText(Code.Text);
-  std::vector<XDataGroup> Groups =
-      GroupsWithText(Code, "TEXT", Parts(Escaped, [&](std::size_t At) {
-        // Inside an escape when a backslash stands within the six bytes before.
-        for (std::size_t Back = 1; Back <= 6 && Back <= At; ++Back)
-          if (Escaped[At - Back] == '\\') return false;
-        return true;
-      }));
+  std::vector<XDataGroup> Groups = GroupsWithText(Code, "TEXT", Parts(Escaped, [&](std::size_t At) {
+                                                    // Inside an escape when a backslash stands within the six bytes
+                                                    // before.
+                                                    for (std::size_t Back = 1; Back <= 6 && Back <= At; ++Back)
+                                                      if (Escaped[At - Back] == '\\') return false;
+                                                    return true;
+                                                  }));
   if (XDataSize(Groups) <= XDataBudget) return Groups;
   std::string Hex;
   const std::string Bytes = Utf8Bytes(Code.Text);
@@ -266,8 +266,7 @@ std::optional<double> RealValue(const XDataGroup& G) {
   const std::string Text = Trimmed(G.Value);
   double Value = 0;
   const auto Result = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-  if (Result.ec != std::errc() || Result.ptr != Text.data() + Text.size() || !std::isfinite(Value))
-    return std::nullopt;
+  if (Result.ec != std::errc() || Result.ptr != Text.data() + Text.size() || !std::isfinite(Value)) return std::nullopt;
   return Value;
 }
 
@@ -382,7 +381,8 @@ KeptCodeReading ReadKeptCode(const std::vector<XDataGroup>& Groups) {
       // A field of a later program with a list: skipped to its matching close.
       for (int Depth = 1; Depth > 0; ++I) {
         if (I >= End) return Refused(KeptCodeFault::Malformed, "the list of " + Label + " is not closed");
-        if (Groups[I].Code == 1002) Depth += Trimmed(Groups[I].Value) == "{" ? 1 : Trimmed(Groups[I].Value) == "}" ? -1 : 0;
+        if (Groups[I].Code == 1002)
+          Depth += Trimmed(Groups[I].Value) == "{" ? 1 : Trimmed(Groups[I].Value) == "}" ? -1 : 0;
       }
     }
   }

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "fault.h"
 #include "cad/code_check.h"
 #include "cad/dxf_reader.h"
+#include "fault.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   using namespace orvane::cad;

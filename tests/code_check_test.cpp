@@ -117,14 +117,17 @@ TEST_F(CodeCheckTest, GeometryNoWriterDrawsIsUnreadable) {
     void (*Change)(DxfBlock&);
   } const Cases[] = {
       {"corner off by a quarter module", Styles[0], [](DxfBlock& B) { B.Entities[2].Corners[1].X += 0.25; }},
-      {"rotated SOLID",
-       Styles[0],
+      {"rotated SOLID", Styles[0],
        [](DxfBlock& B) {
          DxfEntity& E = B.Entities[2];
          const double CX = (E.Corners[0].X + E.Corners[3].X) / 2, CY = (E.Corners[0].Y + E.Corners[3].Y) / 2;
-         for (DxfPoint& P : E.Corners) P = {CX - (P.Y - CY) * 0.6 + (P.X - CX) * 0.8, CY + (P.X - CX) * 0.6 + (P.Y - CY) * 0.8};
+         for (DxfPoint& P : E.Corners)
+           P = {CX - (P.Y - CY) * 0.6 + (P.X - CX) * 0.8, CY + (P.X - CX) * 0.6 + (P.Y - CY) * 0.8};
        }},
-      {"SOLID outside the symbol", Styles[0], [](DxfBlock& B) { for (DxfPoint& P : B.Entities[2].Corners) P.X -= 200; }},
+      {"SOLID outside the symbol", Styles[0],
+       [](DxfBlock& B) {
+         for (DxfPoint& P : B.Entities[2].Corners) P.X -= 200;
+       }},
       {"another entity", Styles[0], [](DxfBlock& B) { B.Entities.emplace_back().Name = "LWPOLYLINE"; }},
       {"off the XY plane", Styles[2], [](DxfBlock& B) { B.Entities[1].OffPlane = true; }},
       {"curved hatch", Styles[3], [](DxfBlock& B) { B.Entities[0].Paths[2].Curved = true; }},

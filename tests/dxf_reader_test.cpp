@@ -50,8 +50,8 @@ void ExpectOurDrawing(const DxfReading& Read, const WrittenCase& Case, const TQR
   const DxfBlock* Block = FindBlock(D, u"qr_block");
   ASSERT_NE(Block, nullptr);
   const std::vector<ModuleRectangle> Dark = DarkRectangles(Symbol, Case.Style.Geometry);
-  const std::size_t Expected = (Case.Style.Background ? 1 : 0) +
-                               (Case.Style.Geometry == BlockGeometry::Hatch ? 1 : Dark.size());
+  const std::size_t Expected =
+      (Case.Style.Background ? 1 : 0) + (Case.Style.Geometry == BlockGeometry::Hatch ? 1 : Dark.size());
   ASSERT_EQ(Block->Entities.size(), Expected);
   const KeptCodeReading KeptRead = ReadKeptCode(Block->Entities[0].XData);
   ASSERT_TRUE(KeptRead.Code) << KeptRead.Reason;
@@ -135,8 +135,9 @@ doc.saveas(sys.argv[2])
     SCOPED_TRACE(std::string(C.Case.Name) + " saved as " + C.SaveAs);
     const KeptCode Kept = testing::KeptCodeOf(Symbol, C.Case.Style);
     Folder.Write("ours.dxf", OurDrawing(Symbol, C.Case.Style, Kept));
-    const std::string Command = Python + " '" + (Folder / "resave.py").string() + "' '" + (Folder / "ours.dxf").string() +
-                                "' '" + (Folder / "saved.dxf").string() + "' " + C.SaveAs;
+    const std::string Command = Python + " '" + (Folder / "resave.py").string() + "' '" +
+                                (Folder / "ours.dxf").string() + "' '" + (Folder / "saved.dxf").string() + "' " +
+                                C.SaveAs;
     ASSERT_EQ(std::system(Command.c_str()), 0);
     const std::string Saved = Folder.Read("saved.dxf");
     ASSERT_EQ(Saved.find("\r\n"), std::string::npos) << "ezdxf writes LF";
@@ -219,7 +220,8 @@ TEST(DxfReader, ReadsNamesInTheDrawingsCodePage) {
     const DxfReading Read = ReadDxf(Bytes);
     ASSERT_TRUE(Read.Drawing) << Read.Reason;
     ASSERT_EQ(Read.Drawing->Blocks.size(), 1u);
-    EXPECT_EQ(Read.Drawing->Blocks[0].Name, Case.Expected) << Case.Release << " " << (Case.CodePage ? Case.CodePage : "");
+    EXPECT_EQ(Read.Drawing->Blocks[0].Name, Case.Expected)
+        << Case.Release << " " << (Case.CodePage ? Case.CodePage : "");
   }
 }
 

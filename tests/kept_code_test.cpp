@@ -63,24 +63,24 @@ std::u16string Repeated(std::u16string_view Part, int Times) {
   return Text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, KeptCodeRoundTrip,
-    ::testing::Values(RoundTripCase{"Empty", u""}, RoundTripCase{"Japanese", u"東京都千代田区丸の内１−１"},
-                      RoundTripCase{"CrLfAndTabs", u"line 1\r\nline\t2\n\r"},
-                      RoundTripCase{"WindowsPath", u"C:\\drawings\\A-101"},
-                      RoundTripCase{"EscapeWrittenOut", u"\\U+6771 and \\u+00e9"},
-                      RoundTripCase{"Emoji", u"QR \U0001F600\U0001F44D"},
-                      RoundTripCase{"LoneSurrogates", u"a\xD800z\xDC00"},
-                      RoundTripCase{"QuotesAndParentheses", u"say \"(hi)\" ; 'x'"},
-                      // Escapes across the 255-byte border of a string.
-                      RoundTripCase{"ManyEscapes", u"x" + Repeated(u"é\\", 300)},
-                      // The largest texts a symbol holds: digits, bytes (ISO-8859-1 letters
-                      // escape to six bytes each, so they go as hex), Kanji.
-                      RoundTripCase{"MostDigits", Repeated(u"0123456789", 709).substr(0, 7089), 1},
-                      RoundTripCase{"MostIsoLatinBytes", Repeated(u"é", 2953), 3},
-                      RoundTripCase{"MostUtf8Bytes", Repeated(u"\U0001F600", 738) + u"a", 4},
-                      RoundTripCase{"MostKanji", Repeated(u"漢", 1817), 6}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Texts, KeptCodeRoundTrip,
+                         ::testing::Values(RoundTripCase{"Empty", u""},
+                                           RoundTripCase{"Japanese", u"東京都千代田区丸の内１−１"},
+                                           RoundTripCase{"CrLfAndTabs", u"line 1\r\nline\t2\n\r"},
+                                           RoundTripCase{"WindowsPath", u"C:\\drawings\\A-101"},
+                                           RoundTripCase{"EscapeWrittenOut", u"\\U+6771 and \\u+00e9"},
+                                           RoundTripCase{"Emoji", u"QR \U0001F600\U0001F44D"},
+                                           RoundTripCase{"LoneSurrogates", u"a\xD800z\xDC00"},
+                                           RoundTripCase{"QuotesAndParentheses", u"say \"(hi)\" ; 'x'"},
+                                           // Escapes across the 255-byte border of a string.
+                                           RoundTripCase{"ManyEscapes", u"x" + Repeated(u"é\\", 300)},
+                                           // The largest texts a symbol holds: digits, bytes (ISO-8859-1 letters
+                                           // escape to six bytes each, so they go as hex), Kanji.
+                                           RoundTripCase{"MostDigits", Repeated(u"0123456789", 709).substr(0, 7089), 1},
+                                           RoundTripCase{"MostIsoLatinBytes", Repeated(u"é", 2953), 3},
+                                           RoundTripCase{"MostUtf8Bytes", Repeated(u"\U0001F600", 738) + u"a", 4},
+                                           RoundTripCase{"MostKanji", Repeated(u"漢", 1817), 6}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(KeptCode, MaximalTextsAreWhatTheLargestSymbolHolds) {
   // The round-trip table's largest texts fill version 40 at level L, and one more character
@@ -126,11 +126,10 @@ TEST(KeptCode, LayoutIsLabelledAndListable) {
   KeptCode Code = CodeOf(u"A\\B");
   Code.Token = u"load-42";
   const std::vector<XDataGroup> Expected = {
-      {1001, "ORVANE"},  {1000, "FORMAT"},    {1070, "1"},     {1000, "VERSION"},    {1070, "7"},
-      {1000, "LEVEL"},   {1000, "Q"},         {1000, "ENCODING"}, {1070, "0"},       {1000, "QUIETZONE"},
-      {1070, "4"},       {1000, "GEOMETRY"},  {1000, "merged"}, {1000, "MODULE"},    {1040, "2.5"},
-      {1000, "BACKGROUND"}, {1070, "1"},      {1000, "TOKEN"}, {1000, "load-42"},    {1000, "TEXT"},
-      {1002, "{"},       {1000, "A\\U+005CB"}, {1002, "}"}};
+      {1001, "ORVANE"},  {1000, "FORMAT"},   {1070, "1"},   {1000, "VERSION"},    {1070, "7"}, {1000, "LEVEL"},
+      {1000, "Q"},       {1000, "ENCODING"}, {1070, "0"},   {1000, "QUIETZONE"},  {1070, "4"}, {1000, "GEOMETRY"},
+      {1000, "merged"},  {1000, "MODULE"},   {1040, "2.5"}, {1000, "BACKGROUND"}, {1070, "1"}, {1000, "TOKEN"},
+      {1000, "load-42"}, {1000, "TEXT"},     {1002, "{"},   {1000, "A\\U+005CB"}, {1002, "}"}};
   EXPECT_EQ(XDataGroups(Code), Expected);
   EXPECT_EQ(XDataLispList({{1001, "ORVANE"}, {1000, "a\"b"}, {1070, "1"}, {1040, "1.0"}}),
             "'(-3 (\"ORVANE\" (1000 . \"a\\\"b\") (1070 . 1) (1040 . 1.0)))");
@@ -141,16 +140,13 @@ TEST(KeptCode, LayoutIsLabelledAndListable) {
 // neighbouring codes, a field of a later Orvane.
 TEST(KeptCode, ReadsXDataAsOtherProgramsSaveIt) {
   const std::vector<XDataGroup> Groups = {
-      {1001, "ACAD"},        {1000, "something"}, {1070, "3"},
-      {1001, "orvane"},      {1000, "FORMAT"},    {1070, " 1 "},
-      {1000, "TEXT"},        {1002, "{"},         {1000, "\\u+6771"},
-      {1000, "\xE4\xBA\xAC C:\\U+005cx"}, {1002, "}"},
-      {1000, "FUTURE"},      {1002, "{"},         {1002, "{"}, {1000, "x"}, {1002, "}"}, {1002, "}"},
-      {1000, "LATER"},       {1071, "9"},
-      {1000, "level"},       {1000, "h"},         {1000, "GEOMETRY"}, {1000, "Hatch"},
-      {1000, "ENCODING"},    {1071, "4"},         {1000, "VERSION"},  {1070, "40"},
-      {1000, "MODULE"},      {1041, "0.5"},
-      {1001, "OTHER"},       {1000, "VERSION"},   {1070, "2"}};
+      {1001, "ACAD"},    {1000, "something"}, {1070, "3"},      {1001, "orvane"},   {1000, "FORMAT"},
+      {1070, " 1 "},     {1000, "TEXT"},      {1002, "{"},      {1000, "\\u+6771"}, {1000, "\xE4\xBA\xAC C:\\U+005cx"},
+      {1002, "}"},       {1000, "FUTURE"},    {1002, "{"},      {1002, "{"},        {1000, "x"},
+      {1002, "}"},       {1002, "}"},         {1000, "LATER"},  {1071, "9"},        {1000, "level"},
+      {1000, "h"},       {1000, "GEOMETRY"},  {1000, "Hatch"},  {1000, "ENCODING"}, {1071, "4"},
+      {1000, "VERSION"}, {1070, "40"},        {1000, "MODULE"}, {1041, "0.5"},      {1001, "OTHER"},
+      {1000, "VERSION"}, {1070, "2"}};
   const KeptCodeReading Read = ReadKeptCode(Groups);
   ASSERT_TRUE(Read.Code) << Read.Reason;
   EXPECT_EQ(Read.Code->Text, u"東京 C:\\x");
@@ -185,8 +181,14 @@ TEST(KeptCode, RefusesWhatIsNotOursOrBroken) {
       {"zero module", With(14, {1040, "0.0"}), KeptCodeFault::Malformed},
       {"format not first", With(1, {1000, "FORMATX"}), KeptCodeFault::Malformed},
       {"text list not closed", With(Good.size() - 1, {1000, "more"}), KeptCodeFault::Malformed},
-      {"odd hex", ReadKeptCode({{1001, "ORVANE"}, {1000, "FORMAT"}, {1070, "1"}, {1000, "TEXTHEX"}, {1002, "{"},
-                                {1000, "ABC"}, {1002, "}"}}),
+      {"odd hex",
+       ReadKeptCode({{1001, "ORVANE"},
+                     {1000, "FORMAT"},
+                     {1070, "1"},
+                     {1000, "TEXTHEX"},
+                     {1002, "{"},
+                     {1000, "ABC"},
+                     {1002, "}"}}),
        KeptCodeFault::Malformed},
       {"no text", ReadKeptCode({Good.begin(), Good.begin() + 17}), KeptCodeFault::Malformed},
   };
