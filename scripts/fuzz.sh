@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(generator settings memo command_line lisp_reader table_file); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(generator settings memo command_line lisp_reader table_file dxf_reader); fi
 
 mkdir -p build-fuzz
 if ! { cmake --preset fuzz && cmake --build --preset fuzz -j"$(nproc)"; } > build-fuzz/build.log 2>&1; then
