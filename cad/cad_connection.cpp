@@ -66,6 +66,12 @@ void BringCadToFront(const CadEnvironment& Cad, const std::function<WindowHandle
   Cad.Screen.Sleep(200);
 }
 
+bool ClipboardCommandsAreSafe(CadDocument& Target) {
+  if (Target.ActiveSpace() != ModelSpaceActive) return false;
+  const std::shared_ptr<CadLayer> Layer = Target.ActiveLayer();
+  return Layer->LayerOn() && !Layer->Freeze() && !Layer->Lock();
+}
+
 void RunScriptFile(const CadEnvironment& Cad, NanoCADApplication& App, const std::filesystem::path& FileName) {
   const WindowHandle Window = Cad.Screen.FindWindowByTitle(NanoCADWindowTitle);
   if (Window == 0 || !Cad.Screen.IsWindowEnabled(Window)) return;

@@ -195,16 +195,20 @@ private:
   Dispatch FObject;
 };
 
-class ComBricsModelSpace : public BricsCADModelSpace {
+class ComBricsModelSpace : public CadModelSpace {
 public:
   explicit ComBricsModelSpace(Dispatch Object) : FObject(std::move(Object)) {}
   int Count() override { return static_cast<int>(FObject.Get(Member::Count).AsInteger()); }
-  void InsertBlock(const Point3& InsertionPoint, const std::u16string& Name, double XScale, double YScale,
-                   double ZScale, int Rotation) override {
+  // BricsCAD takes the rotation as an integer by value and the rest by reference. Nothing of its
+  // answer is kept: the reference is released at once.
+  std::shared_ptr<CadBlockReference> InsertBlock(const Point3& InsertionPoint, const std::u16string& Name,
+                                                 double XScale, double YScale, double ZScale,
+                                                 double Rotation) override {
     FObject.Call(Member::InsertBlock,
                  {Variant(InsertionPoint), Variant(Name), Variant(XScale), Variant(YScale), Variant(ZScale),
-                  Variant(Rotation), Variant::Omitted()},
+                  Variant(static_cast<int>(Rotation)), Variant::Omitted()},
                  {true, true, true, true, true, false, false});
+    return nullptr;
   }
 
 private:
@@ -217,7 +221,7 @@ public:
   std::shared_ptr<BricsCADUtility> Utility() override {
     return std::make_shared<ComUtility>(FObject.GetObject(Member::Utility, FTables->Utility));
   }
-  std::shared_ptr<BricsCADModelSpace> ModelSpace() override {
+  std::shared_ptr<CadModelSpace> ModelSpace() override {
     return std::make_shared<ComBricsModelSpace>(FObject.GetObject(Member::ModelSpace, FTables->ModelSpace));
   }
   std::shared_ptr<BricsCADBlocks> Blocks() override {

@@ -33,7 +33,7 @@ struct NanoCADInterfaces {
 };
 using NanoCADTables = std::shared_ptr<const NanoCADInterfaces>;
 
-class ComNanoReference : public NanoCADBlockReference {
+class ComNanoReference : public CadBlockReference {
 public:
   explicit ComNanoReference(Dispatch Object) : FObject(std::move(Object)) {}
 
@@ -41,13 +41,13 @@ private:
   Dispatch FObject;
 };
 
-class ComNanoModelSpace : public NanoCADModelSpace {
+class ComNanoModelSpace : public CadModelSpace {
 public:
   ComNanoModelSpace(Dispatch Object, NanoCADTables Tables) : FObject(std::move(Object)), FTables(std::move(Tables)) {}
   int Count() override { return static_cast<int>(FObject.Get(Member::Count).AsInteger()); }
-  std::shared_ptr<NanoCADBlockReference> InsertBlock(const Point3& InsertionPoint, const std::u16string& Name,
-                                                     double XScale, double YScale, double ZScale,
-                                                     double Rotation) override {
+  std::shared_ptr<CadBlockReference> InsertBlock(const Point3& InsertionPoint, const std::u16string& Name,
+                                                 double XScale, double YScale, double ZScale,
+                                                 double Rotation) override {
     Variant Result = FObject.Call(Member::InsertBlock,
                                   {Variant(InsertionPoint), Variant(Name), Variant(XScale), Variant(YScale),
                                    Variant(ZScale), Variant(Rotation), Variant::Omitted()});
@@ -64,7 +64,7 @@ private:
 class ComNanoDocument : public NanoCADDocument {
 public:
   ComNanoDocument(Dispatch Object, NanoCADTables Tables) : FObject(std::move(Object)), FTables(std::move(Tables)) {}
-  std::shared_ptr<NanoCADModelSpace> ModelSpace() override {
+  std::shared_ptr<CadModelSpace> ModelSpace() override {
     return std::make_shared<ComNanoModelSpace>(FObject.GetObject(Member::ModelSpace, FTables->ModelSpace), FTables);
   }
   void SendCommand(const std::u16string& Text) override { FObject.Call(Member::SendCommand, {Variant(Text)}); }
