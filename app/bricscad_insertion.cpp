@@ -111,13 +111,13 @@ bool AddSymbol(cad::BricsCADBlock& Block, cad::BricsCADColor& Color, const TQRCo
 
 }  // namespace
 
-InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const std::u16string& ProgID,
-                                    const TQRCodeGenerator& Symbol, const std::u16string& Name, double Scale,
-                                    const cad::BlockStyle& Style, InsertionProgress& Progress) {
+InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const TQRCodeGenerator& Symbol,
+                                    const std::u16string& Name, double Scale, const cad::BlockStyle& Style,
+                                    InsertionProgress& Progress) {
   auto Outcome = [&](InsertionResult Result) { return MakeInsertionOutcome(Result, BricsCADName, Name); };
   std::shared_ptr<cad::BricsCADApplication> App;
   try {
-    App = Cad.Host.GetActiveObject(Cad.Host.ClassIdFromProgID(ProgID));
+    App = Cad.Host.GetActiveObject(Cad.Host.ClassIdFromProgID(cad::BricsCADProgID));
   } catch (const cad::EAutomationError&) {
     return Outcome(InsertionResult::CadNotRunning);
   }
