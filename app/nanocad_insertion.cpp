@@ -16,6 +16,9 @@ namespace {
 // the block is asked for at this interval, up to this limit.
 constexpr int BlockPollInterval = 250;
 constexpr int BlockWaitLimit = 60000;
+// nanoCAD reads the block file in its own process: the file just written is given this long to
+// settle before nanoCAD is reached.
+constexpr int PauseAfterWritingFile = 500;
 
 // nanoCAD's clipboard commands pick the reference just inserted as "L", the last object.
 const HandOverCommands NanoCADHandOver{u"copybase L\r\r0,0\r", u"erase L\r\r", u"pasteclip\r"};
@@ -54,7 +57,7 @@ InsertionOutcome InsertIntoNanoCAD(const cad::CadEnvironment& Cad, const TQRCode
     Writer.Finish();
     Entities = Writer.Entities();
     platform::WriteFileAtomically(BlockFile, Writer.Bytes());
-    Cad.Screen.Sleep(500);
+    Cad.Screen.Sleep(PauseAfterWritingFile);
     Progress.Finish();
   }
 
