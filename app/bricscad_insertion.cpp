@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "block_hand_over.h"
 #include "cad/block_file.h"
 #include "cad/cad_connection.h"
 #include "cad/dark_outline.h"
@@ -12,6 +13,12 @@ namespace orvane {
 const std::u16string BricsCADPrompt = u"しばらくお待ちください. QRCODE ブロックを鋭意作成中... ";
 
 namespace {
+
+// BricsCAD's clipboard commands pick the reference just inserted as "last". BricsCAD is given a
+// moment to finish the insertion before the first of them selects it.
+constexpr int PauseBeforeCommands = 200;
+const HandOverCommands BricsCADHandOver{u"copybase 0,0 last\r\r", u"erase last\r\r", u"pasteclip\r",
+                                        PauseBeforeCommands};
 
 // Layer 0 current while the SOLIDs are added, as the block file's SOLIDs are on it (inside a
 // block, layer 0 takes the reference's layer); the user's layer current again afterwards.
@@ -104,22 +111,22 @@ bool AddSymbol(cad::BricsCADBlock& Block, cad::BricsCADColor& Color, const TQRCo
 
 }  // namespace
 
-InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const std::u16string& ProgID,
-                                    const TQRCodeGenerator& Symbol, const std::u16string& Name, double Scale,
-                                    const cad::BlockStyle& Style, InsertionProgress& Progress) {
+InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const TQRCodeGenerator& Symbol,
+                                    const std::u16string& Name, double Scale, const cad::BlockStyle& Style,
+                                    InsertionProgress& Progress) {
   auto Outcome = [&](InsertionResult Result) { return MakeInsertionOutcome(Result, BricsCADName, Name); };
   std::shared_ptr<cad::BricsCADApplication> App;
   try {
-    App = Cad.Host.GetActiveObject(Cad.Host.ClassIdFromProgID(ProgID));
+    App = Cad.Host.GetActiveObject(Cad.Host.ClassIdFromProgID(cad::BricsCADProgID));
   } catch (const cad::EAutomationError&) {
     return Outcome(InsertionResult::CadNotRunning);
   }
   try {
     cad::BringCadToFront(Cad, [&App] { return App->HWND(); });
     const std::shared_ptr<cad::BricsCADDocument> Document = App->ActiveDocument();
-    const cad::UndoStep<cad::BricsCADDocument> Step(*Document);
+    const cad::UndoStep Step(*Document);
     Document->Utility()->Prompt(BricsCADPrompt);
-    const std::shared_ptr<cad::BricsCADModelSpace> ModelSpace = Document->ModelSpace();
+    const std::shared_ptr<cad::CadModelSpace> ModelSpace = Document->ModelSpace();
     const std::shared_ptr<cad::BricsCADBlocks> Blocks = Document->Blocks();
     const std::shared_ptr<cad::BricsCADBlock> Block = Blocks->Add({0, 0, 0}, Name);
     const std::shared_ptr<cad::BricsCADColor> Color = App->GetInterfaceObject(cad::BricsCADColorProgID);
@@ -138,17 +145,8 @@ InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const std::u
     }
     for (int Index = OldEntities - 1; Index >= 0; --Index) Block->Item(Index)->Delete();
     Progress.Finish();
-    const int Before = ModelSpace->Count();
-    ModelSpace->InsertBlock({0, 0, 0}, Name, Scale, Scale, Scale, 0);
-    if (ModelSpace->Count() <= Before) return Outcome(InsertionResult::NotInserted);
-    if (!cad::ClipboardCommandsAreSafe(*Document))
-      return Outcome(InsertionResult::LeftAtOrigin);
-    Cad.Screen.Sleep(200);
-    Document->SendCommand(u"copybase 0,0 last\r\r");
-    Document->SendCommand(u"erase last\r\r");
-    Document->SendCommand(u"pasteclip\r");
-    Cad.Screen.SetForegroundWindow(App->HWND());
-    return Outcome(InsertionResult::Inserted);
+    return Outcome(HandOverBlock(Cad, *Document, *ModelSpace, Name, Scale, BricsCADHandOver,
+                                 [&App] { return App->HWND(); }));
   } catch (const cad::EAutomationError&) {
     return Outcome(InsertionResult::CadRefused);
   }

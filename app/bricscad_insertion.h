@@ -18,12 +18,12 @@ inline constexpr const char16_t* BricsCADName = u"BricsCAD";
 // The text of the BricsCAD prompt shown while the block is built.
 extern const std::u16string BricsCADPrompt;
 
-// Builds the block of the encoded Symbol under Name in Style in the running BricsCAD registered
-// as ProgID (an existing block of that name re-created), inserts it scaled by Scale at the
+// Builds the block of the encoded Symbol under Name in Style in the running BricsCAD (an
+// existing block of that name re-created), inserts it scaled by Scale at the
 // origin and starts its placement. Progress follows the columns. Every refusal of BricsCAD ends
 // in the outcome.
-InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const std::u16string& ProgID,
-                                    const TQRCodeGenerator& Symbol, const std::u16string& Name, double Scale,
-                                    const cad::BlockStyle& Style, InsertionProgress& Progress);
+InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const TQRCodeGenerator& Symbol,
+                                    const std::u16string& Name, double Scale, const cad::BlockStyle& Style,
+                                    InsertionProgress& Progress);
 
 }  // namespace orvane

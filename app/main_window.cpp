@@ -314,7 +314,7 @@ void MainWindow::InsertIntoBricsCADPressed(Control Sender) {
   const std::u16string Name = FView.Text(Control::BlockName);
   if (!BlockNameUsable(Name)) return;
   ViewProgress Progress(FView);
-  ShowOutcome(InsertIntoBricsCAD(FCad, cad::BricsCADProgID, *FShown.Symbol, Name, *Scale(), FBlockStyle, Progress));
+  ShowOutcome(InsertIntoBricsCAD(FCad, *FShown.Symbol, Name, *Scale(), FBlockStyle, Progress));
 }
 
 }  // namespace orvane

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "block_hand_over.h"
 #include "cad/block_file.h"
 #include "cad/cad_connection.h"
 #include "platform/files.h"
@@ -15,6 +16,12 @@ namespace {
 // the block is asked for at this interval, up to this limit.
 constexpr int BlockPollInterval = 250;
 constexpr int BlockWaitLimit = 60000;
+// nanoCAD reads the block file in its own process: the file just written is given this long to
+// settle before nanoCAD is reached.
+constexpr int PauseAfterWritingFile = 500;
+
+// nanoCAD's clipboard commands pick the reference just inserted as "L", the last object.
+const HandOverCommands NanoCADHandOver{u"copybase L\r\r0,0\r", u"erase L\r\r", u"pasteclip\r"};
 
 // True once the drawing's block Name holds exactly Entities entities, asked at each interval up
 // to the limit, the progress bar showing the wait. Until then the drawing may hold no such block,
@@ -50,7 +57,7 @@ InsertionOutcome InsertIntoNanoCAD(const cad::CadEnvironment& Cad, const TQRCode
     Writer.Finish();
     Entities = Writer.Entities();
     platform::WriteFileAtomically(BlockFile, Writer.Bytes());
-    Cad.Screen.Sleep(500);
+    Cad.Screen.Sleep(PauseAfterWritingFile);
     Progress.Finish();
   }
 
@@ -59,23 +66,14 @@ InsertionOutcome InsertIntoNanoCAD(const cad::CadEnvironment& Cad, const TQRCode
   try {
     cad::BringCadToFront(Cad, [&App] { return App->MainWindow(); });
     const std::shared_ptr<cad::NanoCADDocument> Document = App->ActiveDocument();
-    const cad::UndoStep<cad::NanoCADDocument> Step(*Document);
-    const std::shared_ptr<cad::NanoCADModelSpace> ModelSpace = Document->ModelSpace();
+    const cad::UndoStep Step(*Document);
+    const std::shared_ptr<cad::CadModelSpace> ModelSpace = Document->ModelSpace();
     cad::LoadCadFile(Cad, *App, BlockFile);
     const bool Loaded = WaitForBlock(Cad, *Document, Name, Entities, Progress);
     Progress.Finish();
     if (!Loaded) return Outcome(InsertionResult::BlockNotLoaded);
-    const int Before = ModelSpace->Count();
-    const std::shared_ptr<cad::NanoCADBlockReference> Reference =
-        ModelSpace->InsertBlock({0, 0, 0}, Name, Scale, Scale, Scale, 0.0);
-    if (ModelSpace->Count() <= Before) return Outcome(InsertionResult::NotInserted);
-    if (!cad::ClipboardCommandsAreSafe(*Document))
-      return Outcome(InsertionResult::LeftAtOrigin);
-    Document->SendCommand(u"copybase L\r\r0,0\r");
-    Document->SendCommand(u"erase L\r\r");
-    Document->SendCommand(u"pasteclip\r");
-    Cad.Screen.SetForegroundWindow(App->MainWindow());
-    return Outcome(InsertionResult::Inserted);
+    return Outcome(HandOverBlock(Cad, *Document, *ModelSpace, Name, Scale, NanoCADHandOver,
+                                 [&App] { return App->MainWindow(); }));
   } catch (const cad::EAutomationError&) {
     return Outcome(InsertionResult::CadRefused);
   }

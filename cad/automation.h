@@ -59,38 +59,45 @@ public:
   virtual bool Lock() = 0;
 };
 
-// nanoCAD: a block reference, held until the insertion ends.
-class NanoCADBlockReference {
+// A block reference in model space, held until the insertion ends.
+class CadBlockReference {
 public:
-  virtual ~NanoCADBlockReference() = default;
+  virtual ~CadBlockReference() = default;
 };
 
-class NanoCADModelSpace {
+// Model space, as both CADs' object models give it.
+class CadModelSpace {
 public:
-  virtual ~NanoCADModelSpace() = default;
+  virtual ~CadModelSpace() = default;
   virtual int Count() = 0;
-  // Inserts a reference to the drawing's block of that name; the password is omitted.
-  virtual std::shared_ptr<NanoCADBlockReference> InsertBlock(const Point3& InsertionPoint, const std::u16string& Name,
-                                                             double XScale, double YScale, double ZScale,
-                                                             double Rotation) = 0;
+  // Inserts a reference to the drawing's block of that name, the password omitted. Answers the
+  // new reference for the caller to hold, or null from a CAD whose answer is not kept (BricsCAD).
+  virtual std::shared_ptr<CadBlockReference> InsertBlock(const Point3& InsertionPoint, const std::u16string& Name,
+                                                         double XScale, double YScale, double ZScale,
+                                                         double Rotation) = 0;
 };
 
-class NanoCADDocument {
+// A drawing, as both CADs' object models give it: what handing a block over to the user asks.
+class CadDocument {
 public:
-  virtual ~NanoCADDocument() = default;
-  virtual std::shared_ptr<NanoCADModelSpace> ModelSpace() = 0;
+  virtual ~CadDocument() = default;
+  virtual std::shared_ptr<CadModelSpace> ModelSpace() = 0;
   // Runs the text on the document's command line, "\r" acting as Enter.
   virtual void SendCommand(const std::u16string& Text) = 0;
   // PaperSpaceActive or ModelSpaceActive.
   virtual int ActiveSpace() = 0;
   // The current layer.
   virtual std::shared_ptr<CadLayer> ActiveLayer() = 0;
-  // Blocks.Item(Name).Count: the entities of the drawing's block of that name; nothing when the
-  // drawing has no such block.
-  virtual std::optional<int> BlockEntityCount(const std::u16string& Name) = 0;
   // What happens between the two marks is undone as one step.
   virtual void StartUndoMark() = 0;
   virtual void EndUndoMark() = 0;
+};
+
+class NanoCADDocument : public CadDocument {
+public:
+  // Blocks.Item(Name).Count: the entities of the drawing's block of that name; nothing when the
+  // drawing has no such block.
+  virtual std::optional<int> BlockEntityCount(const std::u16string& Name) = 0;
 };
 
 class NanoCADApplication {
@@ -166,31 +173,14 @@ public:
   virtual void Prompt(const std::u16string& Text) = 0;
 };
 
-class BricsCADModelSpace {
+class BricsCADDocument : public CadDocument {
 public:
-  virtual ~BricsCADModelSpace() = default;
-  virtual int Count() = 0;
-  virtual void InsertBlock(const Point3& InsertionPoint, const std::u16string& Name, double XScale, double YScale,
-                           double ZScale, int Rotation) = 0;
-};
-
-class BricsCADDocument {
-public:
-  virtual ~BricsCADDocument() = default;
   virtual std::shared_ptr<BricsCADUtility> Utility() = 0;
-  virtual std::shared_ptr<BricsCADModelSpace> ModelSpace() = 0;
   virtual std::shared_ptr<BricsCADBlocks> Blocks() = 0;
-  virtual void SendCommand(const std::u16string& Text) = 0;
-  // PaperSpaceActive or ModelSpaceActive.
-  virtual int ActiveSpace() = 0;
-  // The current layer, and making a layer current: new entities go onto it.
-  virtual std::shared_ptr<CadLayer> ActiveLayer() = 0;
+  // Making a layer current: new entities go onto it.
   virtual void SetActiveLayer(CadLayer& Layer) = 0;
   // Layers.Item(Name); raises when the drawing has no such layer.
   virtual std::shared_ptr<CadLayer> Layer(const std::u16string& Name) = 0;
-  // What happens between the two marks is undone as one step.
-  virtual void StartUndoMark() = 0;
-  virtual void EndUndoMark() = 0;
 };
 
 class BricsCADApplication {

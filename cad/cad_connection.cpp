@@ -13,8 +13,15 @@ namespace {
 // nanoCAD's minimised window state and the state written in its place.
 constexpr int WindowStateMinimized = 2;
 constexpr int WindowStateNormal = 3;
+// A load or a script runs in the CAD's own time: the next command waits this long after it.
 constexpr int LoadPause = 200;
 constexpr int ScriptPause = 500;
+// A restored window is drawn again before it is brought to the front.
+constexpr int PauseAfterRestore = 500;
+// Escape is held down this long, so that the CAD reads one key press.
+constexpr int EscapeHeld = 5;
+// The CAD is given this long to cancel its running command before the insertion's calls come.
+constexpr int PauseAfterEscape = 200;
 
 std::u16string PathText(const std::filesystem::path& Path) {
   return platform::Utf8ToText(reinterpret_cast<const char*>(Path.u8string().c_str()));
@@ -55,15 +62,21 @@ bool ConnectNanoCAD(const CadEnvironment& Cad, std::shared_ptr<NanoCADApplicatio
 void BringCadToFront(const CadEnvironment& Cad, const std::function<WindowHandle()>& MainWindow) {
   if (Cad.Screen.IsMinimized(MainWindow())) {
     Cad.Screen.Restore(MainWindow());
-    Cad.Screen.Sleep(500);
+    Cad.Screen.Sleep(PauseAfterRestore);
   }
   Cad.Screen.SetForegroundWindow(MainWindow());
   // Escape only when the CAD is in front, so that it cancels the CAD's own running command.
   if (MainWindow() != Cad.Screen.ForegroundWindow()) return;
   Cad.Screen.KeyDown(VirtualKeyEscape);
-  Cad.Screen.Sleep(5);
+  Cad.Screen.Sleep(EscapeHeld);
   Cad.Screen.KeyUp(VirtualKeyEscape);
-  Cad.Screen.Sleep(200);
+  Cad.Screen.Sleep(PauseAfterEscape);
+}
+
+bool ClipboardCommandsAreSafe(CadDocument& Target) {
+  if (Target.ActiveSpace() != ModelSpaceActive) return false;
+  const std::shared_ptr<CadLayer> Layer = Target.ActiveLayer();
+  return Layer->LayerOn() && !Layer->Freeze() && !Layer->Lock();
 }
 
 void RunScriptFile(const CadEnvironment& Cad, NanoCADApplication& App, const std::filesystem::path& FileName) {

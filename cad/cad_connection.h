@@ -42,20 +42,14 @@ void BringCadToFront(const CadEnvironment& Cad, const std::function<WindowHandle
 // the reference just inserted into model space: model space is the current space, and the
 // current layer, which the reference went onto, is on, thawed and unlocked. Otherwise "Last" is
 // another object of the user's, or the erase is refused and a second reference stays behind.
-// Asks the document (either CAD's) for its current space first, then for its current layer.
-template <typename Document>
-bool ClipboardCommandsAreSafe(Document& Target) {
-  if (Target.ActiveSpace() != ModelSpaceActive) return false;
-  const std::shared_ptr<CadLayer> Layer = Target.ActiveLayer();
-  return Layer->LayerOn() && !Layer->Freeze() && !Layer->Lock();
-}
+// Asks the document for its current space first, then for its current layer.
+bool ClipboardCommandsAreSafe(CadDocument& Target);
 
 // One undo step around its lifetime: StartUndoMark at construction, EndUndoMark at the end,
 // whatever ends it; an EndUndoMark the CAD refuses is dropped.
-template <typename Document>
 class UndoStep {
 public:
-  explicit UndoStep(Document& Target) : FTarget(Target) { FTarget.StartUndoMark(); }
+  explicit UndoStep(CadDocument& Target) : FTarget(Target) { FTarget.StartUndoMark(); }
   ~UndoStep() {
     try {
       FTarget.EndUndoMark();
@@ -66,7 +60,7 @@ public:
   UndoStep& operator=(const UndoStep&) = delete;
 
 private:
-  Document& FTarget;
+  CadDocument& FTarget;
 };
 
 // Feeds a command script to nanoCAD line by line: ";" lines skipped, "^C"/"^c" as Escape,

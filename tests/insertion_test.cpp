@@ -641,6 +641,11 @@ TEST_F(Insertion, TheUsersObjectsAreNeverErased) {
       EXPECT_EQ(Drawing.PaperSpace, std::vector<cad::sim::BlockReference>{Title});
       const std::size_t Commands = Bricks ? BricsCAD->Commands.size() : NanoCAD->DocumentCommands.size();
       EXPECT_EQ(Commands, C.Result == InsertionResult::Inserted ? 3u : 0u);
+      // BricsCAD's pause before the commands comes with them and only with them.
+      if (Bricks) {
+        EXPECT_EQ(Fresh.Screen.Sleeps(), (C.Result == InsertionResult::Inserted ? std::vector<int>{5, 200, 200}
+                                                                                : std::vector<int>{5, 200}));
+      }
       if (C.Result == InsertionResult::LeftAtOrigin) {
         EXPECT_NE(Window.LastInsertion().Message.find(u"原点に挿入しました"), std::u16string::npos);
       }

@@ -211,20 +211,24 @@ private:
   std::shared_ptr<SimBricsCAD> FOwner;
 };
 
-class SimBricsModelSpace : public BricsCADModelSpace {
+class SimBricsModelSpace : public CadModelSpace {
 public:
   explicit SimBricsModelSpace(std::shared_ptr<SimBricsCAD> Owner) : FOwner(std::move(Owner)) {}
   int Count() override {
     FOwner->Log("Count");
     return static_cast<int>(FOwner->Content.ModelSpace.size());
   }
-  void InsertBlock(const Point3& InsertionPoint, const std::u16string& Name, double XScale, double YScale,
-                   double ZScale, int Rotation) override {
+  // As BricsCAD's: the rotation goes as an integer, and no reference comes back.
+  std::shared_ptr<CadBlockReference> InsertBlock(const Point3& InsertionPoint, const std::u16string& Name,
+                                                 double XScale, double YScale, double ZScale,
+                                                 double Rotation) override {
+    const int Turned = static_cast<int>(Rotation);
     FOwner->Log("InsertBlock " + Narrow(Name) + " " + Number(InsertionPoint[0]) + "," + Number(InsertionPoint[1]) +
                 "," + Number(InsertionPoint[2]) + " " + Number(XScale) + " " +
-                Number(YScale) + " " + Number(ZScale) + " " + std::to_string(Rotation));
+                Number(YScale) + " " + Number(ZScale) + " " + std::to_string(Turned));
     if (!FOwner->FInsertAddsNothing)
-      FOwner->Content.Insert({Name, InsertionPoint, XScale, YScale, ZScale, double(Rotation)});
+      FOwner->Content.Insert({Name, InsertionPoint, XScale, YScale, ZScale, double(Turned)});
+    return nullptr;
   }
 
 private:
@@ -238,7 +242,7 @@ public:
     FOwner->Log("Utility");
     return std::make_shared<SimBricsUtility>(FOwner);
   }
-  std::shared_ptr<BricsCADModelSpace> ModelSpace() override {
+  std::shared_ptr<CadModelSpace> ModelSpace() override {
     FOwner->Log("ModelSpace");
     return std::make_shared<SimBricsModelSpace>(FOwner);
   }

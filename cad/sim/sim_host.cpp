@@ -1,5 +1,7 @@
 #include "sim_host.h"
 
+#include "cad/cad_connection.h"
+
 namespace orvane::cad::sim {
 
 namespace {
@@ -12,7 +14,7 @@ std::shared_ptr<NanoCADApplication> SimAutomationHost::CreateNanoCADApplication(
 }
 
 std::u16string SimAutomationHost::ClassIdFromProgID(const std::u16string& ProgID) {
-  if (ProgID == u"BricscadApp.AcadApplication" && BricsCADInstalled) return BricsCADClassId;
+  if (ProgID == BricsCADProgID && BricsCADInstalled) return BricsCADClassId;
   throw EAutomationError("Invalid class string");
 }
 

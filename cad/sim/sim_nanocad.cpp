@@ -8,21 +8,21 @@ namespace orvane::cad::sim {
 
 namespace {
 
-class SimBlockReference : public NanoCADBlockReference {};
+class SimBlockReference : public CadBlockReference {};
 
 }  // namespace
 
 // Model space, which takes block references.
-class SimModelSpace : public NanoCADModelSpace {
+class SimModelSpace : public CadModelSpace {
 public:
   explicit SimModelSpace(std::shared_ptr<SimNanoCAD> Owner) : FOwner(std::move(Owner)) {}
   int Count() override {
     FOwner->CatchUp();
     return static_cast<int>(FOwner->Content.ModelSpace.size());
   }
-  std::shared_ptr<NanoCADBlockReference> InsertBlock(const Point3& InsertionPoint, const std::u16string& Name,
-                                                     double XScale, double YScale, double ZScale,
-                                                     double Rotation) override {
+  std::shared_ptr<CadBlockReference> InsertBlock(const Point3& InsertionPoint, const std::u16string& Name,
+                                                 double XScale, double YScale, double ZScale,
+                                                 double Rotation) override {
     FOwner->CatchUp();
     if (FOwner->FInsertAddsNothing) return std::make_shared<SimBlockReference>();
     FOwner->Content.Insert({Name, InsertionPoint, XScale, YScale, ZScale, Rotation});
@@ -36,7 +36,7 @@ private:
 class SimNanoDocument : public NanoCADDocument {
 public:
   explicit SimNanoDocument(std::shared_ptr<SimNanoCAD> Owner) : FOwner(std::move(Owner)) {}
-  std::shared_ptr<NanoCADModelSpace> ModelSpace() override { return std::make_shared<SimModelSpace>(FOwner); }
+  std::shared_ptr<CadModelSpace> ModelSpace() override { return std::make_shared<SimModelSpace>(FOwner); }
   void SendCommand(const std::u16string& Text) override {
     FOwner->CatchUp();
     FOwner->DocumentCommand(Text);

@@ -65,6 +65,10 @@ private:
   std::map<std::wstring, Member> FMembers;
 };
 
+// The table of one interface, shared by every object of it reached through one application object.
+using SharedMemberTable = std::shared_ptr<MemberTable>;
+inline SharedMemberTable NewMemberTable() { return std::make_shared<MemberTable>(); }
+
 // A counted reference to an automation object.
 class Dispatch {
 public:

@@ -304,7 +304,7 @@ void ServeDocumentState(DispatchObject* Object, std::function<int()> ActiveSpace
   Object->Add(L"EndUndoMark", [EndUndoMark](const Call&) { EndUndoMark(); });
 }
 
-DispatchObject* ServeNanoModelSpace(std::shared_ptr<cad::NanoCADModelSpace> ModelSpace) {
+DispatchObject* ServeNanoModelSpace(std::shared_ptr<cad::CadModelSpace> ModelSpace) {
   auto* Object = new DispatchObject("ModelSpace");
   Object->Add(L"Count", [ModelSpace](const Call& C) { C.ReturnInteger(ModelSpace->Count()); });
   Object->Add(L"InsertBlock", [ModelSpace](const Call& C) {

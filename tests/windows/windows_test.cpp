@@ -22,6 +22,7 @@
 #include "com_server.h"
 #include "platform/number_format.h"
 #include "platform/text_encoding.h"
+#include "platform/win32/wide_text.h"
 #include "qrcode/qr_code_generator.h"
 #include "support/symbol_helpers.h"
 #include "support/temp_folder.h"
@@ -267,7 +268,7 @@ void SetDefaultValue(const std::wstring& Key, const std::wstring& Value) {
   RegCloseKey(Opened);
 }
 
-const std::wstring BricsCADProgIDKey = L"BricscadApp.AcadApplication";
+const std::wstring BricsCADProgIDKey = platform::Wide(cad::BricsCADProgID);
 const std::wstring NanoCADClassKey = std::wstring(L"CLSID\\") + testing::com::NanoCADClass;
 const std::wstring NanoCADInterfaceKey = std::wstring(L"Interface\\") + testing::com::NanoCADInterface;
 

@@ -1,25 +1,12 @@
 #pragma once
-// The CAD environment on Windows: the system's window functions and COM automation, with
-// nanoCAD and BricsCAD called late-bound through their AutoCAD-compatible object models.
+// The system's automation services on Windows: COM, through which nanoCAD's application class
+// is created and the running BricsCAD is found.
 
 #include <memory>
 
 #include "cad/automation.h"
 
 namespace orvane::cad::win32 {
-
-class Win32Desktop : public Desktop {
-public:
-  WindowHandle FindWindowByTitle(const std::u16string& Title) override;
-  bool IsWindowEnabled(WindowHandle Window) override;
-  bool IsMinimized(WindowHandle Window) override;
-  void Restore(WindowHandle Window) override;
-  WindowHandle ForegroundWindow() override;
-  void SetForegroundWindow(WindowHandle Window) override;
-  void KeyDown(int VirtualKey) override;
-  void KeyUp(int VirtualKey) override;
-  void Sleep(int Milliseconds) override;
-};
 
 class ScopedMessageFilter;
 
