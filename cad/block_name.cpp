@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/text_encoding.h"
+#include "unicode/utf16.h"
 #include "unicode/utf8.h"
 
 namespace orvane::cad {
@@ -16,18 +17,11 @@ bool IsRefused(char16_t C) {
   return C < 32 || Refused.find(C) != std::u16string_view::npos;
 }
 
-// The code units of the character at At: two for a surrogate pair, else one.
-std::size_t CharacterLength(std::u16string_view Text, std::size_t At) {
-  const bool High = Text[At] >= 0xD800 && Text[At] <= 0xDBFF;
-  const bool LowFollows = At + 1 < Text.size() && Text[At + 1] >= 0xDC00 && Text[At + 1] <= 0xDFFF;
-  return High && LowFollows ? 2 : 1;
-}
-
 // Calls Visit with each character of the text, a surrogate pair as one.
 template <typename Visitor>
 void ForEachCharacter(std::u16string_view Text, Visitor Visit) {
   for (std::size_t At = 0; At < Text.size();) {
-    const std::size_t Length = CharacterLength(Text, At);
+    const std::size_t Length = unicode::CharacterLength(Text, At);
     if (!Visit(Text.substr(At, Length))) return;
     At += Length;
   }
@@ -36,7 +30,7 @@ void ForEachCharacter(std::u16string_view Text, Visitor Visit) {
 // The code point of a character that ForEachCharacter gave.
 char32_t CodePoint(std::u16string_view Character) {
   if (Character.size() == 1) return Character[0];
-  return 0x10000 + ((char32_t(Character[0]) - 0xD800) << 10) + (char32_t(Character[1]) - 0xDC00);
+  return unicode::CodePointOfPair(Character[0], Character[1]);
 }
 
 void AddOnce(std::u32string& Characters, std::u16string_view Character) {
@@ -46,7 +40,7 @@ void AddOnce(std::u32string& Characters, std::u16string_view Character) {
 
 // A character as a reader can see it: control characters and lone surrogates as U+XXXX.
 std::u16string Shown(char32_t C) {
-  if (C >= 32 && (C < 0xD800 || C > 0xDFFF)) {
+  if (C >= 32 && !unicode::IsSurrogate(C)) {
     std::u16string Character;
     unicode::AppendCodePoint(Character, C);
     return Character;
@@ -89,7 +83,7 @@ std::u16string WithTextHash(std::u16string Name, std::u16string_view Text, std::
   if (Name.size() > Room) {
     Name.resize(Room);
     // Half a character would go into a file and into the CAD.
-    if (!Name.empty() && Name.back() >= 0xD800 && Name.back() <= 0xDBFF) Name.pop_back();
+    if (!Name.empty() && unicode::IsHighSurrogate(Name.back())) Name.pop_back();
   }
   return Name + Suffix;
 }

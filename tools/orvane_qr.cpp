@@ -21,6 +21,7 @@
 #include "qrcode/errors.h"
 #include "qrcode/qr_code_generator.h"
 #include "symbol_output.h"
+#include "unicode/utf16.h"
 #include "unicode/utf8.h"
 #ifdef ORVANE_HAVE_PNG
 #include "png_output.h"
@@ -68,16 +69,14 @@ int BadArguments(const std::string& Reason) {
 std::string DroppedCharacters(const std::u16string& Text, const std::u16string& Filtered) {
   std::vector<std::u16string> Dropped;
   std::size_t Kept = 0;
-  for (std::size_t I = 0; I < Text.size(); ++I) {
-    const bool Pair = I + 1 < Text.size() && Text[I] >= 0xD800 && Text[I] <= 0xDBFF && Text[I + 1] >= 0xDC00 &&
-                      Text[I + 1] <= 0xDFFF;
-    const std::u16string Character = Text.substr(I, Pair ? 2 : 1);
+  for (std::size_t I = 0, Length = 0; I < Text.size(); I += Length) {
+    Length = orvane::unicode::CharacterLength(Text, I);
+    const std::u16string Character = Text.substr(I, Length);
     if (Filtered.compare(Kept, Character.size(), Character) == 0) {
       Kept += Character.size();
     } else if (std::find(Dropped.begin(), Dropped.end(), Character) == Dropped.end()) {
       Dropped.push_back(Character);
     }
-    if (Pair) ++I;
   }
   std::string List;
   for (const std::u16string& Character : Dropped) {
