@@ -49,6 +49,11 @@ std::u16string Shown(char32_t C) {
   return std::u16string(u"U+") + Digits[C >> 12] + Digits[(C >> 8) & 15] + Digits[(C >> 4) & 15] + Digits[C & 15];
 }
 
+bool IsDxfNameCharacter(char16_t C) {
+  return (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z') || (C >= u'0' && C <= u'9') || C == u'$' || C == u'-' ||
+         C == u'_';
+}
+
 std::u16string ShownList(std::u32string_view Characters, std::u16string_view Open, std::u16string_view Close,
                          std::u16string_view Between) {
   std::u16string List;
@@ -159,6 +164,43 @@ std::string BlockNameReason(const BlockNameFault& Fault) {
     Part("block name holds characters the ANSI code page cannot hold: " +
          platform::TextToUtf8(ShownList(Fault.NotInCodePage, u"", u"", u" ")));
   return Reason;
+}
+
+std::optional<std::u16string> DxfBlockName(const std::u16string& Name) {
+  std::u16string Kept;
+  for (char16_t C : Name)
+    if (IsDxfNameCharacter(C)) Kept.push_back(C);
+  if (Kept.size() > MaxDxfBlockNameLength) Kept.resize(MaxDxfBlockNameLength);
+  if (Kept.empty()) return std::nullopt;
+  return Kept;
+}
+
+std::u16string DeriveDxfBlockName(const std::u16string& Text) {
+  std::u16string Name = u"QR_";
+  bool Lost = false;
+  for (char16_t C : Text) {
+    if (IsDxfNameCharacter(C))
+      Name.push_back(C);
+    else
+      Lost = true;
+  }
+  if (Lost || Name.size() > MaxDxfBlockNameLength) return WithTextHash(std::move(Name), Text, MaxDxfBlockNameLength);
+  return Name;
+}
+
+bool IsDxfBlockName(const std::u16string& Name) { return DxfBlockName(Name) == Name; }
+
+std::u16string DeriveBlockName(const std::u16string& Text, BlockNameRule Rule) {
+  return Rule == BlockNameRule::Dxf ? DeriveDxfBlockName(Text) : DeriveBlockName(Text);
+}
+
+std::optional<std::string> BlockNameRefusal(const std::u16string& Name, BlockNameRule Rule, std::string_view Shown) {
+  if (Rule == BlockNameRule::Dxf) {
+    if (IsDxfBlockName(Name)) return std::nullopt;
+    return "block name cannot be a DXF block name: " + std::string(Shown) + " (at most 31 of A-Z a-z 0-9 $ - _)";
+  }
+  if (const std::optional<BlockNameFault> Fault = CheckBlockName(Name)) return BlockNameReason(*Fault);
+  return std::nullopt;
 }
 
 }  // namespace orvane::cad

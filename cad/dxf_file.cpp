@@ -11,14 +11,8 @@ namespace orvane::cad {
 
 namespace {
 
-constexpr std::size_t MaximumNameLength = 31;
 constexpr int ModuleColorIndex = 250;
 constexpr int BackgroundColorIndex = 255;
-
-bool IsNameCharacter(char16_t C) {
-  return (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z') || (C >= u'0' && C <= u'9') || C == u'$' ||
-         C == u'-' || C == u'_';
-}
 
 // A real as the shortest text that reads back as the same double, with a decimal point.
 std::string Real(double Value) {
@@ -733,34 +727,6 @@ public:
 private:
   std::string FBytes;
 };
-
-}  // namespace
-
-std::optional<std::u16string> DxfBlockName(const std::u16string& Name) {
-  std::u16string Kept;
-  for (char16_t C : Name)
-    if (IsNameCharacter(C)) Kept.push_back(C);
-  if (Kept.size() > MaximumNameLength) Kept.resize(MaximumNameLength);
-  if (Kept.empty()) return std::nullopt;
-  return Kept;
-}
-
-std::u16string DeriveDxfBlockName(const std::u16string& Text) {
-  std::u16string Name = u"QR_";
-  bool Lost = false;
-  for (char16_t C : Text) {
-    if (IsNameCharacter(C))
-      Name.push_back(C);
-    else
-      Lost = true;
-  }
-  if (Lost || Name.size() > MaximumNameLength) return WithTextHash(std::move(Name), Text, MaximumNameLength);
-  return Name;
-}
-
-bool IsDxfBlockName(const std::u16string& Name) { return DxfBlockName(Name) == Name; }
-
-namespace {
 
 std::string Release12Bytes(const TQRCodeGenerator& Symbol, const DxfOptions& Options, const std::string& Name) {
   const int Columns = Symbol.Columns(), Rows = Symbol.Rows();

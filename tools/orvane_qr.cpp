@@ -117,25 +117,20 @@ int Run(int argc, char** argv) {
   const std::optional<std::u16string> Text = unicode::DecodeUtf8(Input, &InvalidOffset);
   if (!Text) return BadArguments("input is not valid UTF-8 at byte offset " + std::to_string(InvalidOffset));
 
-  // The block's name before the encoding: a name the CADs would refuse is a bad argument.
-  // A DXF keeps to release 12's names: a derived name loses what they cannot hold, a given one
-  // must be one as it is.
+  // The block's name before the encoding: a name the file's rule refuses is a bad argument.
   std::u16string BlockName;
   if (O.Type == tools::OutputType::Lisp || O.Type == tools::OutputType::Dxf) {
-    BlockName = cad::DeriveBlockName(*Text);
+    const cad::BlockNameRule Rule =
+        O.Type == tools::OutputType::Dxf ? cad::BlockNameRule::Dxf : cad::BlockNameRule::BlockFile;
     if (O.BlockName) {
       const std::optional<std::u16string> Given = unicode::DecodeUtf8(*O.BlockName);
       if (!Given) return BadArguments("block name is not valid UTF-8");
-      if (O.Type == tools::OutputType::Lisp) {
-        if (const std::optional<cad::BlockNameFault> Fault = cad::CheckBlockName(*Given))
-          return BadArguments(cad::BlockNameReason(*Fault));
-      } else if (!cad::IsDxfBlockName(*Given)) {
-        return BadArguments("block name cannot be a DXF block name: " + tools::ShownArgument(*O.BlockName) +
-                            " (at most 31 of A-Z a-z 0-9 $ - _)");
-      }
+      if (const std::optional<std::string> Refusal =
+              cad::BlockNameRefusal(*Given, Rule, tools::ShownArgument(*O.BlockName)))
+        return BadArguments(*Refusal);
       BlockName = *Given;
-    } else if (O.Type == tools::OutputType::Dxf) {
-      BlockName = cad::DeriveDxfBlockName(*Text);
+    } else {
+      BlockName = cad::DeriveBlockName(*Text, Rule);
     }
   }
   cad::BlockStyle Style;
