@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/number_format.h"
 #include "platform/text_encoding.h"
+#include "platform/user_files_folder.h"
 #include "preview_area.h"
 #include "qrcode/errors.h"
 #include "qrcode/qr_code_generator.h"
@@ -73,7 +74,7 @@ MainWindow::MainWindow(FormView& View, std::filesystem::path ExecutablePath, cad
     : FView(View),
       FCad(Cad),
       FExecutablePath(ExecutablePath),
-      FSettingsPath(SettingsFilePath(ExecutablePath)),
+      FSettingsPath(platform::SettingsFilePath(ExecutablePath)),
       FMemoFile(MemoTextFilePath(ExecutablePath)) {
   FView.SetEventSink(this);
 }

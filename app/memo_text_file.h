@@ -1,5 +1,6 @@
 #pragma once
-// The memo text file "QRCodeTextTemp.txt" beside the executable. Reading decides the encoding
+// The memo text file "QRCodeTextTemp.txt" in the folder of the user's files (beside the
+// executable, or ~/.config/orvane for a program installed into a system folder). Reading decides the encoding
 // by the byte-order mark (UTF-8, UTF-16 LE or BE, else the ANSI code page) and remembers it;
 // writing uses the remembered encoding with its mark.
 
@@ -11,7 +12,7 @@
 
 namespace orvane {
 
-// The executable's folder and "QRCodeTextTemp.txt".
+// "QRCodeTextTemp.txt" in the folder of ExecutablePath (the path platform::UserFilesPath gave).
 std::filesystem::path MemoTextFilePath(const std::filesystem::path& ExecutablePath);
 
 class MemoTextFile {
