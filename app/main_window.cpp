@@ -138,23 +138,7 @@ void MainWindow::ShutDown() {
   if (!Failures.empty()) throw platform::EFileWriteError(Failures);
 }
 
-void MainWindow::SaveMemo() {
-  switch (FMemoFile.Result()) {
-    case MemoTextFile::Found::Unreadable: {
-      if (!FMemoEdited) return;
-      const std::filesystem::path Saved = FMemoFile.WriteRecovered(FView.MemoText());
-      throw platform::EFileWriteError("\"" + platform::TextToUtf8(FMemoFile.Path().u16string()) +
-                                      "\" は読み込めなかったため書き換えていません。入力した文字は \"" +
-                                      platform::TextToUtf8(Saved.u16string()) + "\" に保存しました。");
-    }
-    case MemoTextFile::Found::Text:
-      if (!FMemoEdited) return;
-      break;
-    case MemoTextFile::Found::Nothing:
-    case MemoTextFile::Found::Missing: break;
-  }
-  FMemoFile.Write(FView.MemoText());
-}
+void MainWindow::SaveMemo() { FMemoFile.Save(FView.MemoText(), FMemoEdited); }
 
 void MainWindow::TextEdited(Control Sender) {
   if (const std::u16string& Text = FView.MemoText(); IsBlank(Text)) {
