@@ -162,19 +162,4 @@ std::vector<TSegment> SegmentPieces(const std::u16string& Text, const std::vecto
   return All;
 }
 
-namespace detail {
-
-int KanjiModeValue(char16_t Character) {
-  // The reverse of the table, made once.
-  static const std::vector<std::int16_t> Values = [] {
-    std::vector<std::int16_t> Reverse(0x10000, -1);
-    for (int Value = 0; Value < KanjiModeValueCount; ++Value)
-      if (KanjiModeCharacters[Value] != 0) Reverse[KanjiModeCharacters[Value]] = static_cast<std::int16_t>(Value);
-    return Reverse;
-  }();
-  return Values[Character];
-}
-
-}  // namespace detail
-
 }  // namespace orvane
