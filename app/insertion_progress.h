@@ -3,11 +3,7 @@
 // block is built and the time spent waiting for the CAD; on the window, "column / columns" in
 // the count label (ProgressCount) as well.
 
-#include <functional>
-
-#include "cad/block_geometry.h"
 #include "form_view.h"
-#include "qrcode/qr_code_generator.h"
 
 namespace orvane {
 
@@ -36,10 +32,5 @@ public:
 private:
   FormView& FView;
 };
-
-// Calls Add with the SOLID of each dark rectangle of the symbol in that geometry, column by
-// column, Progress.ShowColumn before each column.
-void ForEachDarkSolid(const TQRCodeGenerator& Symbol, cad::BlockGeometry Geometry, InsertionProgress& Progress,
-                      const std::function<void(const cad::SolidCorners&)>& Add);
 
 }  // namespace orvane

@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/number_format.h"
 #include "platform/text_encoding.h"
+#include "platform/user_files_folder.h"
 #include "preview_area.h"
 #include "qrcode/errors.h"
 #include "qrcode/qr_code_generator.h"
@@ -73,7 +74,7 @@ MainWindow::MainWindow(FormView& View, std::filesystem::path ExecutablePath, cad
     : FView(View),
       FCad(Cad),
       FExecutablePath(ExecutablePath),
-      FSettingsPath(SettingsFilePath(ExecutablePath)),
+      FSettingsPath(platform::SettingsFilePath(ExecutablePath)),
       FMemoFile(MemoTextFilePath(ExecutablePath)) {
   FView.SetEventSink(this);
 }
@@ -137,23 +138,7 @@ void MainWindow::ShutDown() {
   if (!Failures.empty()) throw platform::EFileWriteError(Failures);
 }
 
-void MainWindow::SaveMemo() {
-  switch (FMemoFile.Result()) {
-    case MemoTextFile::Found::Unreadable: {
-      if (!FMemoEdited) return;
-      const std::filesystem::path Saved = FMemoFile.WriteRecovered(FView.MemoText());
-      throw platform::EFileWriteError("\"" + platform::TextToUtf8(FMemoFile.Path().u16string()) +
-                                      "\" は読み込めなかったため書き換えていません。入力した文字は \"" +
-                                      platform::TextToUtf8(Saved.u16string()) + "\" に保存しました。");
-    }
-    case MemoTextFile::Found::Text:
-      if (!FMemoEdited) return;
-      break;
-    case MemoTextFile::Found::Nothing:
-    case MemoTextFile::Found::Missing: break;
-  }
-  FMemoFile.Write(FView.MemoText());
-}
+void MainWindow::SaveMemo() { FMemoFile.Save(FView.MemoText(), FMemoEdited); }
 
 void MainWindow::TextEdited(Control Sender) {
   if (const std::u16string& Text = FView.MemoText(); IsBlank(Text)) {

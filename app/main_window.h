@@ -59,7 +59,8 @@ public:
   // the symbol, its size and the block name, or why the text fits no version. Raises nothing.
   void ShowSymbolPressed(Control Sender);
   void InsertAsDxfPressed(Control Sender);
-  // Insert into nanoCAD (InsertIntoNanoCAD) with "makeQRCode.lsp" beside the executable. Raises
+  // Insert into nanoCAD (InsertIntoNanoCAD) with "makeQRCode.lsp" in the folder of the user's
+  // files (beside the executable, or ~/.config/orvane for an installed program). Raises
   // when the text does not fit the version in the list or the file cannot be written. A block
   // name the CADs would refuse stops it before the file, with an error box.
   void InsertIntoNanoCADPressed(Control Sender);

@@ -37,8 +37,21 @@ std::optional<std::u16string> MemoTextFile::Read() {
   return std::move(Decoded.Text);
 }
 
-void MemoTextFile::Write(const std::u16string& Text) {
-  if (FFound == Found::Unreadable || (FLossyBytes && TextOfBytes(*FLossyBytes).Text == Text)) return;
+void MemoTextFile::Save(const std::u16string& Text, bool Edited) {
+  switch (FFound) {
+    case Found::Unreadable: {
+      if (!Edited) return;
+      const std::filesystem::path Saved = WriteRecovered(Text);
+      throw platform::EFileWriteError("\"" + platform::TextToUtf8(FPath.u16string()) +
+                                      "\" は読み込めなかったため書き換えていません。入力した文字は \"" +
+                                      platform::TextToUtf8(Saved.u16string()) + "\" に保存しました。");
+    }
+    case Found::Text:
+      if (!Edited || (FLossyBytes && TextOfBytes(*FLossyBytes).Text == Text)) return;
+      break;
+    case Found::Nothing:
+    case Found::Missing: break;
+  }
   // A text the code page cannot hold would lose characters for good.
   const platform::TextEncoding Encoding = platform::CanEncodeExactly(Text, FEncoding) || FEncoding != platform::TextEncoding::Ansi
                                               ? FEncoding

@@ -1,5 +1,6 @@
 #pragma once
-// The memo text file "QRCodeTextTemp.txt" beside the executable. Reading decides the encoding
+// The memo text file "QRCodeTextTemp.txt" in the folder of the user's files (beside the
+// executable, or ~/.config/orvane for a program installed into a system folder). Reading decides the encoding
 // by the byte-order mark (UTF-8, UTF-16 LE or BE, else the ANSI code page) and remembers it;
 // writing uses the remembered encoding with its mark.
 
@@ -11,7 +12,7 @@
 
 namespace orvane {
 
-// The executable's folder and "QRCodeTextTemp.txt".
+// "QRCodeTextTemp.txt" in the folder of ExecutablePath (the path platform::UserFilesPath gave).
 std::filesystem::path MemoTextFilePath(const std::filesystem::path& ExecutablePath);
 
 class MemoTextFile {
@@ -25,18 +26,15 @@ public:
   // cannot be read whole (a folder, a device or a FIFO in its place counts as unreadable).
   // Bytes that do not decode become U+FFFD.
   std::optional<std::u16string> Read();
-  // Writes the text in the remembered encoding (the ANSI code page when nothing was read),
-  // or as UTF-8 with its mark when that encoding cannot hold the text exactly. Leaves the file
-  // as it is when Read found it but could not read it, and when Read replaced undecodable bytes
-  // and Text is still what it returned: writing would destroy what this run never understood.
-  // Raises platform::EFileWriteError when the file cannot be written; the previous file stays
-  // whole.
-  void Write(const std::u16string& Text);
-  // Writes Text beside the file under a new name that says it was recovered, with the local
-  // date and time ("QRCodeTextTemp.recovered-20261216-153000.txt"), as UTF-8 with its mark, and
-  // returns that name; for a text typed while the file itself could not be read. Raises
-  // platform::EFileWriteError when it cannot be written.
-  std::filesystem::path WriteRecovered(const std::u16string& Text) const;
+  // Saves the memo's Text; Edited tells whether the user changed it since Read. A file that Read
+  // found is written only when Edited. Writing would destroy what this run never understood, so
+  // the file is left as it is when Read found it but could not read it (an edited text then goes
+  // beside it, see WriteRecovered, and platform::EFileWriteError names both files), and when
+  // Read replaced undecodable bytes and Text is still what it returned. Otherwise writes the
+  // text in the remembered encoding (the ANSI code page when nothing was read), or as UTF-8 with
+  // its mark when that encoding cannot hold the text exactly. Raises platform::EFileWriteError
+  // when a file cannot be written; the previous file stays whole.
+  void Save(const std::u16string& Text, bool Edited);
 
   Found Result() const { return FFound; }
   // The system's reason when the file could not be read.
@@ -45,6 +43,11 @@ public:
   const std::filesystem::path& Path() const { return FPath; }
 
 private:
+  // Writes Text beside the file under a new name that says it was recovered, with the local
+  // date and time ("QRCodeTextTemp.recovered-20261216-153000.txt"), as UTF-8 with its mark, and
+  // returns that name. Raises platform::EFileWriteError when it cannot be written.
+  std::filesystem::path WriteRecovered(const std::u16string& Text) const;
+
   std::filesystem::path FPath;
   platform::TextEncoding FEncoding = platform::TextEncoding::Ansi;
   Found FFound = Found::Nothing;

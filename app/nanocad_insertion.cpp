@@ -7,6 +7,7 @@
 #include "cad/block_file.h"
 #include "cad/cad_connection.h"
 #include "platform/files.h"
+#include "solids_by_column.h"
 
 namespace orvane {
 

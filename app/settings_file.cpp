@@ -10,11 +10,6 @@ namespace {
 constexpr std::u16string_view Section = u"QRCODE";
 }
 
-std::filesystem::path SettingsFilePath(const std::filesystem::path& ExecutablePath) {
-  std::filesystem::path Path = ExecutablePath;
-  return Path.replace_extension(".ini");
-}
-
 Settings ReadSettings(const std::filesystem::path& Path) {
   const platform::IniFile File = platform::IniFile::Load(Path);
   Settings Values;

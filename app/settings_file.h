@@ -1,5 +1,6 @@
 #pragma once
-// The settings file beside the executable: section "QRCODE" with "Version" (the version
+// The settings file (platform::SettingsFilePath: beside the executable, or in ~/.config/orvane
+// for a program installed into a system folder): section "QRCODE" with "Version" (the version
 // list's index), "ErrorLevel" (the level list's index) and "Scale" (the scale text), and the
 // keys the window has no control for, which only the file sets: "Geometry" ("modules",
 // "merged" or "hatch") and "Background" (1 or 0) for the CAD block, and "Encoding" (0-6) for the symbol.
@@ -18,9 +19,6 @@ struct Settings {
   cad::BlockStyle Block;
   int Encoding = 0;
 };
-
-// The executable's path with the extension ".ini".
-std::filesystem::path SettingsFilePath(const std::filesystem::path& ExecutablePath);
 
 // The settings; a missing file, key or non-integer value gives the default, and so does a
 // "Geometry" other than "modules", "merged" or "hatch" and an "Encoding" outside 0-6; any "Background"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dark_module_grid.h"
+
 namespace orvane::cad {
 
 namespace {
@@ -80,12 +82,7 @@ std::vector<ModuleRectangle> DarkRectangles(int Rows, int Columns, const std::ve
 }
 
 std::vector<ModuleRectangle> DarkRectangles(const TQRCodeGenerator& Symbol, BlockGeometry Geometry) {
-  const int Rows = Symbol.Rows(), Columns = Symbol.Columns();
-  std::vector<std::uint8_t> Dark(static_cast<std::size_t>(Rows) * Columns);
-  for (int Row = 0; Row < Rows; ++Row)
-    for (int Column = 0; Column < Columns; ++Column)
-      Dark[static_cast<std::size_t>(Row) * Columns + Column] = Symbol.IsBlack(Row, Column);
-  return DarkRectangles(Rows, Columns, Dark, Geometry);
+  return DarkRectangles(Symbol.Rows(), Symbol.Columns(), DarkModuleGrid(Symbol), Geometry);
 }
 
 }  // namespace orvane::cad

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/text_encoding.h"
+#include "unicode/utf16.h"
 #include "unicode/utf8.h"
 
 namespace orvane::cad {
@@ -16,18 +17,11 @@ bool IsRefused(char16_t C) {
   return C < 32 || Refused.find(C) != std::u16string_view::npos;
 }
 
-// The code units of the character at At: two for a surrogate pair, else one.
-std::size_t CharacterLength(std::u16string_view Text, std::size_t At) {
-  const bool High = Text[At] >= 0xD800 && Text[At] <= 0xDBFF;
-  const bool LowFollows = At + 1 < Text.size() && Text[At + 1] >= 0xDC00 && Text[At + 1] <= 0xDFFF;
-  return High && LowFollows ? 2 : 1;
-}
-
 // Calls Visit with each character of the text, a surrogate pair as one.
 template <typename Visitor>
 void ForEachCharacter(std::u16string_view Text, Visitor Visit) {
   for (std::size_t At = 0; At < Text.size();) {
-    const std::size_t Length = CharacterLength(Text, At);
+    const std::size_t Length = unicode::CharacterLength(Text, At);
     if (!Visit(Text.substr(At, Length))) return;
     At += Length;
   }
@@ -36,7 +30,7 @@ void ForEachCharacter(std::u16string_view Text, Visitor Visit) {
 // The code point of a character that ForEachCharacter gave.
 char32_t CodePoint(std::u16string_view Character) {
   if (Character.size() == 1) return Character[0];
-  return 0x10000 + ((char32_t(Character[0]) - 0xD800) << 10) + (char32_t(Character[1]) - 0xDC00);
+  return unicode::CodePointOfPair(Character[0], Character[1]);
 }
 
 void AddOnce(std::u32string& Characters, std::u16string_view Character) {
@@ -46,13 +40,18 @@ void AddOnce(std::u32string& Characters, std::u16string_view Character) {
 
 // A character as a reader can see it: control characters and lone surrogates as U+XXXX.
 std::u16string Shown(char32_t C) {
-  if (C >= 32 && (C < 0xD800 || C > 0xDFFF)) {
+  if (C >= 32 && !unicode::IsSurrogate(C)) {
     std::u16string Character;
     unicode::AppendCodePoint(Character, C);
     return Character;
   }
   static constexpr char16_t Digits[] = u"0123456789ABCDEF";
   return std::u16string(u"U+") + Digits[C >> 12] + Digits[(C >> 8) & 15] + Digits[(C >> 4) & 15] + Digits[C & 15];
+}
+
+bool IsDxfNameCharacter(char16_t C) {
+  return (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z') || (C >= u'0' && C <= u'9') || C == u'$' || C == u'-' ||
+         C == u'_';
 }
 
 std::u16string ShownList(std::u32string_view Characters, std::u16string_view Open, std::u16string_view Close,
@@ -89,7 +88,7 @@ std::u16string WithTextHash(std::u16string Name, std::u16string_view Text, std::
   if (Name.size() > Room) {
     Name.resize(Room);
     // Half a character would go into a file and into the CAD.
-    if (!Name.empty() && Name.back() >= 0xD800 && Name.back() <= 0xDBFF) Name.pop_back();
+    if (!Name.empty() && unicode::IsHighSurrogate(Name.back())) Name.pop_back();
   }
   return Name + Suffix;
 }
@@ -165,6 +164,43 @@ std::string BlockNameReason(const BlockNameFault& Fault) {
     Part("block name holds characters the ANSI code page cannot hold: " +
          platform::TextToUtf8(ShownList(Fault.NotInCodePage, u"", u"", u" ")));
   return Reason;
+}
+
+std::optional<std::u16string> DxfBlockName(const std::u16string& Name) {
+  std::u16string Kept;
+  for (char16_t C : Name)
+    if (IsDxfNameCharacter(C)) Kept.push_back(C);
+  if (Kept.size() > MaxDxfBlockNameLength) Kept.resize(MaxDxfBlockNameLength);
+  if (Kept.empty()) return std::nullopt;
+  return Kept;
+}
+
+std::u16string DeriveDxfBlockName(const std::u16string& Text) {
+  std::u16string Name = u"QR_";
+  bool Lost = false;
+  for (char16_t C : Text) {
+    if (IsDxfNameCharacter(C))
+      Name.push_back(C);
+    else
+      Lost = true;
+  }
+  if (Lost || Name.size() > MaxDxfBlockNameLength) return WithTextHash(std::move(Name), Text, MaxDxfBlockNameLength);
+  return Name;
+}
+
+bool IsDxfBlockName(const std::u16string& Name) { return DxfBlockName(Name) == Name; }
+
+std::u16string DeriveBlockName(const std::u16string& Text, BlockNameRule Rule) {
+  return Rule == BlockNameRule::Dxf ? DeriveDxfBlockName(Text) : DeriveBlockName(Text);
+}
+
+std::optional<std::string> BlockNameRefusal(const std::u16string& Name, BlockNameRule Rule, std::string_view Shown) {
+  if (Rule == BlockNameRule::Dxf) {
+    if (IsDxfBlockName(Name)) return std::nullopt;
+    return "block name cannot be a DXF block name: " + std::string(Shown) + " (at most 31 of A-Z a-z 0-9 $ - _)";
+  }
+  if (const std::optional<BlockNameFault> Fault = CheckBlockName(Name)) return BlockNameReason(*Fault);
+  return std::nullopt;
 }
 
 }  // namespace orvane::cad

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvane::cad {
 
@@ -54,5 +55,34 @@ std::optional<BlockNameFault> CheckBlockName(const std::u16string& Name);
 std::u16string BlockNameMessage(const BlockNameFault& Fault);
 // The fault as one English line, naming the characters (control characters as U+XXXX).
 std::string BlockNameReason(const BlockNameFault& Fault);
+
+// A DXF drawing keeps to release 12's names: at most 31 of the characters A-Z, a-z, 0-9, $, -
+// and _, which every reader takes.
+constexpr std::size_t MaxDxfBlockNameLength = 31;
+
+// The name with the characters a release 12 name may hold and without the others, cut to 31;
+// nothing when no character is left.
+std::optional<std::u16string> DxfBlockName(const std::u16string& Name);
+
+// The block name derived from a text for a DXF drawing: "QR_" and the text's characters that
+// such a name may hold; when a character of the text was dropped or the name would pass 31, it
+// ends in the text's hash within the 31 (WithTextHash).
+std::u16string DeriveDxfBlockName(const std::u16string& Text);
+
+// True when the name is a release 12 block name as it is.
+bool IsDxfBlockName(const std::u16string& Name);
+
+// The files a block is written into, each with its own rule for names.
+enum class BlockNameRule {
+  BlockFile,  // the AutoLISP block file that the CADs load: DeriveBlockName, CheckBlockName
+  Dxf,        // a DXF drawing: DeriveDxfBlockName, IsDxfBlockName
+};
+
+// The block name derived from Text under Rule.
+std::u16string DeriveBlockName(const std::u16string& Text, BlockNameRule Rule);
+
+// Nothing when Name may name a block under Rule as it is; else why not, as one English line.
+// Shown is the name as that line quotes it where the rule names it.
+std::optional<std::string> BlockNameRefusal(const std::u16string& Name, BlockNameRule Rule, std::string_view Shown);
 
 }  // namespace orvane::cad

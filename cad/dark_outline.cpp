@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dark_module_grid.h"
+
 namespace orvane::cad {
 
 namespace {
@@ -131,12 +133,7 @@ std::vector<OutlineLoop> DarkOutline(int Rows, int Columns, const std::vector<st
 }
 
 std::vector<OutlineLoop> DarkOutline(const TQRCodeGenerator& Symbol) {
-  const int Rows = Symbol.Rows(), Columns = Symbol.Columns();
-  std::vector<std::uint8_t> Dark(static_cast<std::size_t>(Rows) * Columns);
-  for (int Row = 0; Row < Rows; ++Row)
-    for (int Column = 0; Column < Columns; ++Column)
-      Dark[static_cast<std::size_t>(Row) * Columns + Column] = Symbol.IsBlack(Row, Column);
-  return DarkOutline(Rows, Columns, Dark);
+  return DarkOutline(Symbol.Rows(), Symbol.Columns(), DarkModuleGrid(Symbol));
 }
 
 std::size_t OutlinePoints(const std::vector<OutlineLoop>& Loops) {

@@ -1,6 +1,6 @@
 #pragma once
-// Files beside the executable: where it is, reading a whole file, and replacing a file so that
-// a failed write never leaves it half written.
+// Files: where the executable is, reading a whole file, and replacing a file so that a failed
+// write never leaves it half written.
 
 #include <filesystem>
 #include <optional>

@@ -34,6 +34,11 @@ UserFilesEnvironment CurrentUserFilesEnvironment() {
   return UserFilesEnvironment{Variable("XDG_CONFIG_HOME"), Variable("HOME")};
 }
 
+fs::path SettingsFilePath(const fs::path& Path) {
+  fs::path SettingsFile = Path;
+  return SettingsFile.replace_extension(".ini");
+}
+
 fs::path UserFilesPath(const fs::path& ExecutablePath, const std::string& ProgramFolder,
                        const UserFilesEnvironment& Environment) {
 #ifdef _WIN32
@@ -42,11 +47,10 @@ fs::path UserFilesPath(const fs::path& ExecutablePath, const std::string& Progra
   return ExecutablePath;
 #else
   const fs::path Folder = ExecutablePath.parent_path();
-  fs::path SettingsFile = ExecutablePath;
-  SettingsFile += ".ini";
   std::error_code Error;
   const bool Writable = !Folder.empty() && ::access(Folder.c_str(), W_OK) == 0;
-  if (Writable && (!IsSystemFolder(Folder) || fs::exists(SettingsFile, Error))) return ExecutablePath;
+  if (Writable && (!IsSystemFolder(Folder) || fs::exists(SettingsFilePath(ExecutablePath), Error)))
+    return ExecutablePath;
 
   // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG base directory rules say.
   fs::path ConfigHome;

@@ -16,8 +16,12 @@ struct UserFilesEnvironment {
 };
 UserFilesEnvironment CurrentUserFilesEnvironment();
 
+// The settings file of a program at Path: Path with the extension ".ini" in place of its own
+// ("orvane.exe" and "orvane" both give "orvane.ini").
+std::filesystem::path SettingsFilePath(const std::filesystem::path& Path);
+
 // The path whose folder holds the user's files and whose name names the settings file
-// (ExecutablePath with ".ini"): ExecutablePath itself when its folder can be written and is
+// (SettingsFilePath): ExecutablePath itself when its folder can be written and is
 // either no system folder (/usr, /bin, /sbin, /opt) or holds a settings file of its own;
 // otherwise ExecutablePath's name in ProgramFolder under $XDG_CONFIG_HOME (an absolute path), or
 // under ~/.config; that folder is made when missing. Where neither variable tells a home, and

@@ -11,6 +11,7 @@
 #include "kanji_table.h"
 #include "qr_standard.h"
 #include "segmentation.h"
+#include "unicode/utf16.h"
 #include "unicode/utf8.h"
 
 namespace orvane {
@@ -130,7 +131,7 @@ std::u16string TEncoder::EncodeSegmented(const std::u16string& Content, const TE
   // A text of more characters than any symbol holds is turned away before the search takes
   // memory in proportion to it.
   std::size_t CodePoints = 0;
-  for (char16_t C : Content) CodePoints += !(C >= 0xDC00 && C <= 0xDFFF);
+  for (char16_t C : Content) CodePoints += !unicode::IsLowSurrogate(C);
   if (CodePoints > static_cast<std::size_t>(MaxCharacters)) throw EQRMatrixTooLarge();
   // The count widths change between the three version groups, and with them the best
   // segmentation: the first group whose best segments fit one of its own versions gives the

@@ -4,6 +4,9 @@
 
 #include "kanji_table.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace orvane::detail {
 
 // 6873 characters.
@@ -692,5 +695,16 @@ const char16_t KanjiModeCharacters[KanjiModeValueCount] = {
     0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000,
     0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000,
 };
+
+int KanjiModeValue(char16_t Character) {
+  // The reverse of the table, made once.
+  static const std::vector<std::int16_t> Values = [] {
+    std::vector<std::int16_t> Reverse(0x10000, -1);
+    for (int Value = 0; Value < KanjiModeValueCount; ++Value)
+      if (KanjiModeCharacters[Value] != 0) Reverse[KanjiModeCharacters[Value]] = static_cast<std::int16_t>(Value);
+    return Reverse;
+  }();
+  return Values[Character];
+}
 
 }  // namespace orvane::detail

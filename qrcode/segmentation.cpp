@@ -6,6 +6,7 @@
 #include "encoder.h"
 #include "kanji_table.h"
 #include "qr_standard.h"
+#include "unicode/utf16.h"
 #include "unicode/utf8.h"
 
 namespace orvane {
@@ -27,14 +28,6 @@ constexpr long long Sixths = 6;
 
 long long RoundUpToBits(long long Cost) { return (Cost + Sixths - 1) / Sixths * Sixths; }
 
-bool IsHighSurrogate(char16_t C) { return C >= 0xD800 && C <= 0xDBFF; }
-bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
-
-// The length in code units of the code point at Index: 2 for a surrogate pair, else 1.
-std::size_t CodePointLength(const std::u16string& Text, std::size_t Index) {
-  return IsHighSurrogate(Text[Index]) && Index + 1 < Text.size() && IsLowSurrogate(Text[Index + 1]) ? 2 : 1;
-}
-
 // The cost in sixths of the code point in the mode, or -1 when the mode cannot carry it.
 long long CharacterCost(TMode Mode, const std::u16string& Text, std::size_t Index, std::size_t Length,
                         TSegmentModes Modes) {
@@ -55,7 +48,7 @@ std::size_t FittingEnd(const std::u16string& Text, const TSegment& S, std::size_
   long long Count = 0;
   std::size_t End = Begin;
   while (End < S.End) {
-    const std::size_t Length = CodePointLength(Text, End);
+    const std::size_t Length = unicode::CharacterLength(Text, End);
     const long long Step = S.Mode == qmByte ? unicode::Utf8Length(std::u16string_view(Text).substr(End, Length))
                                             : static_cast<long long>(Length);
     if (Count + Step > Maximum) break;
@@ -92,7 +85,7 @@ std::optional<std::vector<TSegment>> OptimalSegments(const std::u16string& Text,
   // the code point that ends at i (-1: it starts the text), so the path can be walked back.
   constexpr long long Unreachable = LLONG_MAX / 4;
   std::vector<std::size_t> Starts;  // the code point starts, then Text.size()
-  for (std::size_t I = 0; I < Text.size(); I += CodePointLength(Text, I)) Starts.push_back(I);
+  for (std::size_t I = 0; I < Text.size(); I += unicode::CharacterLength(Text, I)) Starts.push_back(I);
   Starts.push_back(Text.size());
   const std::size_t Points = Starts.size() - 1;
   std::vector<std::array<long long, ModeCount>> Cost(Points + 1);
@@ -168,20 +161,5 @@ std::vector<TSegment> SegmentPieces(const std::u16string& Text, const std::vecto
   }
   return All;
 }
-
-namespace detail {
-
-int KanjiModeValue(char16_t Character) {
-  // The reverse of the table, made once.
-  static const std::vector<std::int16_t> Values = [] {
-    std::vector<std::int16_t> Reverse(0x10000, -1);
-    for (int Value = 0; Value < KanjiModeValueCount; ++Value)
-      if (KanjiModeCharacters[Value] != 0) Reverse[KanjiModeCharacters[Value]] = static_cast<std::int16_t>(Value);
-    return Reverse;
-  }();
-  return Values[Character];
-}
-
-}  // namespace detail
 
 }  // namespace orvane

@@ -7,6 +7,7 @@
 #include "mode.h"
 #include "qr_standard.h"
 #include "segmentation.h"
+#include "unicode/utf16.h"
 
 namespace orvane {
 
@@ -39,7 +40,7 @@ SymbolOverflow Measure(const std::u16string& Text, TErrorCorrectionOrdinal Level
   const long long CapacityBits = 8LL * version_table::Blocks(MaxVersion, Level).DataCodewords();
   if (Encoding == EncodingSegmented) {
     const long long CodePoints =
-        std::count_if(Text.begin(), Text.end(), [](char16_t C) { return !(C >= 0xDC00 && C <= 0xDFFF); });
+        std::count_if(Text.begin(), Text.end(), [](char16_t C) { return !unicode::IsLowSurrogate(C); });
     // More characters than any symbol holds: the segments would only cost time to find.
     if (CodePoints > MaxCharacters) return {false, CodePoints, MaxCharacters};
     const int Largest = VersionGroup(MaxVersion);

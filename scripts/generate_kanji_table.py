@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes qrcode/kanji_table.cpp: the characters QR Kanji mode carries, indexed by their 13-bit
-Kanji mode value.
+Kanji mode value, and the lookup of a character's value in them.
 
 Kanji mode holds a Shift JIS double-byte code from 8140 to 9FFC or E040 to EBBF in 13 bits.
 A character goes in only when the JIS X 0208 mapping and code page 932 read its code as the
@@ -8,10 +8,13 @@ same character, so that every decoder gives back what was encoded: the few codes
 differently (the wave dash and its kin) and the code page's own additions are left out.
 
 Run from the repository's folder: python3 scripts/generate_kanji_table.py
+Given a path, it writes there instead (the test command compares that with the file):
+python3 scripts/generate_kanji_table.py /tmp/kanji_table.cpp
 """
 
 import codecs
 import pathlib
+import sys
 
 
 def kanji_value(code):
@@ -59,6 +62,9 @@ def main():
         "",
         '#include "kanji_table.h"',
         "",
+        "#include <cstdint>",
+        "#include <vector>",
+        "",
         "namespace orvane::detail {",
         "",
         f"// {count} characters.",
@@ -66,8 +72,27 @@ def main():
     ]
     for start in range(0, size, 12):
         lines.append("    " + ", ".join(f"0x{c:04X}" for c in table[start:start + 12]) + ",")
-    lines += ["};", "", "}  // namespace orvane::detail", ""]
-    path = pathlib.Path(__file__).resolve().parent.parent / "qrcode" / "kanji_table.cpp"
+    lines += [
+        "};",
+        "",
+        "int KanjiModeValue(char16_t Character) {",
+        "  // The reverse of the table, made once.",
+        "  static const std::vector<std::int16_t> Values = [] {",
+        "    std::vector<std::int16_t> Reverse(0x10000, -1);",
+        "    for (int Value = 0; Value < KanjiModeValueCount; ++Value)",
+        "      if (KanjiModeCharacters[Value] != 0) Reverse[KanjiModeCharacters[Value]] = static_cast<std::int16_t>(Value);",
+        "    return Reverse;",
+        "  }();",
+        "  return Values[Character];",
+        "}",
+        "",
+        "}  // namespace orvane::detail",
+        "",
+    ]
+    if len(sys.argv) > 1:
+        path = pathlib.Path(sys.argv[1])
+    else:
+        path = pathlib.Path(__file__).resolve().parent.parent / "qrcode" / "kanji_table.cpp"
     path.write_text("\n".join(lines), encoding="ascii")
     print(f"{path}: {count} characters, {size} values")
 

@@ -151,5 +151,53 @@ TEST(BlockName, MessagesNameTheCharacters) {
   EXPECT_EQ(BlockNameReason(*CheckBlockName(u"")), "block name is empty");
 }
 
+TEST(BlockName, DxfNamesAreReleaseTwelveNames) {
+  const struct {
+    const char16_t* Name;
+    std::optional<std::u16string> Kept;
+  } Cases[] = {
+      {u"QR_DOOR_A7", u"QR_DOOR_A7"},   {u"QR_図面 DWG-42 改訂B", u"QR_DWG-42B"},
+      {u"QR_a\"b=c`d$e", u"QR_abcd$e"}, {u"QR_0123456789012345678901234567890123", u"QR_0123456789012345678901234567"},
+      {u"図面", std::nullopt},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(DxfBlockName(C.Name), C.Kept);
+    EXPECT_EQ(IsDxfBlockName(C.Name), C.Kept == std::u16string(C.Name));
+  }
+}
+
+TEST(BlockName, DerivedDxfNamesEndInTheTextsHashWhenTheyLoseAnything) {
+  const struct {
+    const char16_t* Text;
+    std::u16string Name;
+  } Cases[] = {
+      {u"DOOR_A7", u"QR_DOOR_A7"},
+      {u"0123456789012345678901234567", u"QR_0123456789012345678901234567"},  // 31: nothing lost
+      {u"01234567890123456789012345678", u"QR_0123456789012345678_BAC634C5"},
+      {u"図面 DWG-42 改訂B", u"QR_DWG-42B_3DA52F24"},
+      {u"図面", u"QR__28178C97"},
+      {u"https://example.com/dwg/42", u"QR_httpsexamplecomdwg4_DD2A9201"},
+      {u"https://example.com/dwg4/2", u"QR_httpsexamplecomdwg4_79ABE169"},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(DeriveDxfBlockName(C.Text), C.Name);
+    EXPECT_TRUE(IsDxfBlockName(DeriveDxfBlockName(C.Text)));
+  }
+}
+
+TEST(BlockName, EachFileTypeDerivesAndChecksByItsOwnRule) {
+  const std::u16string Text = u"図面 DWG-42";
+  EXPECT_EQ(DeriveBlockName(Text, BlockNameRule::BlockFile), DeriveBlockName(Text));
+  EXPECT_EQ(DeriveBlockName(Text, BlockNameRule::Dxf), DeriveDxfBlockName(Text));
+
+  // A space may stand in the block file's names but not in a DXF's; each rule gives its own reason.
+  EXPECT_EQ(BlockNameRefusal(u"Door 7", BlockNameRule::BlockFile, "'Door 7'"), std::nullopt);
+  EXPECT_EQ(BlockNameRefusal(u"Door 7", BlockNameRule::Dxf, "'Door 7'"),
+            "block name cannot be a DXF block name: 'Door 7' (at most 31 of A-Z a-z 0-9 $ - _)");
+  EXPECT_EQ(BlockNameRefusal(u"Door_7", BlockNameRule::Dxf, "'Door_7'"), std::nullopt);
+  EXPECT_EQ(BlockNameRefusal(u"a=b", BlockNameRule::BlockFile, "'a=b'"),
+            "block name holds characters a CAD refuses: =");
+}
+
 }  // namespace
 }  // namespace orvane::cad

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -106,39 +107,34 @@ TEST(DxfFile, BlockOfEachGeometryFillsExactlyTheDarkModules) {
     }
 }
 
-TEST(DxfFile, BlockNamesAreReleaseTwelveNames) {
-  const struct {
-    const char16_t* Name;
-    std::optional<std::u16string> Kept;
-  } Cases[] = {
-      {u"QR_DOOR_A7", u"QR_DOOR_A7"},
-      {u"QR_図面 DWG-42 改訂B", u"QR_DWG-42B"},
-      {u"QR_a\"b=c`d$e", u"QR_abcd$e"},
-      {u"QR_0123456789012345678901234567890123", u"QR_0123456789012345678901234567"},
-      {u"図面", std::nullopt},
-  };
-  for (const auto& C : Cases) {
-    EXPECT_EQ(DxfBlockName(C.Name), C.Kept);
-    EXPECT_EQ(IsDxfBlockName(C.Name), C.Kept == std::u16string(C.Name));
-  }
+// FNV-1a, 64 bits, over the bytes: any byte changed changes it.
+std::uint64_t Fingerprint(const std::string& Bytes) {
+  std::uint64_t Hash = 0xCBF29CE484222325u;
+  for (unsigned char Byte : Bytes) Hash = (Hash ^ Byte) * 0x100000001B3u;
+  return Hash;
 }
 
-TEST(DxfFile, DerivedNamesEndInTheTextsHashWhenTheyLoseAnything) {
+// The drawings byte for byte as ezdxf, LibreCAD and the CADs have read them: the fixed text and
+// the pairs written around it must not drift. A change meant to change the file shows here and
+// gets new values once the readers below have taken it.
+TEST(DxfFile, BytesStayAsReadersTookThem) {
+  TQRCodeGenerator Symbol;
+  SymbolOf(Symbol, u"DWG-42", ecoM);
   const struct {
-    const char16_t* Text;
-    std::u16string Name;
+    BlockStyle Style;
+    double Scale;
+    std::size_t Size;
+    std::uint64_t Fingerprint;
   } Cases[] = {
-      {u"DOOR_A7", u"QR_DOOR_A7"},
-      {u"0123456789012345678901234567", u"QR_0123456789012345678901234567"},  // 31: nothing lost
-      {u"01234567890123456789012345678", u"QR_0123456789012345678_BAC634C5"},
-      {u"図面 DWG-42 改訂B", u"QR_DWG-42B_3DA52F24"},
-      {u"図面", u"QR__28178C97"},
-      {u"https://example.com/dwg/42", u"QR_httpsexamplecomdwg4_DD2A9201"},
-      {u"https://example.com/dwg4/2", u"QR_httpsexamplecomdwg4_79ABE169"},
+      {{BlockGeometry::Modules, true}, 2.5, 32411, 0x5FBCFC55F69C25EEu},
+      {{BlockGeometry::Merged, false}, -1.0, 11948, 0xAE30034B66A24B0Au},
+      {{BlockGeometry::Hatch, true}, 2.5, 10988, 0x0483C5C31767B74Du},
+      {{BlockGeometry::Hatch, false}, 0.125, 10823, 0x58D048ECAE2190FDu},
   };
   for (const auto& C : Cases) {
-    EXPECT_EQ(DeriveDxfBlockName(C.Text), C.Name);
-    EXPECT_TRUE(IsDxfBlockName(DeriveDxfBlockName(C.Text)));
+    const std::string Bytes = DxfFileBytes(Symbol, {u"QR_DWG-42", C.Scale, C.Style});
+    EXPECT_EQ(Bytes.size(), C.Size) << int(C.Style.Geometry) << " " << C.Style.Background;
+    EXPECT_EQ(Fingerprint(Bytes), C.Fingerprint) << std::hex << "0x" << Fingerprint(Bytes);
   }
 }
 

@@ -20,6 +20,17 @@ namespace fs = std::filesystem;
 using platform::UserFilesEnvironment;
 using platform::UserFilesPath;
 
+TEST(UserFilesFolder, SettingsFileIsTheProgramsNameWithIni) {
+  const struct {
+    fs::path Program, Settings;
+  } Cases[] = {
+      {"/usr/bin/orvane", "/usr/bin/orvane.ini"},
+      {"build/app/win32/orvane.exe", "build/app/win32/orvane.ini"},
+      {"home/.config/orvane/orvane", "home/.config/orvane/orvane.ini"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(platform::SettingsFilePath(C.Program), C.Settings) << C.Program;
+}
+
 TEST(UserFilesFolder, BesideTheExecutableOrInTheUsersSettingsFolder) {
   const testing::TempFolder Temp;
   const fs::path Build = Temp / "build";

@@ -21,6 +21,7 @@
 #include "qrcode/errors.h"
 #include "qrcode/qr_code_generator.h"
 #include "symbol_output.h"
+#include "unicode/utf16.h"
 #include "unicode/utf8.h"
 #ifdef ORVANE_HAVE_PNG
 #include "png_output.h"
@@ -68,16 +69,14 @@ int BadArguments(const std::string& Reason) {
 std::string DroppedCharacters(const std::u16string& Text, const std::u16string& Filtered) {
   std::vector<std::u16string> Dropped;
   std::size_t Kept = 0;
-  for (std::size_t I = 0; I < Text.size(); ++I) {
-    const bool Pair = I + 1 < Text.size() && Text[I] >= 0xD800 && Text[I] <= 0xDBFF && Text[I + 1] >= 0xDC00 &&
-                      Text[I + 1] <= 0xDFFF;
-    const std::u16string Character = Text.substr(I, Pair ? 2 : 1);
+  for (std::size_t I = 0, Length = 0; I < Text.size(); I += Length) {
+    Length = orvane::unicode::CharacterLength(Text, I);
+    const std::u16string Character = Text.substr(I, Length);
     if (Filtered.compare(Kept, Character.size(), Character) == 0) {
       Kept += Character.size();
     } else if (std::find(Dropped.begin(), Dropped.end(), Character) == Dropped.end()) {
       Dropped.push_back(Character);
     }
-    if (Pair) ++I;
   }
   std::string List;
   for (const std::u16string& Character : Dropped) {
@@ -118,25 +117,20 @@ int Run(int argc, char** argv) {
   const std::optional<std::u16string> Text = unicode::DecodeUtf8(Input, &InvalidOffset);
   if (!Text) return BadArguments("input is not valid UTF-8 at byte offset " + std::to_string(InvalidOffset));
 
-  // The block's name before the encoding: a name the CADs would refuse is a bad argument.
-  // A DXF keeps to release 12's names: a derived name loses what they cannot hold, a given one
-  // must be one as it is.
+  // The block's name before the encoding: a name the file's rule refuses is a bad argument.
   std::u16string BlockName;
   if (O.Type == tools::OutputType::Lisp || O.Type == tools::OutputType::Dxf) {
-    BlockName = cad::DeriveBlockName(*Text);
+    const cad::BlockNameRule Rule =
+        O.Type == tools::OutputType::Dxf ? cad::BlockNameRule::Dxf : cad::BlockNameRule::BlockFile;
     if (O.BlockName) {
       const std::optional<std::u16string> Given = unicode::DecodeUtf8(*O.BlockName);
       if (!Given) return BadArguments("block name is not valid UTF-8");
-      if (O.Type == tools::OutputType::Lisp) {
-        if (const std::optional<cad::BlockNameFault> Fault = cad::CheckBlockName(*Given))
-          return BadArguments(cad::BlockNameReason(*Fault));
-      } else if (!cad::IsDxfBlockName(*Given)) {
-        return BadArguments("block name cannot be a DXF block name: " + tools::ShownArgument(*O.BlockName) +
-                            " (at most 31 of A-Z a-z 0-9 $ - _)");
-      }
+      if (const std::optional<std::string> Refusal =
+              cad::BlockNameRefusal(*Given, Rule, tools::ShownArgument(*O.BlockName)))
+        return BadArguments(*Refusal);
       BlockName = *Given;
-    } else if (O.Type == tools::OutputType::Dxf) {
-      BlockName = cad::DeriveDxfBlockName(*Text);
+    } else {
+      BlockName = cad::DeriveBlockName(*Text, Rule);
     }
   }
   cad::BlockStyle Style;

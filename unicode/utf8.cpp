@@ -1,23 +1,22 @@
 #include "utf8.h"
 
+#include "utf16.h"
+
 namespace orvane::unicode {
 
 namespace {
 
 constexpr char16_t Replacement = 0xFFFD;
 
-bool IsHighSurrogate(char16_t Unit) { return Unit >= 0xD800 && Unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t Unit) { return Unit >= 0xDC00 && Unit <= 0xDFFF; }
-
 // Calls Emit with each code point of Text, U+FFFD in place of a lone surrogate.
 template <typename Visitor>
 void ForEachCodePoint(std::u16string_view Text, Visitor&& Emit) {
   for (std::size_t I = 0; I < Text.size(); ++I) {
     const char16_t Unit = Text[I];
-    if (IsHighSurrogate(Unit) && I + 1 < Text.size() && IsLowSurrogate(Text[I + 1])) {
-      Emit(0x10000 + ((char32_t{Unit} - 0xD800) << 10) + (char32_t{Text[I + 1]} - 0xDC00));
+    if (PairStartsAt(Text, I)) {
+      Emit(CodePointOfPair(Unit, Text[I + 1]));
       ++I;
-    } else if (IsHighSurrogate(Unit) || IsLowSurrogate(Unit)) {
+    } else if (IsSurrogate(Unit)) {
       Emit(char32_t{Replacement});
     } else {
       Emit(char32_t{Unit});
@@ -79,7 +78,7 @@ std::size_t DecodeUtf8CodePoint(std::string_view Bytes, std::size_t Offset, char
     if ((Next & 0xC0) != 0x80) return 0;
     CodePoint = (CodePoint << 6) | (Next & 0x3F);
   }
-  if (CodePoint < Smallest || CodePoint > 0x10FFFF || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF)) return 0;
+  if (CodePoint < Smallest || CodePoint > 0x10FFFF || IsSurrogate(CodePoint)) return 0;
   return Length;
 }
 

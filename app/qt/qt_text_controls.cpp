@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/text_encoding.h"
+#include "unicode/utf16.h"
 
 namespace orvane {
 
@@ -54,7 +55,7 @@ std::u16string Grouped(std::size_t Number) {
 // What the memo shows of a text too large to show whole: a notice, then its beginning.
 std::u16string PartShown(const std::u16string& Text) {
   std::size_t Cut = std::min(Text.size(), ShownPart);
-  if (Cut > 0 && Cut < Text.size() && Text[Cut - 1] >= 0xD800 && Text[Cut - 1] <= 0xDBFF) --Cut;  // a whole pair
+  if (Cut > 0 && Cut < Text.size() && unicode::IsHighSurrogate(Text[Cut - 1])) --Cut;  // a whole pair
   std::u16string Part = Text.substr(0, Cut);
   std::size_t Marks = 0;
   for (char16_t& C : Part)

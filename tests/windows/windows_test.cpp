@@ -96,7 +96,7 @@ TEST_F(CodePage1252, JapaneseMemoTextGoesToUtf8AndNothingIsLost) {
   // Text the code page holds stays in it.
   Fresh.TypeIntoMemo(u"Café");
   MemoTextFile Plain(Folder / "plain.txt");
-  Plain.Write(u"Café");
+  Plain.Save(u"Café", true);
   EXPECT_EQ(Folder.Read("plain.txt"), "Caf\xE9");
 }
 
