@@ -1,6 +1,8 @@
 #include "kept_code.h"
 
 #include "qrcode/qr_standard.h"
+#include "unicode/utf16.h"
+#include "unicode/utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -42,8 +44,10 @@ std::string Utf8Bytes(std::u16string_view Text) {
   Bytes.reserve(Text.size() * 3);
   for (std::size_t I = 0; I < Text.size(); ++I) {
     char32_t C = Text[I];
-    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF)
-      C = 0x10000 + ((C - 0xD800) << 10) + (Text[++I] - 0xDC00);
+    if (unicode::PairStartsAt(Text, I)) {
+      C = unicode::CodePointOfPair(Text[I], Text[I + 1]);
+      ++I;
+    }
     if (C < 0x80) {
       Bytes += static_cast<char>(C);
     } else if (C < 0x800) {
@@ -83,12 +87,7 @@ std::u16string Utf8Text(std::string_view Bytes) {
       continue;
     }
     I += Length;
-    if (C >= 0x10000) {
-      Text += static_cast<char16_t>(0xD800 + ((C - 0x10000) >> 10));
-      Text += static_cast<char16_t>(0xDC00 + ((C - 0x10000) & 0x3FF));
-    } else {
-      Text += static_cast<char16_t>(C);
-    }
+    unicode::AppendCodePoint(Text, C);
   }
   return Text;
 }

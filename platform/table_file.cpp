@@ -4,6 +4,7 @@
 
 #include "code_page_932.h"
 #include "text_encoding.h"
+#include "unicode/utf16.h"
 #include "unicode/utf8.h"
 
 namespace orvane::platform {
@@ -59,9 +60,9 @@ std::u16string DecodeUtf16(std::string_view Body, TextEncoding Encoding) {
   if (Body.size() % 2 != 0) Refuse(LineAt(View, View.size()), HalfUtf16Unit);
   for (std::size_t I = 0; I < View.size(); ++I) {
     const char16_t Unit = View[I];
-    if (Unit >= 0xD800 && Unit <= 0xDBFF && I + 1 < View.size() && View[I + 1] >= 0xDC00 && View[I + 1] <= 0xDFFF) {
+    if (unicode::PairStartsAt(View, I)) {
       ++I;
-    } else if (Unit >= 0xD800 && Unit <= 0xDFFF) {
+    } else if (unicode::IsSurrogate(Unit)) {
       Refuse(LineAt(View, I), LoneSurrogate);
     }
   }
