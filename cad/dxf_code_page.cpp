@@ -15,15 +15,6 @@ constexpr char16_t Windows1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E
                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-bool SameName(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (std::size_t I = 0; I < A.size(); ++I) {
-    const auto Upper = [](char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 32) : C; };
-    if (Upper(A[I]) != Upper(B[I])) return false;
-  }
-  return true;
-}
-
 std::u16string ShiftJisText(std::string_view Bytes) {
   std::u16string Text;
   Text.reserve(Bytes.size());
@@ -49,12 +40,21 @@ std::u16string ShiftJisText(std::string_view Bytes) {
 
 }  // namespace
 
+bool SameDxfName(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (std::size_t I = 0; I < A.size(); ++I) {
+    const auto Upper = [](char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 32) : C; };
+    if (Upper(A[I]) != Upper(B[I])) return false;
+  }
+  return true;
+}
+
 DxfCodePage DrawingCodePage(std::string_view Release, std::string_view CodePageName) {
   constexpr std::string_view FirstUtf8Release = "AC1021";
   if (Release.size() == FirstUtf8Release.size() && Release.substr(0, 2) == "AC" && Release >= FirstUtf8Release)
     return DxfCodePage::Utf8;
-  if (SameName(CodePageName, "ANSI_932") || SameName(CodePageName, "DOS932")) return DxfCodePage::ShiftJis;
-  if (SameName(CodePageName, "UTF-8") || SameName(CodePageName, "UTF8")) return DxfCodePage::Utf8;
+  if (SameDxfName(CodePageName, "ANSI_932") || SameDxfName(CodePageName, "DOS932")) return DxfCodePage::ShiftJis;
+  if (SameDxfName(CodePageName, "UTF-8") || SameDxfName(CodePageName, "UTF8")) return DxfCodePage::Utf8;
   return DxfCodePage::Windows1252;
 }
 

@@ -11,6 +11,10 @@ namespace orvane::cad {
 
 enum class DxfCodePage { Windows1252, ShiftJis, Utf8 };
 
+// True when two names of a drawing are one name to a CAD: equal but for the case of ASCII
+// letters, as symbol table names and header values compare.
+bool SameDxfName(std::string_view A, std::string_view B);
+
 // The code page of a drawing of the release ($ACADVER, "AC1009") with the header's
 // $DWGCODEPAGE ("ANSI_932"; empty when the header has none): UTF-8 from AC1021 on, Shift JIS
 // for ANSI_932 and DOS932, and Windows-1252 for any other (the common Western one).

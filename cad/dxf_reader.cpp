@@ -21,15 +21,6 @@ std::string_view Trimmed(std::string_view Value) {
   return Value.substr(Start, Value.find_last_not_of(" \t") - Start + 1);
 }
 
-bool SameName(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (std::size_t I = 0; I < A.size(); ++I) {
-    const auto Upper = [](char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 32) : C; };
-    if (Upper(A[I]) != Upper(B[I])) return false;
-  }
-  return true;
-}
-
 // The shown form of a value in a reason: at most 40 bytes, control bytes as '?'.
 std::string Shown(std::string_view Value) {
   std::string Text;
@@ -365,11 +356,11 @@ private:
   }
 
   void FinishObject() {
-    if (FObject == Object::BlockRecord && SameName(Trimmed(FRecordName), "*Model_Space"))
+    if (FObject == Object::BlockRecord && SameDxfName(Trimmed(FRecordName), "*Model_Space"))
       FModelSpaceRecord = FRecordHandle;
     if (FObject == Object::Entity && FEntity) {
       if (FEntity->IsInsert() && !FEntity->PaperSpace() &&
-          (FSection == "ENTITIES" || SameName(Trimmed(FBlockName), "*Model_Space"))) {
+          (FSection == "ENTITIES" || SameDxfName(Trimmed(FBlockName), "*Model_Space"))) {
         FInserts.push_back({std::move(FEntity->Insert()), FEntity->InsertName(), FEntity->Owner()});
         FInserts.back().Insert.Line = FEntity->Entity().Line;
       }
@@ -397,7 +388,7 @@ private:
     }
     for (auto& [Insert, Name, Owner] : FInserts) {
       // An owner other than model space's record is paper space or a layout's.
-      if (!Owner.empty() && !FModelSpaceRecord.empty() && !SameName(Owner, FModelSpaceRecord)) continue;
+      if (!Owner.empty() && !FModelSpaceRecord.empty() && !SameDxfName(Owner, FModelSpaceRecord)) continue;
       Insert.BlockName = DrawingText(Name, CodePage);
       FDrawing.Inserts.push_back(std::move(Insert));
     }
