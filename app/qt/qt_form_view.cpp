@@ -103,7 +103,16 @@ void QtFormView::Build() {
   for (const ControlDesign& Design : ControlTable()) {
     QWidget* Widget = nullptr;
     switch (Design.Kind) {
-      case ControlKind::Label: Widget = new QLabel(ToQt(Design.Text), this); break;
+      case ControlKind::Label: {
+        auto* Label = new QLabel(ToQt(Design.Text), this);
+        if (Design.WordWrap) {
+          Label->setWordWrap(true);
+          Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+          Label->setTextFormat(Qt::PlainText);
+        }
+        Widget = Label;
+        break;
+      }
       case ControlKind::Memo: {
         FMemo = new MemoEdit(this);
         FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -281,6 +290,10 @@ std::u16string QtFormView::Text(Control Id) const {
   if (auto* Button = qobject_cast<QPushButton*>(Widget)) return FromQt(Button->text());
   return {};
 }
+
+std::u16string QtFormView::ToolTip(Control Id) const { return FromQt(FWidgets.at(Id)->toolTip()); }
+
+void QtFormView::SetToolTip(Control Id, const std::u16string& Text) { FWidgets.at(Id)->setToolTip(ToQt(Text)); }
 
 void QtFormView::SetText(Control Id, const std::u16string& Text) {
   QWidget* Widget = FWidgets.at(Id);

@@ -57,6 +57,8 @@ public:
   std::u16string ListText(Control List) const override;
   std::u16string Text(Control Id) const override;
   void SetText(Control Id, const std::u16string& Text) override;
+  std::u16string ToolTip(Control Id) const override;
+  void SetToolTip(Control Id, const std::u16string& Text) override;
   void ShowBitmap(const TBitmap& Bitmap) override;
   void ClearImage() override;
   void ShowImageMessage(const std::u16string& Message) override;

@@ -72,7 +72,7 @@ private slots:
   void theWindowIsBuiltAsTheControlTableSays() {
     Start("", "A");
     QCOMPARE(View->windowTitle(), QStringLiteral("Orvane 1.21"));
-    QCOMPARE(View->size(), QSize(270, 524));
+    QCOMPARE(View->size(), QSize(270, 542));
     QVERIFY(View->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(View->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(View->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -86,13 +86,13 @@ private slots:
     QCOMPARE(static_cast<QPushButton*>(View->Widget(Control::ShowSymbol))->text(), QStringLiteral("QRCODE を表示"));
     QCOMPARE(View->List(Control::Level)->itemText(0), QStringLiteral("L ~7% "));
 
-    // Tab order: ShowSymbol, (InsertIntoBricsCAD), BlockName, Scale, Text, Level, Version, (InsertAsDxf), InsertIntoNanoCAD.
+    // Tab order, top to bottom: the hidden buttons come last, in the table's order.
     QList<QWidget*> Chain;
-    for (QWidget* W = View->Widget(Control::ShowSymbol); Chain.size() < 9; W = W->nextInFocusChain())
+    for (QWidget* W = View->Widget(Control::Text); Chain.size() < 9; W = W->nextInFocusChain())
       if (W->parentWidget() == View.get() && W->focusPolicy() != Qt::NoFocus) Chain.append(W);
-    const QList<Control> Expected = {Control::ShowSymbol, Control::InsertIntoBricsCAD, Control::BlockName, Control::Scale,
-                                     Control::Text, Control::Level, Control::Version, Control::InsertAsDxf,
-                                     Control::InsertIntoNanoCAD};
+    const QList<Control> Expected = {Control::Text,  Control::Version,   Control::Level,
+                                     Control::ShowSymbol, Control::Scale, Control::BlockName,
+                                     Control::InsertIntoNanoCAD, Control::InsertIntoBricsCAD, Control::InsertAsDxf};
     for (int I = 0; I < Expected.size(); ++I) QCOMPARE(Chain[I], View->Widget(Expected[I]));
   }
 

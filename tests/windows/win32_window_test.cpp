@@ -142,7 +142,7 @@ TEST_F(Win32Window, TheWindowIsBuiltAsTheControlTableSays) {
   RECT Client{};
   GetClientRect(View->Window(), &Client);
   EXPECT_EQ(Client.right, 270);
-  EXPECT_EQ(Client.bottom, 524);
+  EXPECT_EQ(Client.bottom, 542);
   EXPECT_EQ(SendMessageW(View->Handle(Control::BlockName), EM_GETLIMITTEXT, 0, 0), 255);
   EXPECT_TRUE(GetWindowLongPtrW(View->Handle(Control::Scale), GWL_STYLE) & ES_CENTER);
   EXPECT_FALSE(IsWindowVisible(View->Handle(Control::InsertIntoBricsCAD)));
@@ -302,7 +302,7 @@ TEST_F(Win32Window, EveryCaptionIsReadableOnItsDarkBackground) {
   const Control Captioned[] = {Control::TextCaption, Control::Text, Control::Size, Control::VersionCaption, Control::Version,
                                Control::LevelCaption, Control::Level, Control::ShowSymbol, Control::ScaleCaption, Control::Scale,
                                Control::BlockNameCaption, Control::BlockName, Control::ProgressCount, Control::InsertIntoNanoCAD, Control::RedefineNotice};
-  for (const SIZE Client : {SIZE{270, 524}, SIZE{420, 700}}) {
+  for (const SIZE Client : {SIZE{270, 542}, SIZE{420, 700}}) {
     testing::ResizeClientTo(View->Window(), Client.cx, Client.cy);
     const Screen Shot = Capture();
     ASSERT_EQ(Shot.Width, Client.cx);
@@ -354,7 +354,7 @@ TEST(Win32Dpi, TheClientAreaIsTheDesignScaled) {
   RECT Client{};
   GetClientRect(View.Window(), &Client);
   EXPECT_EQ(Client.right, ScaleToDpi(270, Dpi));
-  EXPECT_EQ(Client.bottom, ScaleToDpi(524, Dpi));
+  EXPECT_EQ(Client.bottom, ScaleToDpi(542, Dpi));
   RECT Label{}, Button{};
   GetWindowRect(View.Handle(Control::RedefineNotice), &Label);
   GetWindowRect(View.Handle(Control::InsertIntoNanoCAD), &Button);
@@ -391,7 +391,7 @@ TEST(Win32Dpi, TheClientAreaIsTheDesignScaled) {
   SetWindowPos(View.Window(), nullptr, 0, 0, 200, 300, SWP_NOMOVE | SWP_NOZORDER);
   GetClientRect(View.Window(), &Client);
   EXPECT_EQ(Client.right, ScaleToDpi(270, Dpi));
-  EXPECT_EQ(Client.bottom, ScaleToDpi(524, Dpi));
+  EXPECT_EQ(Client.bottom, ScaleToDpi(542, Dpi));
 }
 
 TEST(Win32Program, ClosingTheWindowWritesBothFilesBesideTheExecutable) {
