@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "orvane_version.h"
 #include "qrcode/qr_standard.h"
 
 namespace orvane {
@@ -11,11 +12,18 @@ const std::u16string InitialMemoText = u"QRCODE Ver.1.20\r\nfornanoCAD 5.0";
 
 namespace {
 
+std::u16string Ascii(const std::string& Text) { return std::u16string(Text.begin(), Text.end()); }
+
+// "Orvane 1.22": the product and the release from the project's one version number.
+std::u16string Caption() {
+  return Ascii(ORVANE_PRODUCT_NAME) + u" " + Ascii(std::to_string(ORVANE_VERSION_MAJOR)) + u"." +
+         Ascii(std::to_string(ORVANE_VERSION_MINOR));
+}
+
 std::vector<std::u16string> VersionItems() {
   std::vector<std::u16string> Items;
   for (int Version = MinVersion; Version <= MaxVersion; ++Version) {
-    const std::string Digits = std::to_string(Version);
-    Items.emplace_back(Digits.begin(), Digits.end());
+    Items.push_back(Ascii(std::to_string(Version)));
   }
   return Items;
 }
@@ -65,7 +73,7 @@ std::vector<ControlDesign> MakeTable() {
 }  // namespace
 
 const FormDesign& MainFormDesign() {
-  static const FormDesign Design{u"Orvane 1.21", 270, 542, 11};
+  static const FormDesign Design{Caption(), 270, 542, 11};
   return Design;
 }
 

@@ -71,7 +71,7 @@ private slots:
 
   void theWindowIsBuiltAsTheControlTableSays() {
     Start("", "A");
-    QCOMPARE(View->windowTitle(), QStringLiteral("Orvane 1.21"));
+    QCOMPARE(View->windowTitle(), QStringLiteral("Orvane 1.22"));
     QCOMPARE(View->size(), QSize(270, 542));
     QVERIFY(View->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(View->windowFlags() & Qt::WindowMinimizeButtonHint);

@@ -138,7 +138,7 @@ TEST_F(Win32Window, TheWindowIsBuiltAsTheControlTableSays) {
   EXPECT_FALSE(Style & WS_MAXIMIZEBOX);
   wchar_t Caption[64];
   GetWindowTextW(View->Window(), Caption, 64);
-  EXPECT_STREQ(Caption, L"Orvane 1.21");
+  EXPECT_STREQ(Caption, L"Orvane 1.22");
   RECT Client{};
   GetClientRect(View->Window(), &Client);
   EXPECT_EQ(Client.right, 270);
@@ -399,7 +399,7 @@ TEST(Win32Program, ClosingTheWindowWritesBothFilesBesideTheExecutable) {
   Win32Application Application;
   SetTimer(nullptr, 0, 500, [](HWND, UINT, UINT_PTR Timer, DWORD) {
     KillTimer(nullptr, Timer);
-    PostMessageW(FindWindowW(nullptr, L"Orvane 1.21"), WM_CLOSE, 0, 0);
+    PostMessageW(FindWindowW(nullptr, L"Orvane 1.22"), WM_CLOSE, 0, 0);
   });
   RunProgram(Application, Folder / "orvane.exe");
   EXPECT_EQ(Folder.Read("orvane.ini"), "[QRCODE]\r\nVersion=3\r\nErrorLevel=1\r\nScale=1.0\r\n");
@@ -417,7 +417,7 @@ TEST(Win32Program, TheEndOfTheWindowsSessionSavesOnce) {
   Win32Application Application;
   SetTimer(nullptr, 0, 500, [](HWND, UINT, UINT_PTR Timer, DWORD) {
     KillTimer(nullptr, Timer);
-    const HWND Window = FindWindowW(nullptr, L"Orvane 1.21");
+    const HWND Window = FindWindowW(nullptr, L"Orvane 1.22");
     Allowed = SendMessageW(Window, WM_QUERYENDSESSION, 0, 0);
     SendMessageW(Window, WM_ENDSESSION, TRUE, 0);
     SavedMemo = Here->Read("QRCodeTextTemp.txt");
