@@ -56,7 +56,7 @@ public:
   virtual std::u16string Text(Control Id) const = 0;
   virtual void SetText(Control Id, const std::u16string& Text) = 0;
   // The text shown when the pointer rests on a control: where a label shows a shortened text,
-  // the whole one, to read or copy. Empty: none.
+  // the whole one. Empty: none.
   virtual std::u16string ToolTip(Control Id) const = 0;
   virtual void SetToolTip(Control Id, const std::u16string& Text) = 0;
 
