@@ -79,7 +79,16 @@ void PreviewImage::paintEvent(QPaintEvent*) {
   if (!FHasImage || FImage.isNull()) return;
   QPainter Painter(this);
   Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  Painter.drawImage(rect(), FImage);
+  // Whole pixels per module, centred: a stretch by a fraction would draw modules of two widths.
+  // The room around the symbol is white, more quiet zone.
+  const int Scale = std::min(width() / FImage.width(), height() / FImage.height());
+  if (Scale < 1) {
+    Painter.drawImage(rect(), FImage);
+    return;
+  }
+  const QSize Drawn = FImage.size() * Scale;
+  Painter.fillRect(rect(), Qt::white);
+  Painter.drawImage(QRect(QPoint((width() - Drawn.width()) / 2, (height() - Drawn.height()) / 2), Drawn), FImage);
 }
 
 QtFormView::QtFormView() : QWidget(nullptr) {

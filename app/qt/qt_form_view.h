@@ -19,7 +19,8 @@ namespace orvane {
 
 class MemoEdit;
 
-// The preview image: the picture stretched to the box without smoothing, so modules stay sharp.
+// The preview image: the picture enlarged by whole pixels per module and centred in the box,
+// without smoothing, so modules stay sharp and even.
 class PreviewImage : public QWidget {
 public:
   explicit PreviewImage(QWidget* Parent) : QWidget(Parent) {}

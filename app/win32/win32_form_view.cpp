@@ -269,10 +269,20 @@ void Win32FormView::PaintImage(HWND Window) {
     Info.bmiHeader.biPlanes = 1;
     Info.bmiHeader.biBitCount = 32;
     Info.bmiHeader.biCompression = BI_RGB;
-    // Nearest neighbour: every module stays a sharp square.
+    // Nearest neighbour at whole pixels per module, centred: every module a sharp square of one
+    // size. The room around the symbol is white, more quiet zone.
     SetStretchBltMode(Device, COLORONCOLOR);
-    StretchDIBits(Device, 0, 0, Box.right, Box.bottom, 0, 0, Shown->Width(), Shown->Height(),
-                  Shown->Pixels().data(), &Info, DIB_RGB_COLORS, SRCCOPY);
+    const int Scale = std::min(Box.right / Shown->Width(), Box.bottom / Shown->Height());
+    RECT Drawn = Box;
+    if (Scale >= 1) {
+      FillRect(Device, &Box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      const int Width = Shown->Width() * Scale, Height = Shown->Height() * Scale;
+      Drawn = {(Box.right - Width) / 2, (Box.bottom - Height) / 2, 0, 0};
+      Drawn.right = Drawn.left + Width;
+      Drawn.bottom = Drawn.top + Height;
+    }
+    StretchDIBits(Device, Drawn.left, Drawn.top, Drawn.right - Drawn.left, Drawn.bottom - Drawn.top, 0, 0,
+                  Shown->Width(), Shown->Height(), Shown->Pixels().data(), &Info, DIB_RGB_COLORS, SRCCOPY);
   }
   EndPaint(Window, &Paint);
 }

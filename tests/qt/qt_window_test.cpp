@@ -67,6 +67,17 @@ private slots:
         const QRgb Pixel = Shown.pixel(X, Y) & 0xFFFFFF;
         QVERIFY2(Pixel == 0 || Pixel == 0xFFFFFF, "a pixel between black and white");
       }
+    // 29 modules in 200 pixels: 6 pixels each, never 7 beside 6. Every run of one colour across
+    // the middle row (the quiet zones' white aside) is whole modules.
+    const int Module = 6 * Shown.devicePixelRatio(), Y = Shown.height() / 2;
+    int First = 0, Last = Shown.width() - 1;
+    while (First < Last && (Shown.pixel(First, Y) & 0xFFFFFF) != 0) ++First;
+    while (Last > First && (Shown.pixel(Last, Y) & 0xFFFFFF) != 0) --Last;
+    for (int Start = First, X = First + 1; X <= Last + 1; ++X)
+      if (X == Last + 1 || Shown.pixel(X, Y) != Shown.pixel(Start, Y)) {
+        QVERIFY2((X - Start) % Module == 0, qPrintable(QStringLiteral("a run of %1 pixels at %2").arg(X - Start).arg(Start)));
+        Start = X;
+      }
   }
 
   void theWindowIsBuiltAsTheControlTableSays() {
