@@ -95,6 +95,8 @@ private:
   }
   void Type(HWND Edit, const std::u16string& Text, bool ReplaceAll) {
     TypeChars(Edit, Text, ReplaceAll);
+    // Nothing typed over the whole text selected: the user deletes it.
+    if (ReplaceAll && Text.empty()) SendMessageW(Edit, WM_CHAR, VK_BACK, 1);
     FView.ProcessMessages();
   }
 

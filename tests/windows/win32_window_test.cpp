@@ -329,13 +329,15 @@ TEST_F(Win32Window, TheMovedPreviewIsRepaintedWhole) {
   const TBitmap& Picture = *View->Picture();
   const RECT Box = PlaceOf(Control::Preview);
   ASSERT_EQ(Box.top, 292 + 194);
-  // The centre of every module's square on the screen: free of the rounding at module edges.
+  // The centre of every module's square on the screen: whole pixels per module, centred in the box.
   const int Side = Box.right - Box.left;
+  const int Module = Side / Picture.Width(), Margin = (Side - Module * Picture.Width()) / 2;
+  ASSERT_GE(Module, 1);
   int Wrong = 0;
   for (int Row = 0; Row < Picture.Height(); ++Row)
     for (int Column = 0; Column < Picture.Width(); ++Column) {
-      const unsigned Seen = Shot.At(Box.left + (2 * Column + 1) * Side / (2 * Picture.Width()),
-                                    Box.top + (2 * Row + 1) * Side / (2 * Picture.Height()));
+      const unsigned Seen = Shot.At(Box.left + Margin + Column * Module + Module / 2,
+                                    Box.top + Margin + Row * Module + Module / 2);
       const bool Dark = ContrastRatio(Seen, 0) < ContrastRatio(Seen, 0xFFFFFF);
       Wrong += Dark != (Picture.Pixel(Column, Row) == TBitmap::Black);
     }
