@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "orvane_version.h"
 #include "qrcode/qr_standard.h"
 
 namespace orvane {
@@ -11,11 +12,18 @@ const std::u16string InitialMemoText = u"QRCODE Ver.1.20\r\nfornanoCAD 5.0";
 
 namespace {
 
+std::u16string Ascii(const std::string& Text) { return std::u16string(Text.begin(), Text.end()); }
+
+// "Orvane 1.22": the product and the release from the project's one version number.
+std::u16string Caption() {
+  return Ascii(ORVANE_PRODUCT_NAME) + u" " + Ascii(std::to_string(ORVANE_VERSION_MAJOR)) + u"." +
+         Ascii(std::to_string(ORVANE_VERSION_MINOR));
+}
+
 std::vector<std::u16string> VersionItems() {
   std::vector<std::u16string> Items;
   for (int Version = MinVersion; Version <= MaxVersion; ++Version) {
-    const std::string Digits = std::to_string(Version);
-    Items.emplace_back(Digits.begin(), Digits.end());
+    Items.push_back(Ascii(std::to_string(Version)));
   }
   return Items;
 }
@@ -27,28 +35,29 @@ std::vector<ControlDesign> MakeTable() {
                      LRB = AnchorLeft | AnchorRight | AnchorBottom, All = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom;
   std::vector<ControlDesign> Table = {
       {TextCaption, "Label1", Label, 4, 4, 48, 14, LT, u"作成文字", {}, -1, 12},
-      {Text, "Memo1", Memo, 3, 24, 265, 79, All, InitialMemoText, {}, 5, 13},
+      {Text, "Memo1", Memo, 3, 24, 265, 79, All, InitialMemoText, {}, 0, 13},
       {Size, "Label8", Label, 8, 109, 29, 14, LB, u"サイズ", {}, -1, 12},
       {VersionCaption, "Label6", Label, 133, 109, 45, 14, RB, u"バージョン", {}, -1, 12},
       // The lists' fields are 22 high: at 24 the version list's would run under the level list's.
-      {Version, "ComboBox1", ComboBox, 184, 105, 83, 22, RB, u"1", VersionItems(), 7, 13},
+      {Version, "ComboBox1", ComboBox, 184, 105, 83, 22, RB, u"1", VersionItems(), 1, 13},
       {LevelCaption, "Label7", Label, 105, 131, 73, 14, RB, u"誤り訂正レベル", {}, -1, 12},
       {Level, "ComboBox2", ComboBox, 184, 127, 83, 22, RB, u"M ~15% correction",
-       {u"L ~7% ", u"M ~15%", u"Q ~25%", u"H ~30%"}, 6, 13},
-      {ShowSymbol, "Button1", Button, 80, 151, 187, 25, RB, u"QRCODE を表示", {}, 0, 12},
+       {u"L ~7% ", u"M ~15%", u"Q ~25%", u"H ~30%"}, 2, 13},
+      {ShowSymbol, "Button1", Button, 80, 151, 187, 25, RB, u"QRCODE を表示", {}, 3, 12},
       {ScaleCaption, "Label3", Label, 181, 182, 33, 14, RB, u"倍率=", {}, -1, 12},
-      {Scale, "Edit3", Edit, 219, 178, 48, 24, RB, u"1.0", {}, 3, 13},
+      {Scale, "Edit3", Edit, 219, 178, 48, 24, RB, u"1.0", {}, 4, 13},
       {BlockNameCaption, "Label2", Label, 2, 186, 174, 14, LB, u"ブロック名（挿入前に変更して下さい）", {}, -1, 12},
-      {BlockName, "Edit2", Edit, 4, 206, 263, 24, LRB, u"", {}, 2, 13},
+      {BlockName, "Edit2", Edit, 4, 206, 263, 24, LRB, u"", {}, 5, 13},
       {ProgressCount, "Label5", Label, 8, 236, 36, 14, LB, u"作成数", {}, -1, 12},
       // Follows the right and bottom edges as the button above it does, clear of the growing memo.
-      {InsertIntoNanoCAD, "Button4", Button, 80, 232, 187, 25, RB, u"nanoCAD へ挿入", {}, 9, 13},
+      {InsertIntoNanoCAD, "Button4", Button, 80, 232, 187, 25, RB, u"nanoCAD へ挿入", {}, 6, 13},
       {RedefineNotice, "Label4", Label, 31, 268, 213, 14, LB, u"※同名の既存のブロックは、再作成されます。", {}, -1, 12},
       {Preview, "Image1", Image, 39, 292, 200, 200, LB, u"", {}, -1, 12},
-      {InsertIntoBricsCAD, "Button2", Button, 3, 473, 165, 25, RB, u"2. CAD に挿入", {}, 1, 12},
+      {InsertIntoBricsCAD, "Button2", Button, 3, 473, 165, 25, RB, u"2. CAD に挿入", {}, 7, 12},
       {InsertAsDxf, "Button3", Button, 174, 473, 93, 25, LT, u"2.DXF で挿入", {}, 8, 13},
-      {Progress, "ProgressBar1", ProgressBar, 0, 520, 270, 4, 0, u"", {}, 4, 12},
-      {StatusLine, "StatusLine", Label, 4, 498, 262, 14, LRB, u"", {}, -1, 12},
+      {Progress, "ProgressBar1", ProgressBar, 0, 538, 270, 4, 0, u"", {}, 9, 12},
+      // Two lines: a message is read whole at the window's default size.
+      {StatusLine, "StatusLine", Label, 4, 498, 262, 32, LRB, u"", {}, -1, 12},
   };
   for (ControlDesign& Design : Table) {
     if (Design.Id == Text) Design.VerticalScrollBar = true;
@@ -56,6 +65,7 @@ std::vector<ControlDesign> MakeTable() {
     if (Design.Id == Scale) Design.CentredText = Design.InputMethodOff = true;
     if (Design.Id == InsertIntoBricsCAD || Design.Id == InsertAsDxf) Design.Visible = false;
     if (Design.Id == Progress) Design.AlignedToBottom = true;
+    if (Design.Id == StatusLine) Design.WordWrap = true;
   }
   return Table;
 }
@@ -63,7 +73,7 @@ std::vector<ControlDesign> MakeTable() {
 }  // namespace
 
 const FormDesign& MainFormDesign() {
-  static const FormDesign Design{u"Orvane 1.21", 270, 524, 11};
+  static const FormDesign Design{Caption(), 270, 542, 11};
   return Design;
 }
 

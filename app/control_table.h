@@ -45,7 +45,7 @@ struct ControlDesign {
   unsigned Anchors;
   std::u16string Text;
   std::vector<std::u16string> Items;
-  int TabOrder;    // -1: not focusable
+  int TabOrder;    // -1: not focusable; Tab goes through the window top to bottom, left to right
   int FontHeight;  // character height in pixels, Tahoma
   bool Visible = true;
   int MaxLength = 0;               // characters a user can type; 0: no limit
@@ -53,6 +53,7 @@ struct ControlDesign {
   bool CentredText = false;
   bool InputMethodOff = false;
   bool VerticalScrollBar = false;
+  bool WordWrap = false;           // a label's text wraps over the lines its height holds
 };
 
 struct FormDesign {

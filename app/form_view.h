@@ -55,6 +55,10 @@ public:
   // Text boxes and labels.
   virtual std::u16string Text(Control Id) const = 0;
   virtual void SetText(Control Id, const std::u16string& Text) = 0;
+  // The text shown when the pointer rests on a control: where a label shows a shortened text,
+  // the whole one. Empty: none.
+  virtual std::u16string ToolTip(Control Id) const = 0;
+  virtual void SetToolTip(Control Id, const std::u16string& Text) = 0;
 
   // The preview image: shows a copy of the bitmap stretched to the box, or nothing, or a message in place
   // of a picture (until the next bitmap or clear).

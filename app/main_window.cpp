@@ -25,6 +25,7 @@
 #include "qrcode/qr_code_generator.h"
 #include "qrcode/qr_standard.h"
 #include "settings_file.h"
+#include "status_line.h"
 
 namespace orvane {
 
@@ -35,6 +36,10 @@ bool IsBlank(const std::u16string& Text) {
     if (C > 32) return false;
   return true;
 }
+
+// The status line's hint while the level list holds a text that is no level: it belongs to the
+// list, so it stays when the memo's text changes.
+const std::u16string NoLevel = u"誤り訂正レベルは L・M・Q・H から選んでください。";
 
 // Texts up to this length are remembered whole: a copy of them costs next to nothing.
 constexpr std::size_t LongestTextKeptWhole = 1 << 20;
@@ -141,6 +146,8 @@ void MainWindow::ShutDown() {
 void MainWindow::SaveMemo() { FMemoFile.Save(FView.MemoText(), FMemoEdited); }
 
 void MainWindow::TextEdited(Control Sender) {
+  // What an insertion did, or why it did not, was about the text before.
+  if (FView.Text(Control::StatusLine) != NoLevel) ShowStatus(u"");
   if (const std::u16string& Text = FView.MemoText(); IsBlank(Text)) {
     FView.ClearImage();
     FTextSeen.Remember(Text);
@@ -170,13 +177,12 @@ void MainWindow::VersionTyped(Control) {
 }
 
 void MainWindow::LevelTyped(Control) {
-  static const std::u16string NoLevel = u"誤り訂正レベルは L・M・Q・H から選んでください。";
   const int Index = FView.SelectedIndex(Control::Level);
   if (!IsErrorCorrectionOrdinal(Index)) {
-    FView.SetText(Control::StatusLine, NoLevel);
+    ShowStatus(NoLevel);
     return;
   }
-  if (FView.Text(Control::StatusLine) == NoLevel) FView.SetText(Control::StatusLine, u"");
+  if (FView.Text(Control::StatusLine) == NoLevel) ShowStatus(u"");
   FLevel = static_cast<TErrorCorrectionOrdinal>(Index);
   ShowPreview(true);
 }
@@ -202,6 +208,8 @@ void MainWindow::ShowPreview(bool ShowVersionInList) {
     FShownEncoding = FEncoding;
   }
   ShowSymbolPreview(FView, FShown, FLevel, FUserVersion, ShowVersionInList);
+  // An empty memo encodes to a symbol without data: no picture of it, nor one of an earlier text.
+  if (Text.empty()) FView.ClearImage();
   // A name the user typed for this text is kept, as the block name caption asks for exactly that.
   const std::u16string Derived = Previewed ? FLastDerivedName : BlockName(Text);
   FSeenTextPreviewed = true;
@@ -262,23 +270,39 @@ std::optional<double> MainWindow::Scale() const {
 }
 
 bool MainWindow::InsertionRefused() {
-  std::u16string Reason;
-  if (FView.MemoText().empty()) Reason = u"作成文字が空のため、挿入しませんでした。";
-  else if (!FShown.Symbol) Reason = u"文字が多すぎて QR コードにできないため、挿入しませんでした。";
-  else if (!Scale())
-    Reason = u"倍率「" + FView.Text(Control::Scale) + u"」では挿入できません。0 より大きい数を入力してください。";
-  if (!Reason.empty()) FView.SetText(Control::StatusLine, Reason);
-  return !Reason.empty();
+  // The reason with a typed value in it, the value shortened in what the line shows.
+  auto WithScale = [this](const std::u16string& Typed) {
+    // A number beyond every double is a number all the same: the user is told it is too large.
+    const std::optional<double> Factor = platform::ParseUserDecimal(Typed);
+    return Factor && *Factor > 0 ? u"倍率「" + Typed + u"」は大きすぎます。"
+                                 : u"倍率「" + Typed + u"」では挿入できません。0 より大きい数を入力してください。";
+  };
+  if (FView.MemoText().empty()) ShowStatus(u"作成文字が空のため、挿入しませんでした。");
+  else if (!FShown.Symbol) ShowStatus(u"文字が多すぎて QR コードにできないため、挿入しませんでした。");
+  else if (!Scale()) {
+    const std::u16string Typed = FView.Text(Control::Scale);
+    ShowStatus(WithScale(Typed), WithScale(ShortenedInMiddle(Typed, LongestShownName)));
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void MainWindow::ShowOutcome(const InsertionOutcome& Outcome) {
   FLastInsertion = Outcome;
-  FView.SetText(Control::StatusLine, Outcome.Message);
+  ShowStatus(Outcome.Message, StatusLineText(Outcome));
+}
+
+void MainWindow::ShowStatus(const std::u16string& Message) { ShowStatus(Message, Message); }
+
+void MainWindow::ShowStatus(const std::u16string& Message, const std::u16string& Shown) {
+  FView.SetText(Control::StatusLine, Shown);
+  FView.SetToolTip(Control::StatusLine, Message);
 }
 
 void MainWindow::InsertIntoNanoCADPressed(Control Sender) {
   ShowSymbolPressed(Sender);
-  FView.SetText(Control::StatusLine, u"");
+  ShowStatus(u"");
   if (InsertionRefused()) return;
   const std::u16string Name = FView.Text(Control::BlockName);
   if (!BlockNameUsable(Name)) return;
@@ -293,7 +317,7 @@ void MainWindow::InsertIntoBricsCADPressed(Control Sender) {
     return;
   }
   ShowSymbolPressed(Sender);
-  FView.SetText(Control::StatusLine, u"");
+  ShowStatus(u"");
   // Refused before BricsCAD is called: an existing block of that name stays whole.
   if (InsertionRefused()) return;
   const std::u16string Name = FView.Text(Control::BlockName);

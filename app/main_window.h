@@ -41,7 +41,8 @@ public:
   // typed text went instead).
   void ShutDown();
 
-  // Previews the memo's text unless it is blank, in which case the image is cleared.
+  // Previews the memo's text unless it is blank, in which case the image is cleared. What the
+  // status line said of an insertion goes: it was about the text before.
   void TextEdited(Control Sender);
   // An item picked in the version list becomes the user's version: the preview.
   void VersionChanged(Control Sender);
@@ -105,6 +106,9 @@ private:
   bool InsertionRefused();
   // Keeps the outcome and shows its message in the status line.
   void ShowOutcome(const InsertionOutcome& Outcome);
+  // The status line shows Shown (Message shortened to read whole on it); its tooltip holds Message.
+  void ShowStatus(const std::u16string& Message);
+  void ShowStatus(const std::u16string& Message, const std::u16string& Shown);
   // True when the CADs take the name; otherwise the error box names what is wrong with it.
   bool BlockNameUsable(const std::u16string& Name);
 

@@ -100,6 +100,11 @@ std::u16string MemoryFormView::Text(Control Id) const {
 
 void MemoryFormView::SetText(Control Id, const std::u16string& Text) { FTexts[Id] = Text; }
 
+std::u16string MemoryFormView::ToolTip(Control Id) const {
+  const auto Found = FToolTips.find(Id);
+  return Found == FToolTips.end() ? std::u16string() : Found->second;
+}
+
 void MemoryFormView::ShowBitmap(const TBitmap& Bitmap) {
   FImage = Bitmap;
   FImageMessage.clear();
@@ -139,6 +144,16 @@ ControlRect MemoryFormView::Place(Control Id) const {
   const ControlRect Place = PlaceControl(Design, FClient.Width, FClient.Height);
   if (Design.Kind != ControlKind::Label) return Place;
   return FitLabelToText(Design, Place, EstimatedTextWidth(Text(Id), Design.FontHeight));
+}
+
+bool MemoryFormView::ShowsWholeText(Control Label) const {
+  const ControlDesign& Design = DesignOf(Label);
+  const ControlRect Shown = Place(Label);
+  // A wrapped line breaks before a character that would cross the edge: allow each line one
+  // wide character of waste.
+  const int Lines = Design.WordWrap ? std::max(1, Shown.Height / (Design.FontHeight + 2)) : 1;
+  const int Waste = (Lines - 1) * FontEmPixels(Design.FontHeight, DesignDpi);
+  return EstimatedTextWidth(Text(Label), Design.FontHeight) + Waste <= Lines * Shown.Width;
 }
 
 void MemoryFormView::PickItem(Control Id, int Index) {

@@ -27,6 +27,8 @@ public:
   std::u16string ListText(Control List) const override;
   std::u16string Text(Control Id) const override;
   void SetText(Control Id, const std::u16string& Text) override;
+  std::u16string ToolTip(Control Id) const override;
+  void SetToolTip(Control Id, const std::u16string& Text) override { FToolTips[Id] = Text; }
   void ShowBitmap(const TBitmap& Bitmap) override;
   void ClearImage() override;
   void ShowImageMessage(const std::u16string& Message) override;
@@ -58,6 +60,8 @@ public:
   // label as wide as its text (estimated from its characters, the fonts being unknown here).
   ClientSize ResizeClient(int Width, int Height);
   ControlRect Place(Control Id) const;
+  // Whether a label shows its whole text in its place, estimated as Place estimates widths.
+  bool ShowsWholeText(Control Label) const;
 
   // What is shown.
   const std::optional<TBitmap>& Image() const { return FImage; }
@@ -88,6 +92,7 @@ private:
   std::u16string FMemoText;
   std::map<Control, ListState> FLists;
   std::map<Control, std::u16string> FTexts;
+  std::map<Control, std::u16string> FToolTips;
   std::optional<TBitmap> FImage;
   std::u16string FImageMessage;
   int FImagesShown = 0;

@@ -17,7 +17,7 @@ cd "$(dirname "$0")"
 ./orvane &
 pid=$!
 sleep 3
-import -window "Orvane 1.21" screenshot.png
+import -window "Orvane 1.22" screenshot.png
 kill "$pid"
 INNER
 chmod +x "$stage/capture.sh"

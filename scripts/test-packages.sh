@@ -88,7 +88,7 @@ test_windows() {
   local window_pid=$!
   started+=("$window_pid")
   check "the installed orvane.exe shows its window" \
-    wait_for 60 sh -c 'xwininfo -root -tree | grep -q "\"Orvane 1.21\""'
+    wait_for 60 sh -c 'xwininfo -root -tree | grep -q "\"Orvane 1.22\""'
   "$wine" taskkill /im orvane.exe > /dev/null 2>&1 || true
   wait_for 30 sh -c "! kill -0 $window_pid 2> /dev/null" || kill "$window_pid" 2> /dev/null || true
   check "the installed program wrote orvane.ini beside itself" test -f "$dir/orvane.ini"

@@ -40,7 +40,7 @@ TEST_F(Connection, WindowStateTwoBecomesThree) {
     sim::SimCad Fresh;
     const auto NanoCAD = Fresh.StartNanoCAD();
     NanoCAD->SetInitialWindowState(State);
-    Fresh.Screen.OpenWindow(u"Orvane 1.21");  // in front
+    Fresh.Screen.OpenWindow(u"Orvane 1.22");  // in front
     std::shared_ptr<NanoCADApplication> App;
     ASSERT_TRUE(ConnectNanoCAD(Fresh.Environment, App, true));
     EXPECT_EQ(NanoCAD->WindowStatesWritten, State == 2 ? std::vector<int>{3} : std::vector<int>{});

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/bricscad_insertion.h"
 #include "app/main_window.h"
 #include "app/memory_form_view.h"
@@ -168,7 +170,12 @@ TEST_F(Insertion, AScaleThatIsNoSizeIsRefusedBeforeAnythingHappens) {
   const auto NanoCAD = Cad.StartNanoCAD();
   const auto BricsCAD = Cad.StartBricsCAD();
   View.TypeIntoMemo(u"HELLO");
-  for (const std::u16string Scale : {u"0", u"-1", u"1e400", u"-0.0", u"1e-400", u"-1e400"}) {
+  const std::u16string NoSize = u"」では挿入できません。0 より大きい数を入力してください。", TooLarge = u"」は大きすぎます。";
+  const std::pair<std::u16string, std::u16string> Cases[] = {
+      {u"0", NoSize},     {u"-1", NoSize},     {u"1e400", TooLarge},
+      {u"-0.0", NoSize},  {u"1e-400", NoSize}, {u"-1e400", NoSize},
+  };
+  for (const auto& [Scale, Why] : Cases) {
     const std::string Shown(Scale.begin(), Scale.end());
     View.TypeIntoEdit(Control::Scale, Scale);
     View.Click(Control::InsertIntoNanoCAD);
@@ -176,8 +183,7 @@ TEST_F(Insertion, AScaleThatIsNoSizeIsRefusedBeforeAnythingHappens) {
     EXPECT_FALSE(std::filesystem::exists(BlockFile())) << Shown;
     EXPECT_TRUE(NanoCAD->Commands.empty()) << Shown;
     EXPECT_TRUE(BricsCAD->Calls.empty()) << Shown;
-    EXPECT_EQ(View.Text(Control::StatusLine),
-              u"倍率「" + Scale + u"」では挿入できません。0 より大きい数を入力してください。") << Shown;
+    EXPECT_EQ(View.Text(Control::StatusLine), u"倍率「" + Scale + Why) << Shown;
   }
   View.TypeIntoEdit(Control::Scale, u"1e300");
   View.Click(Control::InsertIntoNanoCAD);

@@ -450,8 +450,7 @@ TEST_F(Window, EmptyMemoAtLevelL) {
   WriteMemo("");
   Start();
   EXPECT_EQ(SizeShown(), u"0 x 0");
-  ASSERT_TRUE(View.Image());
-  EXPECT_EQ(View.Image()->Width(), 0);
+  EXPECT_FALSE(View.Image());  // no modules, nothing to show
   EXPECT_EQ(BlockName(), u"QR_");
   EXPECT_EQ(VersionShown(), u"6");
 }

@@ -219,8 +219,11 @@ TEST_F(WindowContract, TheStatusLineSaysWhatTheInsertionDid) {
   Driver->Focus(Control::InsertIntoNanoCAD);
   Driver->Press(DialogKey::Enter);
   const std::u16string Status = View().Text(Control::StatusLine);
-  EXPECT_EQ(Status.rfind(u"nanoCAD が見つからないため、ブロック「QR_HELLO」のファイルだけを書き出しました: ", 0), 0u);
-  EXPECT_NE(Status.find((Folder / "makeQRCode.lsp").u16string()), std::u16string::npos);
+  EXPECT_EQ(Status, u"nanoCAD が見つからないため、ブロック「QR_HELLO」のファイルだけを書き出しました。");
+  // The whole path is in the line's tooltip.
+  EXPECT_EQ(View().ToolTip(Control::StatusLine),
+            u"nanoCAD が見つからないため、ブロック「QR_HELLO」のファイルだけを書き出しました: " +
+                (Folder / "makeQRCode.lsp").u16string());
   EXPECT_TRUE(Folder.Exists("makeQRCode.lsp"));
   if (const std::optional<ControlRect> Line = Driver->Place(Control::StatusLine)) {
     EXPECT_GT(Line->Width, 200);
@@ -232,12 +235,61 @@ TEST_F(WindowContract, TheStatusLineSaysWhatTheInsertionDid) {
   EXPECT_EQ(View().Text(Control::StatusLine), u"作成文字が空のため、挿入しませんでした。");
 }
 
+// A message is read whole at the window's default size: wrapped over the line's two lines, a
+// long block name shortened in its middle, the whole message in the line's tooltip.
+TEST_F(WindowContract, ALongStatusMessageIsReadWhole) {
+  const std::u16string Name = u"QR_DWG-42 REV-B " + std::u16string(60, u'x') + u" END";
+  Start("DWG-42 REV-B " + std::string(60, 'x') + " END");
+  ASSERT_EQ(View().Text(Control::BlockName), Name);
+  Driver->Focus(Control::InsertIntoNanoCAD);
+  Driver->Press(DialogKey::Enter);
+  const std::u16string Shown = View().Text(Control::StatusLine);
+  EXPECT_EQ(Shown, u"nanoCAD が見つからないため、ブロック「QR_DWG-… END」のファイルだけを書き出しました。");
+  EXPECT_TRUE(Driver->ShowsWholeText(Control::StatusLine)) << std::string(Shown.begin(), Shown.end());
+  const std::u16string Whole = View().ToolTip(Control::StatusLine);
+  EXPECT_NE(Whole.find(u"「" + Name + u"」"), std::u16string::npos);
+  EXPECT_NE(Whole.find((Folder / "makeQRCode.lsp").u16string()), std::u16string::npos);
+}
+
+// The preview and the status line follow the text: what an insertion did goes with the text it
+// was about, while the level list's hint stays with the list; an empty or blank memo shows no
+// symbol, also when a pick runs the preview again.
+TEST_F(WindowContract, ThePreviewAndTheStatusLineFollowTheText) {
+  Start("HELLO");
+  Driver->Focus(Control::InsertIntoNanoCAD);
+  Driver->Press(DialogKey::Enter);
+  ASSERT_NE(View().Text(Control::StatusLine), u"");
+  Driver->TypeIntoMemo(u"HELLO AGAIN");
+  EXPECT_EQ(View().Text(Control::StatusLine), u"");
+  EXPECT_EQ(View().ToolTip(Control::StatusLine), u"");
+  EXPECT_TRUE(Driver->HasImage());
+
+  for (const std::u16string Text : {u"", u"  "}) {
+    const std::string Shown(Text.begin(), Text.end());
+    Driver->TypeIntoMemo(u"HELLO");
+    ASSERT_TRUE(Driver->HasImage());
+    Driver->TypeIntoMemo(Text);
+    EXPECT_FALSE(Driver->HasImage()) << "\"" << Shown << "\"";
+  }
+  View().SetMemoText(u"");
+  Driver->PickItem(Control::Level, 3);
+  EXPECT_FALSE(Driver->HasImage());
+
+  Driver->TypeIntoList(Control::Level, u"x");
+  const std::u16string Hint = View().Text(Control::StatusLine);
+  ASSERT_NE(Hint, u"");
+  Driver->TypeIntoMemo(u"HELLO");
+  EXPECT_EQ(View().Text(Control::StatusLine), Hint);
+}
+
 TEST_F(WindowContract, TabMovesAlongTheTabOrderBothWays) {
   Start("HELLO");
-  const std::vector<Control> Expected = {Control::ShowSymbol,   Control::BlockName,     Control::Scale, Control::Text,
-                                         Control::Level, Control::Version, Control::InsertIntoNanoCAD};
+  // Top to bottom, left to right, as the window reads.
+  const std::vector<Control> Expected = {Control::Text,  Control::Version,   Control::Level,
+                                         Control::ShowSymbol, Control::Scale, Control::BlockName,
+                                         Control::InsertIntoNanoCAD};
   EXPECT_EQ(TabChain(), Expected);
-  EXPECT_EQ(Driver->Focused(), Control::ShowSymbol);  // the first of the tab order from the start
+  EXPECT_EQ(Driver->Focused(), Control::Text);  // the first of the tab order from the start
   for (std::size_t I = 1; I <= Expected.size(); ++I) {
     Driver->Press(DialogKey::Tab);
     EXPECT_EQ(Driver->Focused(), Expected[I % Expected.size()]) << "Tab " << I;
@@ -252,7 +304,7 @@ TEST_F(WindowContract, TabLeavesTheMemoWithoutTypingATab) {
   Start("HELLO");
   Driver->Focus(Control::Text);
   Driver->Press(DialogKey::Tab);
-  EXPECT_EQ(Driver->Focused(), Control::Level);
+  EXPECT_EQ(Driver->Focused(), Control::Version);
   Driver->Press(DialogKey::ShiftTab);
   EXPECT_EQ(Driver->Focused(), Control::Text);
   EXPECT_EQ(View().MemoText(), u"HELLO");
@@ -283,7 +335,7 @@ TEST_F(WindowContract, EscapeNeverClosesTheWindow) {
 
 TEST_F(WindowContract, AnchorsKeepTheirDistancesOnResize) {
   Start("HELLO");
-  if (!Driver->ResizeClient(370, 624)) GTEST_SKIP() << "the view has no geometry";
+  if (!Driver->ResizeClient(370, MainFormDesign().ClientHeight + 100)) GTEST_SKIP() << "the view has no geometry";
   struct Case {
     Control Id;
     ControlRect Expected;
@@ -291,7 +343,7 @@ TEST_F(WindowContract, AnchorsKeepTheirDistancesOnResize) {
   const Case Cases[] = {
       {Control::Text, {3, 24, 365, 179}},     {Control::BlockName, {4, 306, 363, 24}},
       {Control::InsertIntoNanoCAD, {180, 332, 187, 25}}, {Control::Preview, {39, 392, 200, 200}},
-      {Control::Progress, {0, 620, 370, 4}},
+      {Control::Progress, {0, MainFormDesign().ClientHeight + 96, 370, 4}},
   };
   for (const Case& C : Cases) EXPECT_EQ(Driver->Place(C.Id), C.Expected) << DesignOf(C.Id).Name;
   const ControlRect Versions = *Driver->Place(Control::Version);

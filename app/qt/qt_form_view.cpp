@@ -79,7 +79,16 @@ void PreviewImage::paintEvent(QPaintEvent*) {
   if (!FHasImage || FImage.isNull()) return;
   QPainter Painter(this);
   Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  Painter.drawImage(rect(), FImage);
+  // Whole pixels per module, centred: a stretch by a fraction would draw modules of two widths.
+  // The room around the symbol is white, more quiet zone.
+  const int Scale = std::min(width() / FImage.width(), height() / FImage.height());
+  if (Scale < 1) {
+    Painter.drawImage(rect(), FImage);
+    return;
+  }
+  const QSize Drawn = FImage.size() * Scale;
+  Painter.fillRect(rect(), Qt::white);
+  Painter.drawImage(QRect(QPoint((width() - Drawn.width()) / 2, (height() - Drawn.height()) / 2), Drawn), FImage);
 }
 
 QtFormView::QtFormView() : QWidget(nullptr) {
@@ -103,7 +112,16 @@ void QtFormView::Build() {
   for (const ControlDesign& Design : ControlTable()) {
     QWidget* Widget = nullptr;
     switch (Design.Kind) {
-      case ControlKind::Label: Widget = new QLabel(ToQt(Design.Text), this); break;
+      case ControlKind::Label: {
+        auto* Label = new QLabel(ToQt(Design.Text), this);
+        if (Design.WordWrap) {
+          Label->setWordWrap(true);
+          Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+          Label->setTextFormat(Qt::PlainText);
+        }
+        Widget = Label;
+        break;
+      }
       case ControlKind::Memo: {
         FMemo = new MemoEdit(this);
         FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -281,6 +299,10 @@ std::u16string QtFormView::Text(Control Id) const {
   if (auto* Button = qobject_cast<QPushButton*>(Widget)) return FromQt(Button->text());
   return {};
 }
+
+std::u16string QtFormView::ToolTip(Control Id) const { return FromQt(FWidgets.at(Id)->toolTip()); }
+
+void QtFormView::SetToolTip(Control Id, const std::u16string& Text) { FWidgets.at(Id)->setToolTip(ToQt(Text)); }
 
 void QtFormView::SetText(Control Id, const std::u16string& Text) {
   QWidget* Widget = FWidgets.at(Id);

@@ -19,7 +19,8 @@ namespace orvane {
 
 class MemoEdit;
 
-// The preview image: the picture stretched to the box without smoothing, so modules stay sharp.
+// The preview image: the picture enlarged by whole pixels per module and centred in the box,
+// without smoothing, so modules stay sharp and even.
 class PreviewImage : public QWidget {
 public:
   explicit PreviewImage(QWidget* Parent) : QWidget(Parent) {}
@@ -57,6 +58,8 @@ public:
   std::u16string ListText(Control List) const override;
   std::u16string Text(Control Id) const override;
   void SetText(Control Id, const std::u16string& Text) override;
+  std::u16string ToolTip(Control Id) const override;
+  void SetToolTip(Control Id, const std::u16string& Text) override;
   void ShowBitmap(const TBitmap& Bitmap) override;
   void ClearImage() override;
   void ShowImageMessage(const std::u16string& Message) override;

@@ -103,10 +103,13 @@ void Win32FormView::Build() {
     DWORD Style = WS_CHILD | (Design.Visible ? WS_VISIBLE : 0);
     switch (Design.Kind) {
       case ControlKind::Label:
-        // A label stretched between both sides is one line, cut in the middle when too long.
-        Style |= SS_NOPREFIX | ((Design.Anchors & AnchorLeft) && (Design.Anchors & AnchorRight)
-                                    ? SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS
-                                    : SS_LEFT);
+        // A label stretched between both sides is one line, cut in the middle when too long,
+        // unless it wraps: then its lines break as a memo's do, and it takes the pointer for its tooltip.
+        if (Design.WordWrap) Style |= SS_NOPREFIX | SS_LEFT | SS_EDITCONTROL | SS_NOTIFY;
+        else
+          Style |= SS_NOPREFIX | ((Design.Anchors & AnchorLeft) && (Design.Anchors & AnchorRight)
+                                      ? SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS
+                                      : SS_LEFT);
         break;
       case ControlKind::Memo:
         Class = L"EDIT";
@@ -266,10 +269,20 @@ void Win32FormView::PaintImage(HWND Window) {
     Info.bmiHeader.biPlanes = 1;
     Info.bmiHeader.biBitCount = 32;
     Info.bmiHeader.biCompression = BI_RGB;
-    // Nearest neighbour: every module stays a sharp square.
+    // Nearest neighbour at whole pixels per module, centred: every module a sharp square of one
+    // size. The room around the symbol is white, more quiet zone.
     SetStretchBltMode(Device, COLORONCOLOR);
-    StretchDIBits(Device, 0, 0, Box.right, Box.bottom, 0, 0, Shown->Width(), Shown->Height(),
-                  Shown->Pixels().data(), &Info, DIB_RGB_COLORS, SRCCOPY);
+    const int Scale = std::min(Box.right / Shown->Width(), Box.bottom / Shown->Height());
+    RECT Drawn = Box;
+    if (Scale >= 1) {
+      FillRect(Device, &Box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      const int Width = Shown->Width() * Scale, Height = Shown->Height() * Scale;
+      Drawn = {(Box.right - Width) / 2, (Box.bottom - Height) / 2, 0, 0};
+      Drawn.right = Drawn.left + Width;
+      Drawn.bottom = Drawn.top + Height;
+    }
+    StretchDIBits(Device, Drawn.left, Drawn.top, Drawn.right - Drawn.left, Drawn.bottom - Drawn.top, 0, 0,
+                  Shown->Width(), Shown->Height(), Shown->Pixels().data(), &Info, DIB_RGB_COLORS, SRCCOPY);
   }
   EndPaint(Window, &Paint);
 }
@@ -350,6 +363,30 @@ void Win32FormView::SetText(Control Id, const std::u16string& Text) {
     SetWindowTextW(FControls.at(Id), Wide(Text));
   }
   if (DesignOf(Id).Kind == ControlKind::Label) LayOut();
+}
+
+std::u16string Win32FormView::ToolTip(Control Id) const {
+  const auto Found = FToolTips.find(Id);
+  return Found == FToolTips.end() ? std::u16string() : Found->second;
+}
+
+void Win32FormView::SetToolTip(Control Id, const std::u16string& Text) {
+  if (!FToolTipWindow) {
+    FToolTipWindow = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FWindow, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+    // Wide enough for a path, so that a long text wraps over lines instead of one endless one.
+    SendMessageW(FToolTipWindow, TTM_SETMAXTIPWIDTH, 0, Scale(480));
+  }
+  const bool Known = FToolTips.count(Id) > 0;
+  FToolTips[Id] = Text;
+  TTTOOLINFOW Tool{};
+  Tool.cbSize = sizeof Tool;
+  Tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  Tool.hwnd = FWindow;
+  Tool.uId = reinterpret_cast<UINT_PTR>(FControls.at(Id));
+  Tool.lpszText = const_cast<wchar_t*>(Wide(FToolTips[Id]));
+  SendMessageW(FToolTipWindow, Known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&Tool));
 }
 
 void Win32FormView::ShowBitmap(const TBitmap& Bitmap) {

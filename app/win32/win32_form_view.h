@@ -31,6 +31,8 @@ public:
   std::u16string ListText(Control List) const override;
   std::u16string Text(Control Id) const override;
   void SetText(Control Id, const std::u16string& Text) override;
+  std::u16string ToolTip(Control Id) const override;
+  void SetToolTip(Control Id, const std::u16string& Text) override;
   void ShowBitmap(const TBitmap& Bitmap) override;
   void ClearImage() override;
   void ShowImageMessage(const std::u16string& Message) override;
@@ -103,6 +105,8 @@ private:
   TBitmap FPicture;
   bool FHasPicture = false;
   std::u16string FImageMessage;
+  HWND FToolTipWindow = nullptr;  // owned by the window, which destroys it
+  std::map<Control, std::u16string> FToolTips;
   mutable std::u16string FMemoText;  // what MemoText last read from the memo
   int FProgressStep = 10;
   HWND FLastFocus = nullptr;  // restored when the window is activated again

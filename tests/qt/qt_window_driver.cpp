@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyleOptionFrame>
@@ -80,6 +81,13 @@ public:
     Option.initFrom(Edit);
     const QRect Text = Edit->style()->subElementRect(QStyle::SE_LineEditContents, &Option, Edit);
     return Edit->cursorPositionAt(QPoint(Text.left() + 3, Edit->height() / 2));
+  }
+  bool ShowsWholeText(Control Id) override {
+    auto* Label = static_cast<QLabel*>(FView.Widget(Id));
+    const QRect Room = Label->contentsRect();
+    const int Flags = Label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
+    const QRect Needed = Label->fontMetrics().boundingRect(QRect(0, 0, Room.width(), 100000), Flags, Label->text());
+    return Needed.width() <= Room.width() && Needed.height() <= Room.height();
   }
   std::optional<ControlRect> Place(Control Id) override {
     const QRect R = FView.Widget(Id)->geometry();

@@ -67,12 +67,23 @@ private slots:
         const QRgb Pixel = Shown.pixel(X, Y) & 0xFFFFFF;
         QVERIFY2(Pixel == 0 || Pixel == 0xFFFFFF, "a pixel between black and white");
       }
+    // 29 modules in 200 pixels: 6 pixels each, never 7 beside 6. Every run of one colour across
+    // the middle row (the quiet zones' white aside) is whole modules.
+    const int Module = 6 * Shown.devicePixelRatio(), Y = Shown.height() / 2;
+    int First = 0, Last = Shown.width() - 1;
+    while (First < Last && (Shown.pixel(First, Y) & 0xFFFFFF) != 0) ++First;
+    while (Last > First && (Shown.pixel(Last, Y) & 0xFFFFFF) != 0) --Last;
+    for (int Start = First, X = First + 1; X <= Last + 1; ++X)
+      if (X == Last + 1 || Shown.pixel(X, Y) != Shown.pixel(Start, Y)) {
+        QVERIFY2((X - Start) % Module == 0, qPrintable(QStringLiteral("a run of %1 pixels at %2").arg(X - Start).arg(Start)));
+        Start = X;
+      }
   }
 
   void theWindowIsBuiltAsTheControlTableSays() {
     Start("", "A");
-    QCOMPARE(View->windowTitle(), QStringLiteral("Orvane 1.21"));
-    QCOMPARE(View->size(), QSize(270, 524));
+    QCOMPARE(View->windowTitle(), QStringLiteral("Orvane 1.22"));
+    QCOMPARE(View->size(), QSize(270, 542));
     QVERIFY(View->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(View->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(View->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -86,13 +97,13 @@ private slots:
     QCOMPARE(static_cast<QPushButton*>(View->Widget(Control::ShowSymbol))->text(), QStringLiteral("QRCODE を表示"));
     QCOMPARE(View->List(Control::Level)->itemText(0), QStringLiteral("L ~7% "));
 
-    // Tab order: ShowSymbol, (InsertIntoBricsCAD), BlockName, Scale, Text, Level, Version, (InsertAsDxf), InsertIntoNanoCAD.
+    // Tab order, top to bottom: the hidden buttons come last, in the table's order.
     QList<QWidget*> Chain;
-    for (QWidget* W = View->Widget(Control::ShowSymbol); Chain.size() < 9; W = W->nextInFocusChain())
+    for (QWidget* W = View->Widget(Control::Text); Chain.size() < 9; W = W->nextInFocusChain())
       if (W->parentWidget() == View.get() && W->focusPolicy() != Qt::NoFocus) Chain.append(W);
-    const QList<Control> Expected = {Control::ShowSymbol, Control::InsertIntoBricsCAD, Control::BlockName, Control::Scale,
-                                     Control::Text, Control::Level, Control::Version, Control::InsertAsDxf,
-                                     Control::InsertIntoNanoCAD};
+    const QList<Control> Expected = {Control::Text,  Control::Version,   Control::Level,
+                                     Control::ShowSymbol, Control::Scale, Control::BlockName,
+                                     Control::InsertIntoNanoCAD, Control::InsertIntoBricsCAD, Control::InsertAsDxf};
     for (int I = 0; I < Expected.size(); ++I) QCOMPARE(Chain[I], View->Widget(Expected[I]));
   }
 

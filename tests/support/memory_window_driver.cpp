@@ -33,6 +33,7 @@ public:
   bool HasImage() override { return FView.Image().has_value(); }
   std::u16string ImageMessage() override { return FView.ImageMessage(); }
   int FirstShownCharacter(Control) override { return 0; }  // no box scrolls in memory
+  bool ShowsWholeText(Control Label) override { return FView.ShowsWholeText(Label); }
   std::optional<ControlRect> Place(Control Id) override { return FView.Place(Id); }
   std::optional<ControlRect> ResizeClient(int Width, int Height) override {
     const ClientSize Client = FView.ResizeClient(Width, Height);

@@ -38,6 +38,8 @@ public:
   virtual std::u16string ImageMessage() = 0;
   // The index of the character a one-line text box shows first, at its left edge.
   virtual int FirstShownCharacter(Control Box) = 0;
+  // Whether a label shows its whole text in its place, on the lines its height holds.
+  virtual bool ShowsWholeText(Control Label) = 0;
   // Where a control stands in the client area, in design pixels; nothing where the view has no
   // geometry. A list's height is its field's.
   virtual std::optional<ControlRect> Place(Control Id) = 0;

@@ -59,6 +59,21 @@ public:
   int FirstShownCharacter(Control Box) override {
     return static_cast<int>(SendMessageW(FView.Handle(Box), EM_GETFIRSTVISIBLELINE, 0, 0));
   }
+  bool ShowsWholeText(Control Id) override {
+    const HWND Label = FView.Handle(Id);
+    RECT Room{};
+    GetClientRect(Label, &Room);
+    const std::u16string Text = FView.Text(Id);
+    const HDC Device = GetDC(Label);
+    const HGDIOBJ Old = SelectObject(Device, reinterpret_cast<HGDIOBJ>(SendMessageW(Label, WM_GETFONT, 0, 0)));
+    RECT Needed{0, 0, Room.right, 0};
+    const bool Wraps = (GetWindowLongW(Label, GWL_STYLE) & SS_TYPEMASK) == SS_LEFT;
+    DrawTextW(Device, reinterpret_cast<const wchar_t*>(Text.c_str()), static_cast<int>(Text.size()), &Needed,
+              DT_CALCRECT | DT_NOPREFIX | (Wraps ? DT_WORDBREAK | DT_EDITCONTROL : DT_SINGLELINE));
+    SelectObject(Device, Old);
+    ReleaseDC(Label, Device);
+    return Needed.right <= Room.right && Needed.bottom <= Room.bottom;
+  }
   std::optional<ControlRect> Place(Control Id) override {
     const RECT R = PlaceInClient(FView.Window(), FView.Handle(Id));
     return ControlRect{R.left, R.top, R.right - R.left, R.bottom - R.top};
@@ -80,6 +95,8 @@ private:
   }
   void Type(HWND Edit, const std::u16string& Text, bool ReplaceAll) {
     TypeChars(Edit, Text, ReplaceAll);
+    // Nothing typed over the whole text selected: the user deletes it.
+    if (ReplaceAll && Text.empty()) SendMessageW(Edit, WM_CHAR, VK_BACK, 1);
     FView.ProcessMessages();
   }
 

@@ -138,11 +138,11 @@ TEST_F(Win32Window, TheWindowIsBuiltAsTheControlTableSays) {
   EXPECT_FALSE(Style & WS_MAXIMIZEBOX);
   wchar_t Caption[64];
   GetWindowTextW(View->Window(), Caption, 64);
-  EXPECT_STREQ(Caption, L"Orvane 1.21");
+  EXPECT_STREQ(Caption, L"Orvane 1.22");
   RECT Client{};
   GetClientRect(View->Window(), &Client);
   EXPECT_EQ(Client.right, 270);
-  EXPECT_EQ(Client.bottom, 524);
+  EXPECT_EQ(Client.bottom, 542);
   EXPECT_EQ(SendMessageW(View->Handle(Control::BlockName), EM_GETLIMITTEXT, 0, 0), 255);
   EXPECT_TRUE(GetWindowLongPtrW(View->Handle(Control::Scale), GWL_STYLE) & ES_CENTER);
   EXPECT_FALSE(IsWindowVisible(View->Handle(Control::InsertIntoBricsCAD)));
@@ -302,7 +302,7 @@ TEST_F(Win32Window, EveryCaptionIsReadableOnItsDarkBackground) {
   const Control Captioned[] = {Control::TextCaption, Control::Text, Control::Size, Control::VersionCaption, Control::Version,
                                Control::LevelCaption, Control::Level, Control::ShowSymbol, Control::ScaleCaption, Control::Scale,
                                Control::BlockNameCaption, Control::BlockName, Control::ProgressCount, Control::InsertIntoNanoCAD, Control::RedefineNotice};
-  for (const SIZE Client : {SIZE{270, 524}, SIZE{420, 700}}) {
+  for (const SIZE Client : {SIZE{270, 542}, SIZE{420, 700}}) {
     testing::ResizeClientTo(View->Window(), Client.cx, Client.cy);
     const Screen Shot = Capture();
     ASSERT_EQ(Shot.Width, Client.cx);
@@ -329,13 +329,15 @@ TEST_F(Win32Window, TheMovedPreviewIsRepaintedWhole) {
   const TBitmap& Picture = *View->Picture();
   const RECT Box = PlaceOf(Control::Preview);
   ASSERT_EQ(Box.top, 292 + 194);
-  // The centre of every module's square on the screen: free of the rounding at module edges.
+  // The centre of every module's square on the screen: whole pixels per module, centred in the box.
   const int Side = Box.right - Box.left;
+  const int Module = Side / Picture.Width(), Margin = (Side - Module * Picture.Width()) / 2;
+  ASSERT_GE(Module, 1);
   int Wrong = 0;
   for (int Row = 0; Row < Picture.Height(); ++Row)
     for (int Column = 0; Column < Picture.Width(); ++Column) {
-      const unsigned Seen = Shot.At(Box.left + (2 * Column + 1) * Side / (2 * Picture.Width()),
-                                    Box.top + (2 * Row + 1) * Side / (2 * Picture.Height()));
+      const unsigned Seen = Shot.At(Box.left + Margin + Column * Module + Module / 2,
+                                    Box.top + Margin + Row * Module + Module / 2);
       const bool Dark = ContrastRatio(Seen, 0) < ContrastRatio(Seen, 0xFFFFFF);
       Wrong += Dark != (Picture.Pixel(Column, Row) == TBitmap::Black);
     }
@@ -354,7 +356,7 @@ TEST(Win32Dpi, TheClientAreaIsTheDesignScaled) {
   RECT Client{};
   GetClientRect(View.Window(), &Client);
   EXPECT_EQ(Client.right, ScaleToDpi(270, Dpi));
-  EXPECT_EQ(Client.bottom, ScaleToDpi(524, Dpi));
+  EXPECT_EQ(Client.bottom, ScaleToDpi(542, Dpi));
   RECT Label{}, Button{};
   GetWindowRect(View.Handle(Control::RedefineNotice), &Label);
   GetWindowRect(View.Handle(Control::InsertIntoNanoCAD), &Button);
@@ -391,7 +393,7 @@ TEST(Win32Dpi, TheClientAreaIsTheDesignScaled) {
   SetWindowPos(View.Window(), nullptr, 0, 0, 200, 300, SWP_NOMOVE | SWP_NOZORDER);
   GetClientRect(View.Window(), &Client);
   EXPECT_EQ(Client.right, ScaleToDpi(270, Dpi));
-  EXPECT_EQ(Client.bottom, ScaleToDpi(524, Dpi));
+  EXPECT_EQ(Client.bottom, ScaleToDpi(542, Dpi));
 }
 
 TEST(Win32Program, ClosingTheWindowWritesBothFilesBesideTheExecutable) {
@@ -399,7 +401,7 @@ TEST(Win32Program, ClosingTheWindowWritesBothFilesBesideTheExecutable) {
   Win32Application Application;
   SetTimer(nullptr, 0, 500, [](HWND, UINT, UINT_PTR Timer, DWORD) {
     KillTimer(nullptr, Timer);
-    PostMessageW(FindWindowW(nullptr, L"Orvane 1.21"), WM_CLOSE, 0, 0);
+    PostMessageW(FindWindowW(nullptr, L"Orvane 1.22"), WM_CLOSE, 0, 0);
   });
   RunProgram(Application, Folder / "orvane.exe");
   EXPECT_EQ(Folder.Read("orvane.ini"), "[QRCODE]\r\nVersion=3\r\nErrorLevel=1\r\nScale=1.0\r\n");
@@ -417,7 +419,7 @@ TEST(Win32Program, TheEndOfTheWindowsSessionSavesOnce) {
   Win32Application Application;
   SetTimer(nullptr, 0, 500, [](HWND, UINT, UINT_PTR Timer, DWORD) {
     KillTimer(nullptr, Timer);
-    const HWND Window = FindWindowW(nullptr, L"Orvane 1.21");
+    const HWND Window = FindWindowW(nullptr, L"Orvane 1.22");
     Allowed = SendMessageW(Window, WM_QUERYENDSESSION, 0, 0);
     SendMessageW(Window, WM_ENDSESSION, TRUE, 0);
     SavedMemo = Here->Read("QRCodeTextTemp.txt");
