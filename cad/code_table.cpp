@@ -18,6 +18,12 @@ constexpr const char* LevelNames[] = {"L", "M", "Q", "H"};
 
 std::string Utf8(const std::u16string& Text) { return unicode::TextToUtf8(Text); }
 
+std::string Quoted(const std::u16string& Name) {
+  std::string Text(1, '\'');
+  Text.append(Utf8(Name)).push_back('\'');
+  return Text;
+}
+
 // A name as the CADs compare block names: they take "QR_abc" and "QR_ABC" for one block.
 std::u16string FoldedName(std::u16string Name) {
   for (char16_t& C : Name)
@@ -67,7 +73,7 @@ struct Refusals {
 };
 
 void RefuseName(Refusals& Out, std::size_t Line, const std::u16string& Name, BlockNameRule Rule) {
-  const std::string Shown = "'" + Utf8(Name) + "'";
+  const std::string Shown = Quoted(Name);
   const std::optional<std::string> Refusal = BlockNameRefusal(Name, Rule, Shown);
   if (!Refusal) return;
   std::string Japanese;
@@ -131,7 +137,7 @@ CodeTable MakeCodeTable(const platform::TextTable& Rows, const CodeTableSettings
       FirstLineOfBlock.push_back(Row.Line);
     } else if (Table.Blocks[Found->second].Text != Row.Text) {
       const std::string First = std::to_string(FirstLineOfBlock[Found->second]);
-      const std::string Shown = "'" + Utf8(Name) + "'";
+      const std::string Shown = Quoted(Name);
       Refused.Add(Row.Line, "the block name " + Shown + " is line " + First + "'s, for another text",
                   "ブロック名 " + Shown + " は " + First + " 行目の別のテキストと同じです");
       continue;
