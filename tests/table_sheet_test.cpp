@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -184,6 +186,54 @@ TEST_F(TableSheet, BlockFileDefinesEveryBlockAndPlacesTheSheet) {
   EXPECT_EQ(Count("(cons 0 \"TEXT\")"), 3);
   EXPECT_EQ(Count("(cons 0 \"STYLE\")"), 1);
   EXPECT_LT(File.rfind("ENDBLK"), File.find("INSERT"));
+}
+
+// A grey PGM (P5) image as pdftoppm writes it.
+bool ReadPgm(const std::string& Bytes, int& Width, int& Height, std::vector<unsigned char>& Grey) {
+  std::istringstream In(Bytes);
+  std::string Magic;
+  int Maximum = 0;
+  In >> Magic >> Width >> Height >> Maximum;
+  In.get();
+  if (Magic != "P5" || Maximum != 255 || Width <= 0 || Height <= 0) return false;
+  Grey.resize(static_cast<std::size_t>(Width) * Height);
+  In.read(reinterpret_cast<char*>(Grey.data()), static_cast<std::streamsize>(Grey.size()));
+  return In.gcount() == static_cast<std::streamsize>(Grey.size());
+}
+
+// ezdxf's audit finds nothing to fix; LibreCAD prints the sheet and zbar reads every code off
+// the page.
+TEST_F(TableSheet, EzdxfAuditsAndLibreCADPrintsEveryCode) {
+  Folder.Write("table", TableKinds()[1].Bytes);
+  ASSERT_EQ(Sheet("--merge -o '" + (Folder / "sheet.dxf").string() + "'"), 0) << Folder.Read("error");
+  if (std::string(ORVANE_PYTHON3).empty() || Run(std::string(ORVANE_PYTHON3) + " -c 'import ezdxf' 2>/dev/null") != 0) {
+    std::cout << "python3 with ezdxf is not installed: no audit\n";
+  } else {
+    Folder.Write("audit.py", "import sys, ezdxf\nauditor = ezdxf.readfile(sys.argv[1]).audit()\n"
+                             "print(len(auditor.errors), len(auditor.fixes))\n");
+    ASSERT_EQ(Run(std::string(ORVANE_PYTHON3) + " '" + (Folder / "audit.py").string() + "' '" +
+                  (Folder / "sheet.dxf").string() + "' > '" + (Folder / "audit").string() + "' 2>&1"),
+              0)
+        << Folder.Read("audit");
+    EXPECT_EQ(Folder.Read("audit"), "0 0\n");
+  }
+  if (std::string(ORVANE_LIBRECAD).empty() || std::string(ORVANE_PDFTOPPM).empty())
+    GTEST_SKIP() << "librecad or pdftoppm is not installed";
+  ASSERT_EQ(Run("QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" + Folder.Path().string() + "' " +
+                std::string(ORVANE_LIBRECAD) + " dxf2pdf -c '" + (Folder / "sheet.dxf").string() + "' > /dev/null 2>&1"),
+            0);
+  ASSERT_TRUE(Folder.Exists("sheet.pdf"));
+  ASSERT_EQ(Run(std::string(ORVANE_PDFTOPPM) + " -r 300 -gray '" + (Folder / "sheet.pdf").string() + "' '" +
+                (Folder / "page").string() + "'"),
+            0);
+  int Width = 0, Height = 0;
+  std::vector<unsigned char> Grey;
+  ASSERT_TRUE(ReadPgm(Folder.Read("page-1.pgm"), Width, Height, Grey));
+  std::vector<std::string> Read = testing::DecodeImage(Width, Height, Grey), Texts;
+  for (const auto& Row : Expected) Texts.push_back(Row.first);
+  std::sort(Read.begin(), Read.end());
+  std::sort(Texts.begin(), Texts.end());
+  EXPECT_EQ(Read, Texts);
 }
 
 }  // namespace
