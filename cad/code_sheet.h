@@ -33,11 +33,11 @@ struct SheetOptions {
 
 // Where the sheet puts its codes, in drawing units.
 struct SheetLayout {
-  double Size = 0;        // the largest symbol with its quiet zone
-  double PitchX = 0;      // from one cell to the next in a row
-  double PitchY = 0;      // from one row to the next
+  double Size = 0;    // the largest symbol with its quiet zone
+  double PitchX = 0;  // from one cell to the next in a row
+  double PitchY = 0;  // from one row to the next
   double LabelHeight = 0;
-  double LabelDrop = 0;   // from the square's bottom down to the label's baseline
+  double LabelDrop = 0;  // from the square's bottom down to the label's baseline
 };
 
 SheetLayout LayoutOf(const CodeTable& Table, const SheetOptions& Options);

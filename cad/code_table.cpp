@@ -61,7 +61,8 @@ void OnEveryCore(std::size_t Count, unsigned Threads, const Work& Do) {
 
 EncodedSymbol EncodeAt(const std::u16string& Text, const CodeTableSettings& Settings, VersionChoice Choice) {
   EncodedSymbol Encoded = EncodeSymbol(Text, Settings.Level, Settings.Encoding, Choice);
-  if (Encoded.Symbol && Settings.QuietZone != Encoded.Symbol->QuietZone()) Encoded.Symbol->SetQuietZone(Settings.QuietZone);
+  if (Encoded.Symbol && Settings.QuietZone != Encoded.Symbol->QuietZone())
+    Encoded.Symbol->SetQuietZone(Settings.QuietZone);
   return Encoded;
 }
 
@@ -181,7 +182,8 @@ CodeTable MakeCodeTable(const platform::TextTable& Rows, const CodeTableSettings
     Bad[I] = !Encoded[I].Symbol || Encoded[I].Symbol->FilteredData() != Table.Blocks[I].Text;
   for (const CodePlacement& Placement : Table.Placements)
     if (Bad[Placement.Block] && Placement.Line != FirstLineOfBlock[Placement.Block])
-      Refused.Add(Placement.Line, "the text is line " + std::to_string(FirstLineOfBlock[Placement.Block]) + "'s, refused",
+      Refused.Add(Placement.Line,
+                  "the text is line " + std::to_string(FirstLineOfBlock[Placement.Block]) + "'s, refused",
                   "テキストは " + std::to_string(FirstLineOfBlock[Placement.Block]) + " 行目と同じで、使えません");
 
   if (!Refused.List.empty()) {

@@ -30,14 +30,10 @@ TEST(CodeTable, EveryBadRowIsReportedTogetherWithItsLine) {
   CodeTableSettings Settings;
   Settings.Level = ecoH;
   Settings.Encoding = 3;  // ISO-8859-1: no Japanese
-  const CodeTable Table = MakeCodeTable(Rows({Row(1, u"good"),
-                                              Row(2, u""),
-                                              Row(3, std::u16string(4000, u'7')),
-                                              Row(4, u"日本"),
-                                              Row(5, u"name", u"", u"a/b"),
-                                              Row(6, u"first", u"", u"SAME"),
-                                              Row(7, u"second", u"", u"same")}),
-                                        Settings);
+  const CodeTable Table = MakeCodeTable(
+      Rows({Row(1, u"good"), Row(2, u""), Row(3, std::u16string(4000, u'7')), Row(4, u"日本"),
+            Row(5, u"name", u"", u"a/b"), Row(6, u"first", u"", u"SAME"), Row(7, u"second", u"", u"same")}),
+      Settings);
   ASSERT_EQ(Table.Refusals.size(), 5u);
   EXPECT_TRUE(Table.Blocks.empty());
   EXPECT_TRUE(Table.Placements.empty());
@@ -79,8 +75,7 @@ TEST(CodeTable, TheSameTextTwiceIsOneBlockPlacedTwice) {
 // Many rows on several threads: each block holds its own row's text, in table order.
 TEST(CodeTable, CodesComeBackInTableOrderFromEveryThread) {
   platform::TextTable Table;
-  for (std::size_t I = 1; I <= 60; ++I)
-    Table.Rows.push_back(Row(I, u"row " + std::u16string(I, u'x') + u" 行"));
+  for (std::size_t I = 1; I <= 60; ++I) Table.Rows.push_back(Row(I, u"row " + std::u16string(I, u'x') + u" 行"));
   CodeTableSettings Settings;
   Settings.Threads = 4;
   const CodeTable Codes = MakeCodeTable(Table, Settings);
@@ -89,7 +84,8 @@ TEST(CodeTable, CodesComeBackInTableOrderFromEveryThread) {
   for (std::size_t I = 0; I < 60; ++I) {
     EXPECT_EQ(Codes.Placements[I].Block, I);
     EXPECT_EQ(Codes.Blocks[I].Text, Table.Rows[I].Text);
-    EXPECT_TRUE(testing::GridCarries(testing::GridOf(*Codes.Blocks[I].Symbol), unicode::TextToUtf8(Table.Rows[I].Text)));
+    EXPECT_TRUE(
+        testing::GridCarries(testing::GridOf(*Codes.Blocks[I].Symbol), unicode::TextToUtf8(Table.Rows[I].Text)));
   }
 }
 

@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "cad/code_check.h"
@@ -51,10 +52,12 @@ std::vector<TableKind> TableKinds() {
   return {
       {"Excel CSV, code page 932",
        "https://example.com/part/1,\x95\x94\x95\x69 1\r\n"
-       "DWG-42 \x89\xfc\x92\xf9" "B,\x90\x7d\x96\xca A-1\r\n"
+       "DWG-42 \x89\xfc\x92\xf9"
+       "B,\x90\x7d\x96\xca A-1\r\n"
        "PLAIN-3,\"plain, 3\"\r\n",
        "Shift_JIS"},
-      {"Excel CSV UTF-8", "\xEF\xBB\xBFhttps://example.com/part/1,部品 1\r\nDWG-42 改訂B,図面 A-1\r\nPLAIN-3,\"plain, 3\"\r\n",
+      {"Excel CSV UTF-8",
+       "\xEF\xBB\xBFhttps://example.com/part/1,部品 1\r\nDWG-42 改訂B,図面 A-1\r\nPLAIN-3,\"plain, 3\"\r\n",
        "UTF-8 (BOM)"},
       {"Excel Unicode text",
        "\xFF\xFE" + Utf16LE(u"https://example.com/part/1\t部品 1\r\nDWG-42 改訂B\t図面 A-1\r\nPLAIN-3\tplain, 3\r\n"),
@@ -93,37 +96,38 @@ std::vector<std::string> Labels(const std::string& Bytes) {
 }
 
 TEST_F(TableSheet, EveryKindOfTableBecomesASheetOfItsTexts) {
-  for (const TableKind& Kind : TableKinds()) {
-    SCOPED_TRACE(Kind.Name);
-    Folder.Write("table", Kind.Bytes);
-    ASSERT_EQ(Sheet("-o '" + (Folder / "sheet.dxf").string() + "'"), 0) << Folder.Read("error");
-    EXPECT_NE(Folder.Read("error").find(Kind.EncodingShown), std::string::npos) << Folder.Read("error");
-    const std::string Bytes = Folder.Read("sheet.dxf");
-    const DxfReading Reading = ReadDxf(Bytes);
-    ASSERT_TRUE(Reading.Drawing) << Reading.Reason;
-    const DxfDrawing& Drawing = *Reading.Drawing;
-    EXPECT_EQ(Drawing.Release, "AC1009");
-    ASSERT_EQ(Drawing.Inserts.size(), Expected.size());
-    for (std::size_t I = 0; I < Expected.size(); ++I) {
-      const DxfBlock* Block = FindBlock(Drawing, Drawing.Inserts[I].BlockName);
-      ASSERT_NE(Block, nullptr);
-      EXPECT_EQ(CheckBlock(*Block).Outcome, CheckOutcome::Ok) << CheckBlock(*Block).Reason;
-      const KeptCodeReading Kept = KeptCodeOfBlock(*Block);
-      ASSERT_TRUE(Kept.Code) << Kept.Reason;
-      const std::unique_ptr<TQRCodeGenerator> Symbol = EncodeKeptCode(*Kept.Code);
-      ASSERT_TRUE(Symbol);
-      const int Side = Symbol->Columns();
-      const ModuleRaster Raster = RasteriseBlock(*Block, *Kept.Code, Side);
-      ASSERT_TRUE(Raster.Reason.empty()) << Raster.Reason;
-      testing::ModuleGrid Grid(Side, std::vector<bool>(Side));
-      for (int Row = 0; Row < Side; ++Row)
-        for (int Column = 0; Column < Side; ++Column) Grid[Row][Column] = Raster.Dark[Row * Side + Column] != 0;
-      EXPECT_EQ(testing::DecodeSingleText(Grid), Expected[I].first);
+  for (const TableKind& Kind : TableKinds())
+    for (const std::string Geometry : {"", "--hatch"}) {
+      SCOPED_TRACE(Kind.Name + (" " + Geometry));
+      Folder.Write("table", Kind.Bytes);
+      ASSERT_EQ(Sheet(Geometry + " -o '" + (Folder / "sheet.dxf").string() + "'"), 0) << Folder.Read("error");
+      EXPECT_NE(Folder.Read("error").find(Kind.EncodingShown), std::string::npos) << Folder.Read("error");
+      const std::string Bytes = Folder.Read("sheet.dxf");
+      const DxfReading Reading = ReadDxf(Bytes);
+      ASSERT_TRUE(Reading.Drawing) << Reading.Reason;
+      const DxfDrawing& Drawing = *Reading.Drawing;
+      EXPECT_EQ(Drawing.Release, Geometry.empty() ? "AC1009" : "AC1015");
+      ASSERT_EQ(Drawing.Inserts.size(), Expected.size());
+      for (std::size_t I = 0; I < Expected.size(); ++I) {
+        const DxfBlock* Block = FindBlock(Drawing, Drawing.Inserts[I].BlockName);
+        ASSERT_NE(Block, nullptr);
+        EXPECT_EQ(CheckBlock(*Block).Outcome, CheckOutcome::Ok) << CheckBlock(*Block).Reason;
+        const KeptCodeReading Kept = KeptCodeOfBlock(*Block);
+        ASSERT_TRUE(Kept.Code) << Kept.Reason;
+        const std::unique_ptr<TQRCodeGenerator> Symbol = EncodeKeptCode(*Kept.Code);
+        ASSERT_TRUE(Symbol);
+        const int Side = Symbol->Columns();
+        const ModuleRaster Raster = RasteriseBlock(*Block, *Kept.Code, Side);
+        ASSERT_TRUE(Raster.Reason.empty()) << Raster.Reason;
+        testing::ModuleGrid Grid(Side, std::vector<bool>(Side));
+        for (int Row = 0; Row < Side; ++Row)
+          for (int Column = 0; Column < Side; ++Column) Grid[Row][Column] = Raster.Dark[Row * Side + Column] != 0;
+        EXPECT_EQ(testing::DecodeSingleText(Grid), Expected[I].first);
+      }
+      std::vector<std::string> Rows;
+      for (const auto& Row : Expected) Rows.push_back(Row.second);
+      EXPECT_EQ(Labels(Bytes), Rows);
     }
-    std::vector<std::string> Rows;
-    for (const auto& Row : Expected) Rows.push_back(Row.second);
-    EXPECT_EQ(Labels(Bytes), Rows);
-  }
 }
 
 // Codes go left to right, --across to a row, on one pitch; the same text is one block.
@@ -149,12 +153,13 @@ TEST_F(TableSheet, CodesGoAcrossThenDownAndTheSameTextIsOneBlock) {
 
 // Every bad row at once, each with its line, in English and Japanese; the old file stays.
 TEST_F(TableSheet, BadRowsAreRefusedTogetherAndNothingIsWritten) {
-  Folder.Write("table", "good,1,OK_1\n,2,\nname,3,bad/name\nfirst,4,SAME\nsecond,5,same\n" + std::string(5000, '7') + ",6,\n");
+  Folder.Write("table",
+               "good,1,OK_1\n,2,\nname,3,bad/name\nfirst,4,SAME\nsecond,5,same\n" + std::string(5000, '7') + ",6,\n");
   Folder.Write("sheet.dxf", "old");
   EXPECT_EQ(Sheet("--name-column 3 -l H -o '" + (Folder / "sheet.dxf").string() + "'"), 1);
   const std::string Error = Folder.Read("error");
-  for (const char* Reason : {"line 2: the text is empty", "line 3: ", "bad/name", "line 5: ", "line 6: the text does not fit",
-                             "2 行目: ", "6 行目: "})
+  for (const char* Reason : {"line 2: the text is empty", "line 3: ", "bad/name",
+                             "line 5: ", "line 6: the text does not fit", "2 行目: ", "6 行目: "})
     EXPECT_NE(Error.find(Reason), std::string::npos) << Reason << "\n" << Error;
   EXPECT_EQ(Error.find("line 1:"), std::string::npos) << Error;
   EXPECT_EQ(Error.find("line 4:"), std::string::npos) << Error;
@@ -165,7 +170,7 @@ TEST_F(TableSheet, BadRowsAreRefusedTogetherAndNothingIsWritten) {
 
 TEST_F(TableSheet, BadArgumentsExitTwo) {
   Folder.Write("table", "A\n");
-  for (const char* Arguments : {"-t svg", "--across 0", "--text-column 0", "--block-name X", "--hatch", "TEXT"})
+  for (const char* Arguments : {"-t svg", "--across 0", "--text-column 0", "--block-name X", "--hatch --merge", "TEXT"})
     EXPECT_EQ(Sheet(Arguments), 2) << Arguments;
   EXPECT_EQ(Run(std::string(ORVANE_QR_PATH) + " --across 3 A 2> /dev/null"), 2);
 }
@@ -204,36 +209,43 @@ bool ReadPgm(const std::string& Bytes, int& Width, int& Height, std::vector<unsi
 // ezdxf's audit finds nothing to fix; LibreCAD prints the sheet and zbar reads every code off
 // the page.
 TEST_F(TableSheet, EzdxfAuditsAndLibreCADPrintsEveryCode) {
-  Folder.Write("table", TableKinds()[1].Bytes);
-  ASSERT_EQ(Sheet("--merge -o '" + (Folder / "sheet.dxf").string() + "'"), 0) << Folder.Read("error");
-  if (std::string(ORVANE_PYTHON3).empty() || Run(std::string(ORVANE_PYTHON3) + " -c 'import ezdxf' 2>/dev/null") != 0) {
-    std::cout << "python3 with ezdxf is not installed: no audit\n";
-  } else {
-    Folder.Write("audit.py", "import sys, ezdxf\nauditor = ezdxf.readfile(sys.argv[1]).audit()\n"
-                             "print(len(auditor.errors), len(auditor.fixes))\n");
-    ASSERT_EQ(Run(std::string(ORVANE_PYTHON3) + " '" + (Folder / "audit.py").string() + "' '" +
-                  (Folder / "sheet.dxf").string() + "' > '" + (Folder / "audit").string() + "' 2>&1"),
-              0)
-        << Folder.Read("audit");
-    EXPECT_EQ(Folder.Read("audit"), "0 0\n");
+  for (const std::string Geometry : {"--merge", "--hatch"}) {
+    SCOPED_TRACE(Geometry);
+    Folder.Write("table", TableKinds()[1].Bytes);
+    std::filesystem::remove(Folder / "sheet.pdf");
+    ASSERT_EQ(Sheet(Geometry + " -o '" + (Folder / "sheet.dxf").string() + "'"), 0) << Folder.Read("error");
+    if (std::string(ORVANE_PYTHON3).empty() ||
+        Run(std::string(ORVANE_PYTHON3) + " -c 'import ezdxf' 2>/dev/null") != 0) {
+      std::cout << "python3 with ezdxf is not installed: no audit\n";
+    } else {
+      Folder.Write("audit.py",
+                   "import sys, ezdxf\nauditor = ezdxf.readfile(sys.argv[1]).audit()\n"
+                   "print(len(auditor.errors), len(auditor.fixes))\n");
+      ASSERT_EQ(Run(std::string(ORVANE_PYTHON3) + " '" + (Folder / "audit.py").string() + "' '" +
+                    (Folder / "sheet.dxf").string() + "' > '" + (Folder / "audit").string() + "' 2>&1"),
+                0)
+          << Folder.Read("audit");
+      EXPECT_EQ(Folder.Read("audit"), "0 0\n");
+    }
+    if (std::string(ORVANE_LIBRECAD).empty() || std::string(ORVANE_PDFTOPPM).empty())
+      GTEST_SKIP() << "librecad or pdftoppm is not installed";
+    ASSERT_EQ(
+        Run("QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" + Folder.Path().string() + "' " +
+            std::string(ORVANE_LIBRECAD) + " dxf2pdf -c '" + (Folder / "sheet.dxf").string() + "' > /dev/null 2>&1"),
+        0);
+    ASSERT_TRUE(Folder.Exists("sheet.pdf"));
+    ASSERT_EQ(Run(std::string(ORVANE_PDFTOPPM) + " -r 300 -gray '" + (Folder / "sheet.pdf").string() + "' '" +
+                  (Folder / "page").string() + "'"),
+              0);
+    int Width = 0, Height = 0;
+    std::vector<unsigned char> Grey;
+    ASSERT_TRUE(ReadPgm(Folder.Read("page-1.pgm"), Width, Height, Grey));
+    std::vector<std::string> Read = testing::DecodeImage(Width, Height, Grey), Texts;
+    for (const auto& Row : Expected) Texts.push_back(Row.first);
+    std::sort(Read.begin(), Read.end());
+    std::sort(Texts.begin(), Texts.end());
+    EXPECT_EQ(Read, Texts);
   }
-  if (std::string(ORVANE_LIBRECAD).empty() || std::string(ORVANE_PDFTOPPM).empty())
-    GTEST_SKIP() << "librecad or pdftoppm is not installed";
-  ASSERT_EQ(Run("QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" + Folder.Path().string() + "' " +
-                std::string(ORVANE_LIBRECAD) + " dxf2pdf -c '" + (Folder / "sheet.dxf").string() + "' > /dev/null 2>&1"),
-            0);
-  ASSERT_TRUE(Folder.Exists("sheet.pdf"));
-  ASSERT_EQ(Run(std::string(ORVANE_PDFTOPPM) + " -r 300 -gray '" + (Folder / "sheet.pdf").string() + "' '" +
-                (Folder / "page").string() + "'"),
-            0);
-  int Width = 0, Height = 0;
-  std::vector<unsigned char> Grey;
-  ASSERT_TRUE(ReadPgm(Folder.Read("page-1.pgm"), Width, Height, Grey));
-  std::vector<std::string> Read = testing::DecodeImage(Width, Height, Grey), Texts;
-  for (const auto& Row : Expected) Texts.push_back(Row.first);
-  std::sort(Read.begin(), Read.end());
-  std::sort(Texts.begin(), Texts.end());
-  EXPECT_EQ(Read, Texts);
 }
 
 }  // namespace

@@ -283,7 +283,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
     if (!TypeGiven) O.Type = OutputType::Dxf;
     if (O.Type != OutputType::Dxf && O.Type != OutputType::Lisp) return Fail("--table writes -t dxf or lsp");
     if (O.BlockName) return Fail("--block-name goes with one code; a table names its blocks with --name-column");
-    if (O.Hatch && O.Type == OutputType::Dxf) return Fail("--hatch with --table goes with -t lsp");
   } else if (SheetOptionGiven) {
     return Fail("--header, --text-column, --label-column, --name-column, --across and --same-version go with --table");
   }
