@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "block_file.h"
 #include "dark_outline.h"
 #include "kept_code.h"
+#include "qrcode/kanji_table.h"
 #include "platform/text_encoding.h"
 
 namespace orvane::cad {
@@ -27,6 +29,36 @@ std::string Real(double Value) {
   std::string Text(Buffer, Result.ptr);
   if (Text.find_first_of(".e") == std::string::npos) Text += ".0";
   return Text;
+}
+
+// The Shift JIS bytes of a character code page 932 holds as JIS X 0208 does, or nothing.
+std::optional<std::string> ShiftJisOf(char16_t C) {
+  if (C < 0x80) return std::string(1, static_cast<char>(C));
+  if (C >= 0xFF61 && C <= 0xFF9F) return std::string(1, static_cast<char>(C - 0xFF61 + 0xA1));
+  const int Value = orvane::detail::KanjiModeValue(C);
+  if (Value < 0) return std::nullopt;
+  // Kanji mode's value is (lead - offset) * 0xC0 + trail over the code less 0x8140 or 0xC140.
+  int Code = (Value / 0xC0) << 8 | (Value % 0xC0);
+  Code += Code + 0x8140 <= 0x9FFC ? 0x8140 : 0xC140;
+  return std::string{static_cast<char>(Code >> 8), static_cast<char>(Code & 0xFF)};
+}
+
+// A label as a DXF string in code page 932: what the code page holds as itself, anything else
+// (and the backslash) as \U+XXXX, control characters as blanks.
+std::string ShiftJisLabel(const std::u16string& Label) {
+  std::string Text;
+  for (std::size_t I = 0; I < Label.size(); ++I) {
+    const std::optional<std::string> Bytes = Label[I] == u'\\' ? std::nullopt : ShiftJisOf(Label[I]);
+    Text += Bytes && Label[I] >= 0x20 && Label[I] != 0x7F ? *Bytes : LabelString(Label.substr(I, 1));
+  }
+  return Text;
+}
+
+bool AllAscii(const CodeTable& Table) {
+  for (const CodePlacement& Placement : Table.Placements)
+    for (const char16_t C : Placement.Label)
+      if (C >= 0x80) return false;
+  return true;
 }
 
 std::string Narrow(const std::u16string& Name) { return std::string(Name.begin(), Name.end()); }
@@ -373,7 +405,7 @@ std::string Release2000Sheet(const CodeTable& Table, const SheetOptions& Options
     W.Pair(100, "AcDbText");
     W.Point(10, Label.X, Label.Y);
     W.Pair(40, Real(Layout.LabelHeight));
-    W.Pair(1, LabelString(Placement.Label));
+    W.Pair(1, ShiftJisLabel(Placement.Label));
     W.Pair(7, LabelStyle);
     W.Pair(72, 1);
     W.Point(11, Label.X, Label.Y);
@@ -449,7 +481,7 @@ std::string SheetDxfBytes(const CodeTable& Table, const SheetOptions& Options) {
   W.Pair(9, "$ACADVER");
   W.Pair(1, Hatch ? "AC1015" : "AC1009");
   W.Pair(9, "$DWGCODEPAGE");
-  W.Pair(3, "ANSI_1252");
+  W.Pair(3, AllAscii(Table) ? "ANSI_1252" : "ANSI_932");
   W.Pair(9, "$INSBASE");
   W.Point(10, 0, 0);
   W.Pair(9, "$EXTMIN");
@@ -488,7 +520,7 @@ std::string SheetDxfBytes(const CodeTable& Table, const SheetOptions& Options) {
     W.Pair(8, "0");
     W.Point(10, Label.X, Label.Y);
     W.Pair(40, Real(Layout.LabelHeight));
-    W.Pair(1, LabelString(Placement.Label));
+    W.Pair(1, ShiftJisLabel(Placement.Label));
     W.Pair(7, LabelStyle);
     W.Pair(72, 1);
     W.Point(11, Label.X, Label.Y);

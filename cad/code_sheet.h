@@ -15,8 +15,10 @@
 //
 // The labels' text style "ORVANE" uses the TrueType font MS Gothic (msgothic.ttc), which every
 // Japanese Windows has and which shows Latin and Japanese alike; a plain style's default font
-// (txt.shx) shows '?' for every Japanese character. A label's characters outside ASCII are
-// written as \U+XXXX, which every CAD reads whatever the drawing's code page.
+// (txt.shx) shows '?' for every Japanese character. A DXF drawing whose labels hold more than
+// ASCII is one of code page 932 ($DWGCODEPAGE ANSI_932), the labels in Shift JIS, which every
+// reader converts; a character that code page lacks is written \U+XXXX, as in the block file,
+// whose labels are ASCII with \U+XXXX so that they read alike whatever the CAD's code page.
 
 #include <string>
 

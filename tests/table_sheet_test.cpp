@@ -82,7 +82,7 @@ protected:
 };
 
 // The code page of the drawing's TEXT strings as a reader shows them, in the file's order.
-std::vector<std::string> Labels(const std::string& Bytes) {
+std::vector<std::string> Labels(const std::string& Bytes, DxfCodePage CodePage) {
   std::vector<std::string> Found;
   std::istringstream Lines(Bytes);
   bool InText = false;
@@ -90,7 +90,7 @@ std::vector<std::string> Labels(const std::string& Bytes) {
     if (!Value.empty() && Value.back() == '\r') Value.pop_back();
     const int Group = std::stoi(Code);
     if (Group == 0) InText = Value == "TEXT";
-    if (InText && Group == 1) Found.push_back(unicode::TextToUtf8(DrawingText(Value, DxfCodePage::Windows1252)));
+    if (InText && Group == 1) Found.push_back(unicode::TextToUtf8(DrawingText(Value, CodePage)));
   }
   return Found;
 }
@@ -126,7 +126,8 @@ TEST_F(TableSheet, EveryKindOfTableBecomesASheetOfItsTexts) {
       }
       std::vector<std::string> Rows;
       for (const auto& Row : Expected) Rows.push_back(Row.second);
-      EXPECT_EQ(Labels(Bytes), Rows);
+      EXPECT_EQ(Drawing.CodePageName, "ANSI_932");
+    EXPECT_EQ(Labels(Bytes, Drawing.CodePage), Rows);
     }
 }
 
