@@ -21,11 +21,13 @@ platform::TextTable Rows(Kind Of, long long Count) {
   static constexpr char16_t Japanese[] = u"機器番号ポンプ表示ソ";
   platform::TextTable Table;
   for (long long Row = 0; Row < Count; ++Row) {
-    std::u16string Text = u"P-" + std::u16string(1, u'0' + Row % 10);
-    const int Length = Of == Kind::Ascii30 ? 30 : 300;
-    for (int I = 0; I < Length; ++I)
-      Text.push_back(Of == Kind::Ascii30 ? static_cast<char16_t>(u'A' + (Row + I) % 26) : Japanese[(Row * 7 + I) % 10]);
-    Table.Rows.push_back({static_cast<std::size_t>(Row + 1), std::move(Text), u"P-" + std::u16string(1, u'0' + Row % 10), {}});
+    // Every text its own, so that every row is a block of its own.
+    const std::string Number = "P-" + std::to_string(Row) + "-";
+    std::u16string Text(Number.begin(), Number.end());
+    const std::size_t Length = Of == Kind::Ascii30 ? 30 : 300;
+    for (std::size_t I = Text.size(); I < Length; ++I)
+      Text.push_back(Of == Kind::Ascii30 ? static_cast<char16_t>(u'A' + (Row + I) % 26) : Japanese[(Row + I) % 10]);
+    Table.Rows.push_back({static_cast<std::size_t>(Row + 1), Text, Text.substr(0, Number.size() - 1), {}});
   }
   return Table;
 }
