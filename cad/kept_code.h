@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "block_geometry.h"
+#include "qrcode/qr_code_generator.h"
 #include "qrcode/version.h"
 
 namespace orvane::cad {
@@ -82,6 +83,10 @@ struct XDataGroup {
   std::string Value;
   friend bool operator==(const XDataGroup&, const XDataGroup&) = default;
 };
+
+// The kept code of a generated symbol drawn one unit per module with Style: the text exactly as
+// it was encoded (without what the encoding left out), its version, level, encoding and quiet zone.
+KeptCode KeptCodeOf(const TQRCodeGenerator& Symbol, const BlockStyle& Style);
 
 // The groups of the kept code, (1001 . "ORVANE") first. Raises std::length_error when even the
 // hex form of the text would pass XDataBudget (no symbol holds such a text), and
