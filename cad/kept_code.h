@@ -58,8 +58,10 @@ constexpr int KeptCodeFormat = 1;
 
 // The most a 1000 string holds, in bytes.
 constexpr std::size_t XDataStringBytes = 255;
-// The budget for one object's xdata as XDataSize counts it: AutoCAD refuses more than 16,383
-// bytes, and this leaves room for its own counting to differ.
+// The most xdata one object takes: AutoCAD refuses more than 16,383 bytes.
+constexpr std::size_t XDataLimit = 16383;
+// The budget for one object's xdata as XDataSize counts it: below XDataLimit, leaving room for
+// the CAD's own counting to differ.
 constexpr std::size_t XDataBudget = 16000;
 
 struct KeptCode {
