@@ -138,19 +138,6 @@ private:
   unsigned FNextHandle = 0x10;
 };
 
-KeptCode KeptCodeOf(const CodeBlock& Block, const SheetOptions& Options) {
-  KeptCode Kept;
-  Kept.Text = Block.Text;
-  Kept.Version = Block.Symbol->Version();
-  Kept.Level = Block.Symbol->ErrorCorrectionOrdinal();
-  Kept.Encoding = Block.Symbol->Encoding();
-  Kept.QuietZone = Block.Symbol->QuietZone();
-  Kept.Geometry = Options.Style.Geometry;
-  Kept.ModuleSize = Options.Scale;
-  Kept.Background = Options.Style.Background;
-  return Kept;
-}
-
 // The tables of the sheet: the line type, layer "0", the text styles STANDARD and ORVANE, and
 // the applications ACAD and ORVANE (whose xdata keeps each code).
 void Tables(SheetWriter& W) {
@@ -205,7 +192,7 @@ void Release12Block(SheetWriter& W, const CodeBlock& Block, const SheetOptions& 
   W.Pair(70, 0);
   W.Point(10, 0, 0);
   W.Pair(3, Name);
-  const std::vector<XDataGroup> Kept = XDataGroups(KeptCodeOf(Block, Options));
+  const std::vector<XDataGroup> Kept = XDataGroups(KeptCodeOf(*Block.Symbol, Options.Style));
   bool First = true;
   if (Options.Style.Background) {
     W.Solid(BackgroundSolid(Symbol.Columns(), Symbol.Rows()), BackgroundColorIndex);
@@ -343,7 +330,7 @@ std::string Release2000Sheet(const CodeTable& Table, const SheetOptions& Options
     const CodeBlock& Block = Table.Blocks[B];
     const TQRCodeGenerator& Symbol = *Block.Symbol;
     Begin(Records[B], Narrow(Block.Name), false);
-    const std::vector<XDataGroup> Kept = XDataGroups(KeptCodeOf(Block, Options));
+    const std::vector<XDataGroup> Kept = XDataGroups(KeptCodeOf(*Block.Symbol, Options.Style));
     if (Options.Style.Background) {
       W.Entity("SOLID", Records[B]);
       W.Pair(62, BackgroundColorIndex);

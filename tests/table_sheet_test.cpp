@@ -134,21 +134,26 @@ TEST_F(TableSheet, EveryKindOfTableBecomesASheetOfItsTexts) {
 // Codes go left to right, --across to a row, on one pitch; the same text is one block.
 TEST_F(TableSheet, CodesGoAcrossThenDownAndTheSameTextIsOneBlock) {
   Folder.Write("table", "A\nB\nC\nA\nE\n");
-  ASSERT_EQ(Sheet("--across 2 --same-version -o '" + (Folder / "sheet.dxf").string() + "'"), 0) << Folder.Read("error");
+  ASSERT_EQ(Sheet("--across 2 --same-version --scale 0.5 -o '" + (Folder / "sheet.dxf").string() + "'"), 0)
+      << Folder.Read("error");
   const DxfReading Reading = ReadDxf(Folder.Read("sheet.dxf"));
   ASSERT_TRUE(Reading.Drawing) << Reading.Reason;
   const std::vector<DxfInsert>& Inserts = Reading.Drawing->Inserts;
   ASSERT_EQ(Inserts.size(), 5u);
   EXPECT_EQ(Inserts[3].BlockName, Inserts[0].BlockName);
   const double PitchX = Inserts[1].At.X - Inserts[0].At.X, PitchY = Inserts[0].At.Y - Inserts[2].At.Y;
-  EXPECT_GT(PitchX, 21.0 + 8.0);
+  EXPECT_GT(PitchX, (21.0 + 8.0) * 0.5);
   EXPECT_GT(PitchY, PitchX);
   for (std::size_t I = 0; I < Inserts.size(); ++I) {
     EXPECT_DOUBLE_EQ(Inserts[I].At.X - Inserts[0].At.X, (I % 2) * PitchX) << I;
     EXPECT_DOUBLE_EQ(Inserts[0].At.Y - Inserts[I].At.Y, (I / 2) * PitchY) << I;
   }
   int Blocks = 0;
-  for (const DxfBlock& Block : Reading.Drawing->Blocks) Blocks += Block.Name.starts_with(u"QR_") ? 1 : 0;
+  for (const DxfBlock& Block : Reading.Drawing->Blocks)
+    if (Block.Name.starts_with(u"QR_")) {
+      ++Blocks;
+      EXPECT_EQ(CheckBlock(Block).Outcome, CheckOutcome::Ok) << CheckBlock(Block).Reason;
+    }
   EXPECT_EQ(Blocks, 4);
 }
 
@@ -191,6 +196,7 @@ TEST_F(TableSheet, BlockFileDefinesEveryBlockAndPlacesTheSheet) {
   EXPECT_EQ(Count("(cons 0 \"INSERT\") (cons 8 \"0\") (cons 2 \"QR_A\")"), 2);
   EXPECT_EQ(Count("(cons 0 \"TEXT\")"), 3);
   EXPECT_EQ(Count("(cons 0 \"STYLE\")"), 1);
+  EXPECT_EQ(Count("(-3 (\"ORVANE\""), 2);
   EXPECT_LT(File.rfind("ENDBLK"), File.find("INSERT"));
 }
 
