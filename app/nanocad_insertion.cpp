@@ -6,6 +6,7 @@
 #include "block_hand_over.h"
 #include "cad/block_file.h"
 #include "cad/cad_connection.h"
+#include "cad/kept_code.h"
 #include "platform/files.h"
 #include "solids_by_column.h"
 
@@ -47,7 +48,7 @@ InsertionOutcome InsertIntoNanoCAD(const cad::CadEnvironment& Cad, const TQRCode
   {
     const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
     Progress.Start(Columns);
-    cad::BlockFileWriter Writer(Name);
+    cad::BlockFileWriter Writer(Name, cad::KeptCodeOf(Symbol, Style));
     if (Style.Background) Writer.AddBackground(Columns, Rows);
     if (Style.Geometry == cad::BlockGeometry::Hatch) {
       Progress.ShowColumn(Columns - 1, Columns);

@@ -11,7 +11,6 @@
 #include "cad/dxf_file.h"
 #include "cad/dxf_reader.h"
 #include "heap_peak.h"
-#include "support/kept_drawing.h"
 
 namespace {
 
@@ -21,8 +20,7 @@ std::string DrawingWithEntities(long Entities) {
   orvane::TQRCodeGenerator Symbol;
   Symbol.SetData(u"https://example.com/site/plan/42");
   const orvane::cad::BlockStyle Style{orvane::cad::BlockGeometry::Hatch, true};
-  std::string Drawing = orvane::testing::WithKeptCode(orvane::cad::DxfFileBytes(Symbol, {u"QR_SITE", 1.0, Style}),
-                                                      orvane::testing::KeptCodeOf(Symbol, Style));
+  std::string Drawing = orvane::cad::DxfFileBytes(Symbol, {u"QR_SITE", 1.0, Style});
   std::string Unrelated;
   Unrelated.reserve(static_cast<std::size_t>(Entities) * 150);
   for (long I = 0; I < Entities; ++I) {

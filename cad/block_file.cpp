@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "block_geometry.h"
+#include "kept_code.h"
 #include "platform/text_encoding.h"
 
 namespace orvane::cad {
@@ -45,10 +46,16 @@ std::string FormatCoordinate(double Value) {
   return Text;
 }
 
-BlockFileWriter::BlockFileWriter(const std::u16string& BlockName) {
-  // Every ANSI code page keeps ASCII as it is, so only the name needs converting.
+BlockFileWriter::BlockFileWriter(const std::u16string& BlockName, const KeptCode& Kept)
+    : FKeptList(XDataLispList(XDataGroups(Kept))) {
+  // Every ANSI code page keeps ASCII as it is, so only the name needs converting; the kept
+  // code is ASCII by its escape.
   FBytes += ";;(defun makeQRblock(  / bk wh black white elast elast2)\r\n";
   FBytes += "  (setq bk 250 black 0 wh 255 white  16777215)\r\n";
+  // entmake refuses xdata of an application that is not registered.
+  FBytes += "  (regapp \"";
+  FBytes += KeptCodeApplication;
+  FBytes += "\")\r\n";
   FBytes += platform::EncodeText(u"  (entmake (list (cons 0 \"BLOCK\") (cons 2 \"" + EscapeLispString(BlockName) +
                                      u"\") (cons 8 \"0\") (cons 10 (list 0.0 0.0 0.0)) (cons 70 0)))\r\n",
                                  platform::TextEncoding::Ansi);
@@ -60,7 +67,16 @@ void BlockFileWriter::AddSolid(std::string_view Head, std::string_view FirstCorn
   AppendCorner(FBytes, FirstCornerOpen, C.X0, C.Y0, "))");
   AppendCorner(FBytes, " (cons 11 (list ", C.X1, C.Y0, "))");
   AppendCorner(FBytes, " (cons 12 (list ", C.X0, C.Y1, "))");
-  AppendCorner(FBytes, " (cons 13 (list ", C.X1, C.Y1, "))))\r\n");
+  AppendCorner(FBytes, " (cons 13 (list ", C.X1, C.Y1, "))");
+  EndEntity();
+}
+
+void BlockFileWriter::EndEntity() {
+  if (FEntities == 1) {
+    FBytes += ' ';
+    FBytes += FKeptList;
+  }
+  FBytes += "))\r\n";
 }
 
 void BlockFileWriter::AddBackground(int Columns, int Rows) {
@@ -97,7 +113,8 @@ void BlockFileWriter::AddHatch(const std::vector<OutlineLoop>& Loops) {
     }
     FBytes += " (cons 97 0)\r\n";
   }
-  FBytes += "    (cons 75 0) (cons 76 1) (cons 98 0)))\r\n";
+  FBytes += "    (cons 75 0) (cons 76 1) (cons 98 0)";
+  EndEntity();
 }
 
 void BlockFileWriter::Finish() { FBytes += "  (entmake (list (cons 0 \"ENDBLK\")))\r\n"; }
@@ -115,7 +132,7 @@ std::string BlockFileBytes(const TQRCodeGenerator& Symbol, const std::u16string&
 }
 
 std::string BlockFileBytes(const TQRCodeGenerator& Symbol, const std::u16string& BlockName, const BlockStyle& Style) {
-  BlockFileWriter Writer(BlockName);
+  BlockFileWriter Writer(BlockName, KeptCodeOf(Symbol, Style));
   if (Style.Background) Writer.AddBackground(Symbol.Columns(), Symbol.Rows());
   if (Style.Geometry == BlockGeometry::Hatch)
     Writer.AddHatch(DarkOutline(Symbol));

@@ -2,7 +2,9 @@
 // The QR block as CAD geometry: one white SOLID over the whole symbol with its quiet zone and
 // the dark modules as black SOLIDs or as one black HATCH (block_geometry.h), one drawing unit
 // per module, base point at the top-left corner, rows running down the negative y axis. And the
-// AutoLISP file "makeQRCode.lsp" that defines that block through entmake.
+// AutoLISP file "makeQRCode.lsp" that defines that block through entmake. The file registers
+// the application ORVANE and the first entity's entmake list carries the kept code as its -3
+// list (kept_code.h), so the block keeps the text it was made from.
 
 #include <filesystem>
 #include <string>
@@ -15,6 +17,7 @@
 namespace orvane::cad {
 
 struct BlockStyle;
+struct KeptCode;
 
 constexpr const char* BlockFileName = "makeQRCode.lsp";
 
@@ -31,7 +34,8 @@ std::string FormatCoordinate(double Value);
 // Builds the file's lines for the symbol, entity by entity.
 class BlockFileWriter {
 public:
-  explicit BlockFileWriter(const std::u16string& BlockName);
+  // Raises what XDataGroups raises for a kept code that does not fit.
+  BlockFileWriter(const std::u16string& BlockName, const KeptCode& Kept);
   void AddBackground(int Columns, int Rows);
   void AddModule(int Row, int Column);
   // A black SOLID over any rectangle of dark modules.
@@ -53,13 +57,16 @@ public:
 
 private:
   void AddSolid(std::string_view Head, std::string_view FirstCornerOpen, const SolidCorners& Corners);
+  // The kept code's -3 list after the entity's groups, the first entity only.
+  void EndEntity();
+  std::string FKeptList;
   // The file is kept as its bytes: a version 40 symbol has some 16,000 lines, which are
   // appended with no allocation of their own.
   std::string FBytes;
   int FEntities = 0;
 };
 
-// The whole file for a generated symbol.
+// The whole file for a generated symbol, its kept code KeptCodeOf(Symbol, Style).
 std::string BlockFileBytes(const TQRCodeGenerator& Symbol, const std::u16string& BlockName);
 // The same with the geometry and background of Style (block_geometry.h).
 std::string BlockFileBytes(const TQRCodeGenerator& Symbol, const std::u16string& BlockName, const BlockStyle& Style);

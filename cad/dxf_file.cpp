@@ -98,13 +98,18 @@ public:
     }
     Pair(0, "ENDSEC");
   }
+  // The kept code's groups, after the entity's own.
+  void XData(const std::vector<XDataGroup>& Groups) {
+    for (const XDataGroup& G : Groups) Pair(G.Code, G.Value);
+  }
   std::string& Bytes() { return FBytes; }
 
 private:
   std::string FBytes;
 };
 
-std::string Release12Bytes(const TQRCodeGenerator& Symbol, const DxfOptions& Options, const std::string& Name) {
+std::string Release12Bytes(const TQRCodeGenerator& Symbol, const DxfOptions& Options, const std::string& Name,
+                           const std::vector<XDataGroup>& Kept) {
   const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
   const std::vector<ModuleRectangle> Dark = DarkRectangles(Symbol, Options.Style.Geometry);
   DxfWriter W;
@@ -120,8 +125,14 @@ std::string Release12Bytes(const TQRCodeGenerator& Symbol, const DxfOptions& Opt
   W.Pair(70, 0);
   W.Point(10, 0, 0);
   W.Pair(3, Name);
-  if (Options.Style.Background) W.Release12Solid(BackgroundSolid(Columns, Rows), BackgroundColorIndex);
-  for (const ModuleRectangle& Rectangle : Dark) W.Release12Solid(RectangleSolid(Rectangle), ModuleColorIndex);
+  if (Options.Style.Background) {
+    W.Release12Solid(BackgroundSolid(Columns, Rows), BackgroundColorIndex);
+    W.XData(Kept);
+  }
+  for (std::size_t I = 0; I < Dark.size(); ++I) {
+    W.Release12Solid(RectangleSolid(Dark[I]), ModuleColorIndex);
+    if (I == 0 && !Options.Style.Background) W.XData(Kept);
+  }
   W.Pair(0, "ENDBLK");
   W.Pair(8, "0");
   W.Pair(0, "ENDSEC");
@@ -140,7 +151,8 @@ std::string Release12Bytes(const TQRCodeGenerator& Symbol, const DxfOptions& Opt
   return std::move(W.Bytes());
 }
 
-std::string Release2000Bytes(const TQRCodeGenerator& Symbol, const DxfOptions& Options, const std::string& Name) {
+std::string Release2000Bytes(const TQRCodeGenerator& Symbol, const DxfOptions& Options, const std::string& Name,
+                             const std::vector<XDataGroup>& Kept) {
   const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
   const double Scale = Options.Scale;
   const std::vector<OutlineLoop> Loops = DarkOutline(Symbol);
@@ -166,6 +178,7 @@ std::string Release2000Bytes(const TQRCodeGenerator& Symbol, const DxfOptions& O
   if (Options.Style.Background) {
     W.Entity("SOLID", dxf::handle::Background, dxf::handle::OurBlockRecord);
     W.Solid(BackgroundSolid(Columns, Rows), BackgroundColorIndex, true);
+    W.XData(Kept);
   }
   // One solid fill over all loops, filled by odd parity: a dark area's boundary and its holes'
   // are paths of the same HATCH. Each path is a closed polyline of the loop's corners, marked
@@ -193,6 +206,7 @@ std::string Release2000Bytes(const TQRCodeGenerator& Symbol, const DxfOptions& O
   W.Pair(75, 0);
   W.Pair(76, 1);
   W.Pair(98, 0);
+  if (!Options.Style.Background) W.XData(Kept);
   W.Entity("ENDBLK", dxf::handle::OurBlockEnd, dxf::handle::OurBlockRecord);
   W.Pair(100, "AcDbBlockEnd");
   W.Pair(0, "ENDSEC");
@@ -215,8 +229,9 @@ std::string Release2000Bytes(const TQRCodeGenerator& Symbol, const DxfOptions& O
 
 std::string DxfFileBytes(const TQRCodeGenerator& Symbol, const DxfOptions& Options) {
   const std::string Name(Options.BlockName.begin(), Options.BlockName.end());
-  if (Options.Style.Geometry == BlockGeometry::Hatch) return Release2000Bytes(Symbol, Options, Name);
-  return Release12Bytes(Symbol, Options, Name);
+  const std::vector<XDataGroup> Kept = XDataGroups(Options.Kept ? *Options.Kept : KeptCodeOf(Symbol, Options.Style));
+  if (Options.Style.Geometry == BlockGeometry::Hatch) return Release2000Bytes(Symbol, Options, Name, Kept);
+  return Release12Bytes(Symbol, Options, Name, Kept);
 }
 
 }  // namespace orvane::cad

@@ -219,6 +219,18 @@ std::string XDataLispList(const std::vector<XDataGroup>& Groups) {
   return List + "))";
 }
 
+KeptCode KeptCodeOf(const TQRCodeGenerator& Symbol, const BlockStyle& Style) {
+  KeptCode Code;
+  Code.Text = Symbol.FilteredData();
+  Code.Version = Symbol.Version();
+  Code.Level = Symbol.ErrorCorrectionOrdinal();
+  Code.Encoding = Symbol.Encoding();
+  Code.QuietZone = Symbol.QuietZone();
+  Code.Geometry = Style.Geometry;
+  Code.Background = Style.Background;
+  return Code;
+}
+
 std::size_t XDataSize(const std::vector<XDataGroup>& Groups) {
   std::size_t Size = 0;
   for (const XDataGroup& G : Groups) {

@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "block_geometry.h"
+#include "qrcode/qr_code_generator.h"
 #include "qrcode/version.h"
 
 namespace orvane::cad {
@@ -57,8 +58,10 @@ constexpr int KeptCodeFormat = 1;
 
 // The most a 1000 string holds, in bytes.
 constexpr std::size_t XDataStringBytes = 255;
-// The budget for one object's xdata as XDataSize counts it: AutoCAD refuses more than 16,383
-// bytes, and this leaves room for its own counting to differ.
+// The most xdata one object takes: AutoCAD refuses more than 16,383 bytes.
+constexpr std::size_t XDataLimit = 16383;
+// The budget for one object's xdata as XDataSize counts it: below XDataLimit, leaving room for
+// the CAD's own counting to differ.
 constexpr std::size_t XDataBudget = 16000;
 
 struct KeptCode {
@@ -82,6 +85,10 @@ struct XDataGroup {
   std::string Value;
   friend bool operator==(const XDataGroup&, const XDataGroup&) = default;
 };
+
+// The kept code of a generated symbol drawn one unit per module with Style: the text exactly as
+// it was encoded (without what the encoding left out), its version, level, encoding and quiet zone.
+KeptCode KeptCodeOf(const TQRCodeGenerator& Symbol, const BlockStyle& Style);
 
 // The groups of the kept code, (1001 . "ORVANE") first. Raises std::length_error when even the
 // hex form of the text would pass XDataBudget (no symbol holds such a text), and

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/kept_drawing.h"
+#include "cad/dxf_file.h"
 
 namespace orvane::cad {
 namespace {
@@ -22,9 +22,9 @@ protected:
     Symbol.SetData(Text);
     Symbol.SetErrorCorrectionOrdinal(ecoQ);
     Symbol.EndUpdate(true);
-    KeptCode Kept = testing::KeptCodeOf(Symbol, Style);
+    KeptCode Kept = KeptCodeOf(Symbol, Style);
     if (KeptText) Kept.Text = *KeptText;
-    const DxfReading Read = ReadDxf(testing::WithKeptCode(DxfFileBytes(Symbol, {u"QR", 1.0, Style}), Kept));
+    const DxfReading Read = ReadDxf(DxfFileBytes(Symbol, {u"QR", 1.0, Style, Kept}));
     EXPECT_TRUE(Read.Drawing) << Read.Reason;
     if (!Read.Drawing || !FindBlock(*Read.Drawing, u"QR")) return {};
     return *FindBlock(*Read.Drawing, u"QR");

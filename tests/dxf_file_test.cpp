@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -126,10 +127,10 @@ TEST(DxfFile, BytesStayAsReadersTookThem) {
     std::size_t Size;
     std::uint64_t Fingerprint;
   } Cases[] = {
-      {{BlockGeometry::Modules, true}, 2.5, 32411, 0x5FBCFC55F69C25EEu},
-      {{BlockGeometry::Merged, false}, -1.0, 11948, 0xAE30034B66A24B0Au},
-      {{BlockGeometry::Hatch, true}, 2.5, 10988, 0x0483C5C31767B74Du},
-      {{BlockGeometry::Hatch, false}, 0.125, 10823, 0x58D048ECAE2190FDu},
+      {{BlockGeometry::Modules, true}, 2.5, 32700, 0x91D720AC71084337u},
+      {{BlockGeometry::Merged, false}, -1.0, 12236, 0x0DC13F6BF16BC1C9u},
+      {{BlockGeometry::Hatch, true}, 2.5, 11346, 0xCB6F3EC81E4AA297u},
+      {{BlockGeometry::Hatch, false}, 0.125, 11181, 0xB0E7E47042875F2Au},
   };
   for (const auto& C : Cases) {
     const std::string Bytes = DxfFileBytes(Symbol, {u"QR_DWG-42", C.Scale, C.Style});
@@ -476,6 +477,47 @@ TEST_F(DxfReaders, EzdxfAuditsAndReadsTheHatch) {
     EXPECT_EQ(H.Paths, static_cast<int>(Loops.size()));
     EXPECT_EQ(H.Vertices, static_cast<int>(OutlinePoints(Loops)));
     EXPECT_EQ(H.Filled, testing::GridOf(Symbol)) << Symbol.Rows();
+  }
+}
+
+// Every geometry of either release keeps the text, as ezdxf reads it: ORVANE registered, the
+// audit clean, the kept code's groups on the block's first entity and on no other.
+TEST_F(DxfReaders, EzdxfReadsTheKeptCodeOnTheFirstEntityOnly) {
+  if (!HasEzdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  TQRCodeGenerator Symbol;
+  SymbolOf(Symbol, u"図面 C:\\drawings\\A-101\r\n\trev. \"3\" \U0001F600", ecoQ);
+  const BlockStyle Styles[] = {{BlockGeometry::Modules, false},
+                               {BlockGeometry::Modules, true},
+                               {BlockGeometry::Merged, false},
+                               {BlockGeometry::Hatch, false},
+                               {BlockGeometry::Hatch, true}};
+  for (const BlockStyle& Style : Styles) {
+    SCOPED_TRACE(std::to_string(int(Style.Geometry)) + (Style.Background ? " with background" : ""));
+    Folder.Write("qr.dxf", DxfFileBytes(Symbol, {u"QR_KEPT", 2.0, Style}));
+    ASSERT_EQ(Run(PythonCheck("read_kept_code.py") + " '" + (Folder / "qr.dxf").string() + "' > '" +
+                  (Folder / "read.txt").string() + "' 2> '" + (Folder / "errors.txt").string() + "'"),
+              0)
+        << Folder.Read("errors.txt");
+    std::istringstream Out(Folder.Read("read.txt"));
+    int Errors = -1, Fixes = -1, Registered = 0;
+    Out >> Errors >> Fixes >> Registered;
+    EXPECT_EQ(Errors, 0) << Folder.Read("errors.txt");
+    EXPECT_EQ(Fixes, 0) << Folder.Read("errors.txt");
+    EXPECT_EQ(Registered, 1);
+    std::vector<int> Carried;
+    for (std::string Type; Out >> Type && Type != "XDATA";) Out >> Carried.emplace_back();
+    ASSERT_GT(Carried.size(), 0u);
+    EXPECT_EQ(Carried[0], 1) << "the first entity keeps the code";
+    EXPECT_EQ(std::count(Carried.begin(), Carried.end(), 1), 1) << "and no other";
+    std::vector<XDataGroup> Read;
+    for (std::string Line; std::getline(Out >> std::ws, Line);) {
+      const std::size_t Blank = Line.find(' ');
+      Read.push_back({std::stoi(Line.substr(0, Blank)), Line.substr(Blank + 1)});
+    }
+    std::vector<XDataGroup> Written = XDataGroups(KeptCodeOf(Symbol, Style));
+    // ezdxf gives the application's name apart from its groups.
+    Written.erase(Written.begin());
+    EXPECT_EQ(Read, Written);
   }
 }
 

@@ -3,11 +3,12 @@
 
 #include "cad/dxf_reader.h"
 
+#include "cad/dxf_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "support/kept_drawing.h"
 #include "support/temp_folder.h"
 
 #ifndef ORVANE_PYTHON3
@@ -77,7 +78,7 @@ void ExpectOurDrawing(const DxfReading& Read, const WrittenCase& Case, const TQR
 }
 
 std::string OurDrawing(const TQRCodeGenerator& Symbol, const BlockStyle& Style, const KeptCode& Kept) {
-  return testing::WithKeptCode(DxfFileBytes(Symbol, {u"QR_BLOCK", 2.0, Style}), Kept);
+  return DxfFileBytes(Symbol, {u"QR_BLOCK", 2.0, Style, Kept});
 }
 
 TEST(DxfReader, ReadsOurDrawingsWithTheKeptCode) {
@@ -85,7 +86,7 @@ TEST(DxfReader, ReadsOurDrawingsWithTheKeptCode) {
   SymbolFor(Symbol, u"図面 C:\\drawings\\A-101\r\n改訂3");
   for (const WrittenCase& Case : WrittenCases) {
     SCOPED_TRACE(Case.Name);
-    const KeptCode Kept = testing::KeptCodeOf(Symbol, Case.Style);
+    const KeptCode Kept = KeptCodeOf(Symbol, Case.Style);
     ExpectOurDrawing(ReadDxf(OurDrawing(Symbol, Case.Style, Kept)), Case, Symbol, Kept);
   }
 }
@@ -94,7 +95,7 @@ TEST(DxfReader, ReadsLfLineEndsAndAFileWithoutEof) {
   TQRCodeGenerator Symbol;
   SymbolFor(Symbol, u"LF");
   const WrittenCase& Case = WrittenCases[1];
-  const KeptCode Kept = testing::KeptCodeOf(Symbol, Case.Style);
+  const KeptCode Kept = KeptCodeOf(Symbol, Case.Style);
   std::string Bytes = OurDrawing(Symbol, Case.Style, Kept);
   std::string Lf;
   for (char C : Bytes)
@@ -133,7 +134,7 @@ doc.saveas(sys.argv[2])
                      {WrittenCases[3], "R2013", "AC1027"}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::string(C.Case.Name) + " saved as " + C.SaveAs);
-    const KeptCode Kept = testing::KeptCodeOf(Symbol, C.Case.Style);
+    const KeptCode Kept = KeptCodeOf(Symbol, C.Case.Style);
     Folder.Write("ours.dxf", OurDrawing(Symbol, C.Case.Style, Kept));
     const std::string Command = Python + " '" + (Folder / "resave.py").string() + "' '" +
                                 (Folder / "ours.dxf").string() + "' '" + (Folder / "saved.dxf").string() + "' " +

@@ -10,6 +10,7 @@
 #include "app/memory_form_view.h"
 #include "cad/block_file.h"
 #include "cad/block_geometry.h"
+#include "cad/code_check.h"
 #include "cad/dark_outline.h"
 #include "cad/sim/sim_host.h"
 #include "platform/text_encoding.h"
@@ -425,6 +426,63 @@ TEST_F(Insertion, HatchBlockInNanoCAD) {
   EXPECT_FALSE(Block.Live()[1]->HatchLoops.empty());
   EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, Name, "DWG-42 rev.B"));
   EXPECT_EQ(NanoCAD->Content.ModelSpace, PlacedAtTheOrigin(Name, 1));
+}
+
+// The simulated block as the DXF reader would read it from a saved drawing: its live entities
+// in order, each with its extended data, so that the check of a drawing runs on it.
+cad::DxfBlock AsDxfBlock(const std::u16string& Name, const cad::sim::BlockDefinition& Block) {
+  cad::DxfBlock Read;
+  Read.Name = Name;
+  Read.Base = {Block.BasePoint[0], Block.BasePoint[1]};
+  for (const cad::sim::Solid* S : Block.Live()) {
+    cad::DxfEntity& E = Read.Entities.emplace_back();
+    E.XData = S->XData;
+    if (S->Polyline) {
+      E.Name = "LWPOLYLINE";
+    } else if (!S->HatchLoops.empty()) {
+      E.Type = cad::DxfEntityType::Hatch;
+      E.Name = "HATCH";
+      E.SolidFill = true;
+      for (const cad::sim::HatchLoop& Loop : S->HatchLoops) {
+        cad::DxfHatchPath& Path = E.Paths.emplace_back();
+        Path.Polyline = true;
+        for (const auto& P : Loop) Path.Vertices.push_back({P[0], P[1]});
+      }
+    } else {
+      E.Type = cad::DxfEntityType::Solid;
+      E.Name = "SOLID";
+      for (int Corner = 0; Corner < 4; ++Corner) E.Corners[Corner] = {S->Corners[Corner][0], S->Corners[Corner][1]};
+    }
+  }
+  return Read;
+}
+
+// Every block nanoCAD builds from the block file keeps the memo's text exactly, and the check
+// of a drawing finds it the same module for module, whatever the geometry.
+TEST_F(Insertion, NanoCADBlocksKeepTheirTextAndCheckOk) {
+  const std::u16string Text = u"図面 C:\\drawings\\A-101\r\n\trev. 3 \U0001F600";
+  for (const char* Settings : {"Geometry=modules\r\nBackground=1", "Geometry=modules\r\nBackground=0",
+                               "Geometry=merged\r\nBackground=0", "Geometry=hatch\r\nBackground=1",
+                               "Geometry=hatch\r\nBackground=0"}) {
+    SCOPED_TRACE(Settings);
+    Form.reset();
+    Folder.Write("orvane.ini", std::string("[QRCODE]\r\nVersion=0\r\nErrorLevel=2\r\n") + Settings + "\r\n");
+    cad::sim::SimCad Fresh;
+    Form = std::make_unique<MainWindow>(View, Folder / "orvane", Fresh.Environment);
+    Form->StartUp();
+    const auto NanoCAD = Fresh.StartNanoCAD();
+    View.TypeIntoMemo(Text);
+    View.Click(Control::InsertIntoNanoCAD);
+    ASSERT_EQ(NanoCAD->Content.Blocks.size(), 1u);
+    const auto& [Name, Block] = *NanoCAD->Content.Blocks.begin();
+    const cad::DxfBlock Read = AsDxfBlock(Name, Block);
+    const cad::KeptCodeReading Kept = cad::KeptCodeOfBlock(Read);
+    ASSERT_TRUE(Kept.Code) << Kept.Reason;
+    EXPECT_EQ(Kept.Code->Text, Text);
+    EXPECT_EQ(Kept.Code->Level, ecoQ);
+    const cad::CodeCheck Check = cad::CheckBlock(Read);
+    EXPECT_EQ(Check.Outcome, cad::CheckOutcome::Ok) << Check.Reason;
+  }
 }
 
 // BricsCAD builds the HATCH through its object model: one closed polyline per loop of the

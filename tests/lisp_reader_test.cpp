@@ -37,6 +37,60 @@ std::u16string SolidWith(const std::u16string& Groups) {
          u" (cons 13 (list 2.0 -2.0 0.0))))\r\n";
 }
 
+// A block of one SOLID whose entmake list ends with the -3 list, after (regapp "ORVANE")
+// unless Registered is false.
+std::u16string KeptSolid(const std::u16string& XData, bool Registered = true) {
+  return std::u16string(Registered ? u"(regapp \"ORVANE\")\r\n" : u"\r\n") + BlockB +
+         u"(entmake (list (cons 0 \"SOLID\") (cons 8 \"0\") (cons 10 (list 1.0 -1.0 0.0)) (cons 11 (list 2.0 -1.0 0.0))"
+         u" (cons 12 (list 1.0 -2.0 0.0)) (cons 13 (list 2.0 -2.0 0.0)) " +
+         XData + u"))\r\n(entmake (list (cons 0 \"ENDBLK\")))\r\n";
+}
+
+TEST(LispReader, KeepsTheExtendedDataOfARegisteredApplication) {
+  Drawing D;
+  const std::optional<LoadError> Error = LoadLispText(
+      KeptSolid(u"'(-3 (\"ORVANE\" (1000 . \"C:\\\\x \\\"q\\\"\") (1070 . -3) (1040 . 2.5) (1002 . \"{\") (1002 . \"}\")))"), D);
+  ASSERT_FALSE(Error) << Error->Message;
+  EXPECT_EQ(EntityXData(D.Blocks.at(u"B").Solids[0], "ORVANE"),
+            (std::vector<XDataGroup>{
+                {1001, "ORVANE"}, {1000, "C:\\x \"q\""}, {1070, "-3"}, {1040, "2.5"}, {1002, "{"}, {1002, "}"}}));
+  EXPECT_TRUE(EntityXData(D.Blocks.at(u"B").Solids[0], "OTHER").empty());
+  EXPECT_TRUE(D.Applications.count("ORVANE"));
+}
+
+// What the CAD refuses as extended data makes entmake answer nil, and the block is not defined.
+TEST(LispReader, ExtendedDataTheCadRefusesFailsTheBlock) {
+  const std::u16string Long(256, u'x'), Part(250, u'x');
+  std::u16string TooMuch;
+  for (int I = 0; I < 66; ++I) TooMuch += u" (1000 . \"" + Part + u"\")";
+  const struct {
+    const char* Name;
+    std::u16string Text;
+    const char* Message;
+  } Cases[] = {
+      {"not registered", KeptSolid(u"'(-3 (\"ORVANE\" (1070 . 1)))", false), "is not registered"},
+      {"another application", KeptSolid(u"'(-3 (\"OTHER\" (1070 . 1)))"), "is not registered"},
+      {"string of 256 bytes", KeptSolid(u"'(-3 (\"ORVANE\" (1000 . \"" + Long + u"\")))"), "longer than 255 bytes"},
+      {"more than 16 KB", KeptSolid(u"'(-3 (\"ORVANE\"" + TooMuch + u"))"), "more than 16 KB"},
+      {"no dot", KeptSolid(u"'(-3 (\"ORVANE\" (1070 1)))"), "malformed -3 list"},
+      {"text for a number", KeptSolid(u"'(-3 (\"ORVANE\" (1070 . \"1\")))"), "malformed -3 list"},
+      {"number for a text", KeptSolid(u"'(-3 (\"ORVANE\" (1000 . 1)))"), "malformed -3 list"},
+      {"1070 out of range", KeptSolid(u"'(-3 (\"ORVANE\" (1070 . 40000)))"), "not a whole number in range"},
+      {"list left open", KeptSolid(u"'(-3 (\"ORVANE\" (1002 . \"{\")))"), "left open"},
+      {"no application", KeptSolid(u"'(-3)"), "malformed -3 list"},
+      {"code out of range", KeptSolid(u"'(-3 (\"ORVANE\" (999 . \"x\")))"), "malformed -3 list"},
+  };
+  for (const auto& C : Cases) {
+    Drawing D;
+    const std::optional<LoadError> Error = LoadLispText(C.Text, D);
+    ASSERT_TRUE(Error) << C.Name;
+    EXPECT_NE(Error->Message.find("entmake answers nil"), std::string::npos) << C.Name << ": " << Error->Message;
+    EXPECT_NE(Error->Message.find(C.Message), std::string::npos) << C.Name << ": " << Error->Message;
+    EXPECT_EQ(Error->Line, 3) << C.Name;
+    EXPECT_TRUE(D.Blocks.empty()) << C.Name;
+  }
+}
+
 TEST(LispReader, AnythingElseIsALoadErrorAtItsPlace) {
   struct Case {
     std::u16string Text;

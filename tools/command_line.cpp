@@ -27,6 +27,8 @@ const char* const Usage =
     "usage: orvane-qr [-l|--level L|M|Q|H] [-v|--symversion N] [--encoding N] [-m|--quiet-zone N]\n"
     "                 [-t|--type utf8|text|svg|lsp|dxf" PngType "] [--block-name NAME] [--merge|--hatch]\n"
     "                 [--scale S] [--background]" PngSize " [-o|--output FILE] [TEXT]\n"
+    "       orvane-qr --table FILE [-t dxf|lsp] [--header] [--text-column N] [--label-column N]\n"
+    "                 [--name-column N] [--across N] [--same-version] [the options of one code]\n"
     "       orvane-qr -V|--version\n"
     "       orvane-qr -h|--help\n"
     "  TEXT absent or '-': all of standard input, as UTF-8\n"
@@ -52,6 +54,17 @@ const char* const Usage =
     "      --scale       for -t dxf: the scale of the block reference (default 1)\n"
     "      --background  for -t dxf: a white SOLID under the symbol (default: none, the paper is the light)\n"
     PngSizeHelp
+    "      --table       a sheet of codes, one per row of a CSV or tab-separated FILE ('-': standard\n"
+    "                    input; UTF-8, UTF-16 or Shift_JIS, as a spreadsheet saves it), as a DXF\n"
+    "                    drawing (-t dxf, the default) or one block file (-t lsp); every row is\n"
+    "                    checked first, and a bad row writes nothing; -v is the smallest version\n"
+    "      --header      for --table: the first row holds the columns' titles\n"
+    "      --text-column for --table: the column of the texts, from 1 (default 1)\n"
+    "      --label-column for --table: the column of the labels under the codes, 0 for none\n"
+    "                    (default 2 when the table has it)\n"
+    "      --name-column for --table: the column of the block names (default: derived from the texts)\n"
+    "      --across      for --table: codes to a row of the sheet, 1-1000 (default 10)\n"
+    "      --same-version for --table: every code the version of the largest\n"
     "  -o, --output      write to FILE instead of standard output\n"
     "  -V, --version     print the program's name and version and exit\n"
     "  -h, --help        print this help and exit\n";
@@ -114,6 +127,13 @@ constexpr OptionName Scale{nullptr, "--scale"};
 constexpr OptionName Background{nullptr, "--background"};
 constexpr OptionName Pixels{"-s", "--pixels"};
 constexpr OptionName Help{"-h", "--help"};
+constexpr OptionName TableFile{nullptr, "--table"};
+constexpr OptionName SameVersion{nullptr, "--same-version"};
+constexpr OptionName Across{nullptr, "--across"};
+constexpr OptionName Header{nullptr, "--header"};
+constexpr OptionName TextColumn{nullptr, "--text-column"};
+constexpr OptionName LabelColumn{nullptr, "--label-column"};
+constexpr OptionName NameColumn{nullptr, "--name-column"};
 
 }  // namespace
 
@@ -123,7 +143,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
   ParseResult Result;
   Options& O = Result.Parsed;
   bool OptionsEnded = false;
-  bool ScaleGiven = false, PixelsGiven = false;
+  bool ScaleGiven = false, PixelsGiven = false, TypeGiven = false, SheetOptionGiven = false;
   auto Fail = [&Result](std::string Message) {
     Result.Error = std::move(Message);
     return Result;
@@ -142,7 +162,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
     }
 
     // Which option this is, and its value: "--level=Q", "--level Q", "-lQ" or "-l Q".
-    const OptionName* Names[] = {&Level, &Version, &Encoding, &QuietZone, &Type, &Output, &BlockName, &Merge, &Hatch, &Scale, &Background, &Pixels, &Help, &ProgramVersion};
+    const OptionName* Names[] = {&Level, &Version, &Encoding, &QuietZone, &Type, &Output, &BlockName, &Merge, &Hatch, &Scale, &Background, &Pixels, &Help, &ProgramVersion,
+                                   &TableFile, &SameVersion, &Across, &Header, &TextColumn, &LabelColumn, &NameColumn};
     const OptionName* Found = nullptr;
     std::optional<std::string> Value;
     for (const OptionName* Name : Names) {
@@ -168,6 +189,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       // The symbol version was once --version N; such a value is not taken for a TEXT.
       if (Value) return Fail("--version takes no value; the symbol version is -v N or --symversion N");
       O.ShowVersion = true;
+      continue;
+    }
+    if (Found == &SameVersion || Found == &Header) {
+      if (Value) return Fail(std::string(Found->Long) + " takes no value");
+      (Found == &SameVersion ? O.SameVersion : O.Header) = true;
+      SheetOptionGiven = true;
       continue;
     }
     if (Found == &Merge || Found == &Hatch || Found == &Background) {
@@ -199,6 +226,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       if (!N || *N < 0 || *N > 100) return Fail("quiet zone must be a number from 0 to 100, not " + Shown(*Value));
       O.QuietZone = *N;
     } else if (Found == &Type) {
+      TypeGiven = true;
       if (*Value == "utf8") O.Type = OutputType::Utf8;
       else if (*Value == "text") O.Type = OutputType::Text;
       else if (*Value == "svg") O.Type = OutputType::Svg;
@@ -225,6 +253,24 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       if (!S || !(*S > 0) || !std::isfinite(*S)) return Fail("scale must be a number above 0, not " + Shown(*Value));
       O.Scale = *S;
       ScaleGiven = true;
+    } else if (Found == &TableFile) {
+      if (Value->empty()) return Fail("table file name is empty");
+      O.Table = *Value;
+    } else if (Found == &Across) {
+      const std::optional<int> N = ParseNumber<int>(*Value);
+      if (!N || *N < 1 || *N > 1000) return Fail("codes across must be a number from 1 to 1000, not " + Shown(*Value));
+      O.Across = *N;
+      SheetOptionGiven = true;
+    } else if (Found == &TextColumn || Found == &LabelColumn || Found == &NameColumn) {
+      const std::optional<std::size_t> N = ParseNumber<std::size_t>(*Value);
+      const std::size_t Lowest = Found == &TextColumn ? 1 : 0;
+      if (!N || *N < Lowest || *N > 16384)
+        return Fail(std::string(Found->Long).substr(2) + " must be a number from " + std::to_string(Lowest) +
+                    " to 16384, not " + Shown(*Value));
+      if (Found == &TextColumn) O.TextColumn = *N;
+      else if (Found == &LabelColumn) O.LabelColumn = *N;
+      else O.NameColumn = *N;
+      SheetOptionGiven = true;
     } else if (Found == &BlockName) {
       O.BlockName = *Value;
     } else if (Found == &Output) {
@@ -232,12 +278,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       O.OutputFile = *Value;
     }
   }
+  if (O.Table) {
+    if (O.Text) return Fail("--table and a TEXT: give one");
+    if (!TypeGiven) O.Type = OutputType::Dxf;
+    if (O.Type != OutputType::Dxf && O.Type != OutputType::Lisp) return Fail("--table writes -t dxf or lsp");
+    if (O.BlockName) return Fail("--block-name goes with one code; a table names its blocks with --name-column");
+  } else if (SheetOptionGiven) {
+    return Fail("--header, --text-column, --label-column, --name-column, --across and --same-version go with --table");
+  }
   const bool Block = O.Type == OutputType::Lisp || O.Type == OutputType::Dxf;
   if (O.BlockName && !Block) return Fail("--block-name goes with -t lsp or dxf");
   if (O.Merge && !Block) return Fail("--merge goes with -t lsp or dxf");
   if (O.Hatch && !Block) return Fail("--hatch goes with -t lsp or dxf");
   if (O.Hatch && O.Merge) return Fail("--merge and --hatch are two geometries: give one");
-  if (ScaleGiven && O.Type != OutputType::Dxf) return Fail("--scale goes with -t dxf");
+  if (ScaleGiven && O.Type != OutputType::Dxf && !O.Table) return Fail("--scale goes with -t dxf");
   if (O.Background && O.Type != OutputType::Dxf) return Fail("--background goes with -t dxf");
   if (PixelsGiven && O.Type != OutputType::Png) return Fail("--pixels goes with -t png");
   return Result;

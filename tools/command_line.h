@@ -1,6 +1,7 @@
 #pragma once
 // The options of orvane-qr.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,14 @@ struct Options {
   bool Background = false;  // for -t dxf: the white background SOLID
   int PixelsPerModule = 8;  // for -t png
   std::optional<std::string> Text;  // nothing or "-": standard input
+  // A sheet of codes, one per row of this table file ("-": standard input), instead of TEXT.
+  std::optional<std::string> Table;
+  bool SameVersion = false;  // for --table: every code the version of the largest
+  int Across = 10;           // for --table: codes to a row of the sheet
+  bool Header = false;       // for --table: the first row holds the columns' titles
+  std::size_t TextColumn = 1;                 // for --table, from 1
+  std::optional<std::size_t> LabelColumn;     // for --table; nothing: column 2 when there is one
+  std::size_t NameColumn = 0;                 // for --table; 0: names derived from the texts
   bool ShowHelp = false;
   bool ShowVersion = false;  // -V: the program's name and version
 };

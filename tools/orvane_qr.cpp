@@ -14,9 +14,12 @@
 #include "cad/block_file.h"
 #include "cad/block_geometry.h"
 #include "cad/block_name.h"
+#include "cad/code_sheet.h"
+#include "cad/code_table.h"
 #include "cad/dxf_file.h"
 #include "command_line.h"
 #include "platform/files.h"
+#include "platform/table_file.h"
 #include "platform/text_encoding.h"
 #include "qrcode/errors.h"
 #include "qrcode/qr_code_generator.h"
@@ -64,32 +67,86 @@ int BadArguments(const std::string& Reason) {
   return ExitBadArguments;
 }
 
-// The characters of Text that Filtered lacks, each once, in order, quoted; control characters
-// as U+XXXX. Filtered is Text with characters left out.
-std::string DroppedCharacters(const std::u16string& Text, const std::u16string& Filtered) {
-  std::vector<std::u16string> Dropped;
-  std::size_t Kept = 0;
-  for (std::size_t I = 0, Length = 0; I < Text.size(); I += Length) {
-    Length = orvane::unicode::CharacterLength(Text, I);
-    const std::u16string Character = Text.substr(I, Length);
-    if (Filtered.compare(Kept, Character.size(), Character) == 0) {
-      Kept += Character.size();
-    } else if (std::find(Dropped.begin(), Dropped.end(), Character) == Dropped.end()) {
-      Dropped.push_back(Character);
+// Writes Output to the file the options name, or to standard output; the exit code.
+int WriteOutput(const orvane::tools::Options& O, const std::string& Output) {
+  if (O.OutputFile.empty()) {
+    std::cout << Output << std::flush;
+    if (!std::cout) {
+      std::cerr << "orvane-qr: cannot write to standard output\n";
+      return ExitFailed;
     }
+    return 0;
   }
-  std::string List;
-  for (const std::u16string& Character : Dropped) {
-    if (!List.empty()) List += " ";
-    if (Character.size() == 1 && (Character[0] < 0x20 || Character[0] == 0x7F)) {
-      char Code[8];
-      std::snprintf(Code, sizeof Code, "U+%04X", static_cast<unsigned>(Character[0]));
-      List += Code;
-    } else {
-      List.append("'").append(orvane::platform::TextToUtf8(Character)).append("'");
+  // A file is replaced only once the whole output is written; a device or a FIFO is written into.
+  const std::filesystem::path OutputPath(std::u8string(O.OutputFile.begin(), O.OutputFile.end()));
+  try {
+    orvane::platform::WriteFileAtomically(OutputPath, Output);
+  } catch (const orvane::platform::EFileWriteError& Error) {
+    std::cerr << "orvane-qr: cannot write '" << O.OutputFile << "' (" << Error.what() << ")\n";
+    return ExitFailed;
+  }
+  return 0;
+}
+
+// A sheet of codes from a table: every row is checked and encoded before a byte is written.
+int RunTable(const orvane::tools::Options& O) {
+  using namespace orvane;
+  std::string Bytes;
+  if (*O.Table == "-") {
+    std::ios::sync_with_stdio(false);
+    Bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    const std::filesystem::path Path(std::u8string(O.Table->begin(), O.Table->end()));
+    std::optional<std::string> Read = platform::ReadFileBytes(Path);
+    if (!Read) {
+      std::cerr << "orvane-qr: cannot read the table '" << *O.Table << "'\n";
+      return ExitFailed;
     }
+    Bytes = std::move(*Read);
   }
-  return List;
+  platform::Table Read;
+  try {
+    Read = platform::ReadTable(Bytes);
+  } catch (const platform::ETableError& Error) {
+    std::cerr << "orvane-qr: " << Error.Message() << "\norvane-qr: " << Error.MessageJapanese() << "\n";
+    return ExitFailed;
+  }
+  std::cerr << "orvane-qr: the table is read as " << platform::EncodingName(Read.Encoding)
+            << (Read.Separator == u'\t' ? ", tab-separated" : ", comma-separated") << "\n";
+  platform::ColumnChoice Choice;
+  Choice.TextColumn = O.TextColumn;
+  Choice.LabelColumn = O.LabelColumn;
+  Choice.NameColumn = O.NameColumn;
+  Choice.Header = O.Header;
+  cad::CodeTableSettings Settings;
+  Settings.Level = O.Level;
+  Settings.Encoding = O.Encoding;
+  Settings.Version = O.Version;
+  Settings.SameVersion = O.SameVersion;
+  Settings.QuietZone = O.QuietZone;
+  Settings.Rule = O.Type == tools::OutputType::Dxf ? cad::BlockNameRule::Dxf : cad::BlockNameRule::BlockFile;
+  const cad::CodeTable Codes = cad::MakeCodeTable(platform::ChooseColumns(Read, Choice), Settings);
+  if (!Codes.Refusals.empty()) {
+    std::cerr << "orvane-qr: " << Codes.Refusals.size() << " rows refused, nothing written\n"
+              << cad::RefusalLines(Codes.Refusals) << cad::RefusalLinesJapanese(Codes.Refusals);
+    return ExitFailed;
+  }
+  if (Codes.Placements.empty()) {
+    std::cerr << "orvane-qr: the table has no rows, nothing written\n";
+    return ExitFailed;
+  }
+  cad::SheetOptions Sheet;
+  Sheet.Across = O.Across;
+  Sheet.Scale = O.Scale;
+  if (O.Merge) Sheet.Style.Geometry = cad::BlockGeometry::Merged;
+  if (O.Hatch) Sheet.Style.Geometry = cad::BlockGeometry::Hatch;
+  if (O.Type == tools::OutputType::Dxf) {
+    Sheet.Style.Background = O.Background;
+    return WriteOutput(O, cad::SheetDxfBytes(Codes, Sheet));
+  }
+  // The block file's blocks have always had their white background.
+  Sheet.Style.Background = true;
+  return WriteOutput(O, cad::SheetBlockFileBytes(Codes, Sheet));
 }
 
 int Run(int argc, char** argv) {
@@ -105,6 +162,8 @@ int Run(int argc, char** argv) {
     std::cout << tools::VersionText;
     return 0;
   }
+
+  if (O.Table) return RunTable(O);
 
   std::string Input;
   if (O.Text && *O.Text != "-") {
@@ -153,7 +212,7 @@ int Run(int argc, char** argv) {
   // A symbol without some of the text would pass for the whole text.
   if (Symbol.FilteredData() != *Text) {
     std::cerr << "orvane-qr: " << tools::EncodingName(O.Encoding) << " encoding (--encoding " << O.Encoding
-              << ") cannot hold " << DroppedCharacters(*Text, Symbol.FilteredData()) << "\n";
+              << ") cannot hold " << cad::DroppedCharacters(*Text, Symbol.FilteredData()) << "\n";
     return ExitCannotHold;
   }
 
@@ -174,23 +233,7 @@ int Run(int argc, char** argv) {
       break;
   }
 
-  if (O.OutputFile.empty()) {
-    std::cout << Output << std::flush;
-    if (!std::cout) {
-      std::cerr << "orvane-qr: cannot write to standard output\n";
-      return ExitFailed;
-    }
-    return 0;
-  }
-  // A file is replaced only once the whole output is written; a device or a FIFO is written into.
-  const std::filesystem::path OutputPath(std::u8string(O.OutputFile.begin(), O.OutputFile.end()));
-  try {
-    platform::WriteFileAtomically(OutputPath, Output);
-  } catch (const platform::EFileWriteError& Error) {
-    std::cerr << "orvane-qr: cannot write '" << O.OutputFile << "' (" << Error.what() << ")\n";
-    return ExitFailed;
-  }
-  return 0;
+  return WriteOutput(O, Output);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "unicode/utf8.h"
+
 namespace orvane::cad::sim {
 
 namespace {
@@ -24,6 +26,8 @@ struct Node {
   std::u16string Text;
   std::vector<Node> Items;
   int Line = 0, Column = 0;
+  // Given as '(...): read as it stands, not evaluated.
+  bool Quoted = false;
 };
 
 std::string Narrow(const std::u16string& Text) { return std::string(Text.begin(), Text.end()); }
@@ -72,7 +76,21 @@ private:
     N.Line = FLine;
     N.Column = FColumn;
     const char16_t C = Peek();
-    if (C == u'(') {
+    if (C == u'\'') {
+      Next();
+      if (Peek() != u'(') Fail(N.Line, N.Column, "a quote takes a list here");
+      Node Quoted = ParseNode(Depth);
+      Quoted.Line = N.Line;
+      Quoted.Column = N.Column;
+      Quoted.Quoted = true;
+      return Quoted;
+    }
+    if (C == u'.') {
+      // The dot of a dotted pair, (code . value).
+      Next();
+      N.Type = Node::Symbol;
+      N.Text = u".";
+    } else if (C == u'(') {
       if (Depth > MaxDepth) Fail(N.Line, N.Column, "lists nested too deeply");
       Next();
       N.Type = Node::List;
@@ -112,6 +130,7 @@ private:
       if (Used != Digits.size() || Digits == "-") Fail(N.Line, N.Column, "bad number " + Digits);
       N.Type = Node::Number;
       N.Integer = Digits.find('.') == std::string::npos;
+      N.Text.assign(Digits.begin(), Digits.end());
     } else if ((C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z') || C == u'_') {
       N.Type = Node::Symbol;
       while (FAt < FText.size() && ((Peek() >= u'a' && Peek() <= u'z') || (Peek() >= u'A' && Peek() <= u'Z') ||
@@ -154,6 +173,8 @@ public:
         Setq(Form);
       else if (Function == u"entmake")
         Entmake(Form);
+      else if (Function == u"regapp")
+        Regapp(Form);
       else
         Fail(Form.Line, Form.Column, "unknown function " + Narrow(Function));
     }
@@ -170,6 +191,42 @@ private:
       if (Number.Type != Node::Number) Fail(Number.Line, Number.Column, "setq takes numbers here");
       FVariables[Name.Text] = Number.Value;
     }
+  }
+
+  void Regapp(const Node& Form) {
+    if (Form.Items.size() != 2 || Form.Items[1].Type != Node::String || Form.Items[1].Text.empty())
+      Fail(Form.Line, Form.Column, "regapp takes one application name");
+    FTarget.Applications.insert(unicode::TextToUtf8(Form.Items[1].Text));
+  }
+
+  // The groups of a quoted -3 list: '(-3 ("APP" (code . value) ...) ...), each application's
+  // groups after its (1001 . name), strings as UTF-8 and numbers as written. A list of any other
+  // shape makes entmake answer nil.
+  std::vector<XDataGroup> ReadXData(const Node& List) {
+    auto Refuse = [](const Node& Where, const std::string& Why) {
+      Fail(Where.Line, Where.Column, "entmake answers nil: malformed -3 list: " + Why);
+    };
+    std::vector<XDataGroup> Groups;
+    if (List.Items.size() < 2) Refuse(List, "no application");
+    for (std::size_t I = 1; I < List.Items.size(); ++I) {
+      const Node& Application = List.Items[I];
+      if (Application.Type != Node::List || Application.Items.empty() || Application.Items[0].Type != Node::String)
+        Refuse(Application, "expected (\"APP\" groups...)");
+      Groups.push_back({1001, unicode::TextToUtf8(Application.Items[0].Text)});
+      for (std::size_t K = 1; K < Application.Items.size(); ++K) {
+        const Node& Pair = Application.Items[K];
+        if (Pair.Type != Node::List || Pair.Items.size() != 3 || Pair.Items[0].Type != Node::Number ||
+            !Pair.Items[0].Integer || Pair.Items[1].Type != Node::Symbol || Pair.Items[1].Text != u"." ||
+            (Pair.Items[2].Type != Node::String && Pair.Items[2].Type != Node::Number))
+          Refuse(Pair, "expected (code . value)");
+        const double Code = Pair.Items[0].Value;
+        if (!(Code >= 1000 && Code <= 1071) || Code == 1001) Refuse(Pair, "group code out of range");
+        const bool Text = Code <= 1005;
+        if (Text != (Pair.Items[2].Type == Node::String)) Refuse(Pair, "value of the wrong type");
+        Groups.push_back({static_cast<int>(Code), unicode::TextToUtf8(Pair.Items[2].Text)});
+      }
+    }
+    return Groups;
   }
 
   Value Evaluate(const Node& N) {
@@ -203,8 +260,17 @@ private:
       Fail(List.Line, List.Column, "entmake takes (list ...)");
     std::vector<EntityGroup> Sequence;
     std::map<int, Value> Groups;
+    std::vector<XDataGroup> XData;
     for (std::size_t I = 1; I < List.Items.size(); ++I) {
       const Node& Pair = List.Items[I];
+      if (Pair.Quoted && Pair.Type == Node::List && !Pair.Items.empty() && Pair.Items[0].Type == Node::Number &&
+          Pair.Items[0].Value == -3) {
+        if (I + 1 != List.Items.size()) Fail(Pair.Line, Pair.Column, "the -3 list must end the entmake list");
+        XData = ReadXData(Pair);
+        if (const std::optional<std::string> Refusal = FTarget.XDataRefusal(XData))
+          Fail(Pair.Line, Pair.Column, "entmake answers nil: " + *Refusal);
+        continue;
+      }
       if (Pair.Type != Node::List || Pair.Items.size() != 3 || Pair.Items[0].Type != Node::Symbol ||
           Pair.Items[0].Text != u"cons" || Pair.Items[1].Type != Node::Number || !Pair.Items[1].Integer)
         Fail(Pair.Line, Pair.Column, "expected (cons code value)");
@@ -221,9 +287,12 @@ private:
       Groups[Code] = Sequence.back().Data;
     }
     const std::u16string Type = Text(Groups, 0, Form);
+    if (!XData.empty() && Type != u"SOLID" && Type != u"HATCH")
+      Fail(Form.Line, Form.Column, "extended data on a " + Narrow(Type) + " is not kept here");
     if (Type == u"HATCH") {
       if (!FOpenBlock) Fail(Form.Line, Form.Column, "HATCH outside a block definition");
       FBlock.Solids.push_back(ReadHatch(Sequence, Form));
+      FBlock.Solids.back().XData = std::move(XData);
     } else if (Type == u"BLOCK") {
       if (FOpenBlock) Fail(Form.Line, Form.Column, "BLOCK inside a BLOCK");
       FName = Text(Groups, 2, Form);
@@ -241,6 +310,7 @@ private:
       // A colour index is 0..256 and a true colour 24 bits of red, green and blue.
       if (Groups.count(62)) S.ColorIndex = static_cast<int>(WholeNumberOf(Groups, 62, 0, 256, Form));
       if (Groups.count(420)) S.TrueColor = static_cast<long>(WholeNumberOf(Groups, 420, 0, 0xFFFFFF, Form));
+      S.XData = std::move(XData);
       FBlock.Solids.push_back(S);
     } else if (Type == u"ENDBLK") {
       if (!FOpenBlock) Fail(Form.Line, Form.Column, "ENDBLK without BLOCK");

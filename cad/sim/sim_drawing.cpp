@@ -14,6 +14,58 @@ std::vector<const Solid*> BlockDefinition::Live() const {
   return Result;
 }
 
+std::optional<std::string> Drawing::XDataRefusal(const std::vector<XDataGroup>& Groups) const {
+  if (Groups.empty() || Groups[0].Code != 1001) return "the extended data does not start with an application name";
+  int Open = 0;
+  for (const XDataGroup& G : Groups) {
+    const std::string Code = std::to_string(G.Code);
+    if (G.Code == 1001) {
+      if (Open != 0) return "a list is left open before application " + G.Value;
+      if (!Applications.count(G.Value)) return "application " + G.Value + " is not registered";
+    } else if (G.Code == 1000 || G.Code == 1003 || G.Code == 1005) {
+      if (G.Value.size() > XDataStringBytes) return "a " + Code + " string is longer than 255 bytes";
+    } else if (G.Code == 1002) {
+      if (G.Value != "{" && G.Value != "}") return "a 1002 group other than { or }";
+      Open += G.Value == "{" ? 1 : -1;
+      if (Open < 0) return "a list closed that was not opened";
+    } else if (G.Code == 1070 || G.Code == 1071) {
+      const long Limit = G.Code == 1070 ? 32767 : 2147483647;
+      std::size_t Used = 0;
+      long Number = 0;
+      try {
+        Number = std::stol(G.Value, &Used);
+      } catch (...) {
+        Used = 0;
+      }
+      if (Used == 0 || Used != G.Value.size() || Number > Limit || Number < -Limit - 1)
+        return "a " + Code + " group is not a whole number in range";
+    } else if (G.Code >= 1010 && G.Code <= 1042) {
+      std::size_t Used = 0;
+      try {
+        std::stod(G.Value, &Used);
+      } catch (...) {
+        Used = 0;
+      }
+      if (Used == 0 || Used != G.Value.size()) return "a " + Code + " group is not a number";
+    } else {
+      return "group code " + Code + " in extended data";
+    }
+  }
+  if (Open != 0) return "a list is left open";
+  if (XDataSize(Groups) > XDataLimit) return "more than 16 KB of extended data on one object";
+  return std::nullopt;
+}
+
+std::vector<XDataGroup> EntityXData(const Solid& Entity, std::string_view Application) {
+  std::vector<XDataGroup> Result;
+  bool Ours = false;
+  for (const XDataGroup& G : Entity.XData) {
+    if (G.Code == 1001) Ours = G.Value == Application;
+    if (Ours) Result.push_back(G);
+  }
+  return Result;
+}
+
 void Drawing::Insert(BlockReference Reference) {
   if (!Blocks.count(Reference.Name)) throw EAutomationError("The block is not defined in the drawing");
   Reference.Layer = CurrentLayer;

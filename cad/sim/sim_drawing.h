@@ -5,10 +5,12 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "cad/automation.h"
+#include "cad/kept_code.h"
 
 namespace orvane::cad::sim {
 
@@ -26,6 +28,8 @@ struct Solid {
   // A lightweight polyline's vertices instead, which fill nothing.
   std::optional<HatchLoop> Polyline;
   bool Closed = false;
+  // The extended data, each application's groups after its (1001 . name), strings as UTF-8.
+  std::vector<XDataGroup> XData;
 };
 
 struct BlockDefinition {
@@ -71,6 +75,12 @@ public:
   bool PaperSpaceCurrent = false;
   std::map<std::u16string, LayerState> Layers{{u"0", {}}};
   std::u16string CurrentLayer = u"0";
+  // The registered applications (regapp), by the name as given.
+  std::set<std::string> Applications;
+
+  // Why the CAD refuses Groups as an entity's extended data, as entmake's -3 list and SetXData
+  // check it; nothing when it takes them. Each application's groups follow its 1001 name.
+  std::optional<std::string> XDataRefusal(const std::vector<XDataGroup>& Groups) const;
 
   // Adds a reference to the named block to model space, on the current layer; raises
   // EAutomationError for an unknown name.
@@ -102,6 +112,10 @@ private:
   std::optional<Snapshot> FUndo;
   bool FUndoClosed = false;
 };
+
+// An entity's extended data of one application as entget with that name gives it: its
+// (1001 . name) and its groups; empty when the entity has none of that application.
+std::vector<XDataGroup> EntityXData(const Solid& Entity, std::string_view Application);
 
 // A block rasterised at one unit per cell: cell (column c, row r) covers x from c to c + 1 and
 // y from -r to -(r + 1). A SOLID covers the cells whose centres lie inside the quadrilateral

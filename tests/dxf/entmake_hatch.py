@@ -7,7 +7,9 @@ BLOCK_FILE is an AutoLISP block file (orvane-qr -t lsp --hatch); DRAWING a relea
 with one HATCH (orvane-qr -t dxf --hatch). OUTPUT is DRAWING with its HATCH replaced by the
 block file's: each (cons CODE VALUE) of the entmake list becomes the group code and its value,
 in the list's order, a point (list X Y [Z]) the codes CODE, CODE + 10 [, CODE + 20], and the
-variables the block file sets with setq their values. The counts of paths and vertices must
+variables the block file sets with setq their values; the quoted -3 list that may end the
+entmake list becomes the entity's extended data, each application's (1001 . name) and its
+(code . value) pairs in order. The counts of paths and vertices must
 agree with what follows, which ezdxf does not check. The handle and owner of DRAWING's HATCH
 go after the entity type, since entmake gives them itself. The drawing is marked release 2004
 (AC1018) when the list holds a true colour (code 420), which release 2000 lacks; its structure
@@ -19,7 +21,7 @@ import sys
 
 def tokens(text):
     """The strings, parentheses and atoms of the text; a comment runs from ; to the line's end."""
-    found = re.findall(r'"(?:[^"\\]|\\.)*"|;[^\n]*|[()]|[^\s()";]+', text)
+    found = re.findall(r'"(?:[^"\\]|\\.)*"|;[^\n]*|[()\']|[^\s()";\']+', text)
     return [token for token in found if not token.startswith(";")]
 
 
@@ -54,6 +56,20 @@ def value(atom, variables):
     return variables.get(atom, atom)
 
 
+def extended_data(quoted):
+    """The groups of a -3 list: (-3 ("APP" (CODE . VALUE) ...) ...)."""
+    if not (isinstance(quoted, list) and quoted and quoted[0] == "-3"):
+        sys.exit(f"not a -3 list: {quoted}")
+    groups = []
+    for application in quoted[1:]:
+        groups.append((1001, value(application[0], {})))
+        for pair in application[1:]:
+            if not (isinstance(pair, list) and len(pair) == 3 and pair[1] == "."):
+                sys.exit(f"not a (CODE . VALUE): {pair}")
+            groups.append((int(pair[0]), value(pair[2], {})))
+    return groups
+
+
 def find_hatch(expression, variables):
     """The pairs of the entmake list whose type is HATCH, or None; records the setq values."""
     if not isinstance(expression, list) or not expression:
@@ -64,11 +80,17 @@ def find_hatch(expression, variables):
         return None
     if expression[0] == "entmake" and isinstance(expression[1], list) and expression[1][0] == "list":
         pairs = []
-        for cons in expression[1][1:]:
+        items = expression[1][1:]
+        if len(items) >= 2 and items[-2] == "'":
+            pairs_xdata = extended_data(items[-1])
+            items = items[:-2]
+        else:
+            pairs_xdata = []
+        for cons in items:
             if not (isinstance(cons, list) and len(cons) == 3 and cons[0] == "cons"):
                 sys.exit(f"not a (cons CODE VALUE): {cons}")
             pairs.append((int(cons[1]), value(cons[2], variables)))
-        return pairs if pairs and pairs[0] == (0, "HATCH") else None
+        return pairs + pairs_xdata if pairs and pairs[0] == (0, "HATCH") else None
     for item in expression:
         found = find_hatch(item, variables)
         if found:

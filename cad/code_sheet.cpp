@@ -1,0 +1,558 @@
+#include "code_sheet.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+
+#include "block_file.h"
+#include "dark_outline.h"
+#include "kept_code.h"
+#include "qrcode/kanji_table.h"
+#include "platform/text_encoding.h"
+
+namespace orvane::cad {
+
+namespace {
+
+constexpr int ModuleColorIndex = 250;
+constexpr int BackgroundColorIndex = 255;
+constexpr const char* LabelStyle = "ORVANE";
+constexpr const char* LabelFont = "msgothic.ttc";
+
+// A real as the shortest text that reads back as the same double, with a decimal point.
+std::string Real(double Value) {
+  if (Value == 0) return "0.0";
+  char Buffer[64];
+  const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
+  std::string Text(Buffer, Result.ptr);
+  if (Text.find_first_of(".e") == std::string::npos) Text += ".0";
+  return Text;
+}
+
+// The Shift JIS bytes of a character code page 932 holds as JIS X 0208 does, or nothing.
+std::optional<std::string> ShiftJisOf(char16_t C) {
+  if (C < 0x80) return std::string(1, static_cast<char>(C));
+  if (C >= 0xFF61 && C <= 0xFF9F) return std::string(1, static_cast<char>(C - 0xFF61 + 0xA1));
+  const int Value = orvane::detail::KanjiModeValue(C);
+  if (Value < 0) return std::nullopt;
+  // Kanji mode's value is (lead - offset) * 0xC0 + trail over the code less 0x8140 or 0xC140.
+  int Code = (Value / 0xC0) << 8 | (Value % 0xC0);
+  Code += Code + 0x8140 <= 0x9FFC ? 0x8140 : 0xC140;
+  return std::string{static_cast<char>(Code >> 8), static_cast<char>(Code & 0xFF)};
+}
+
+// A label as a DXF string in code page 932: what the code page holds as itself, anything else
+// (and the backslash) as \U+XXXX, control characters as blanks.
+std::string ShiftJisLabel(const std::u16string& Label) {
+  std::string Text;
+  for (std::size_t I = 0; I < Label.size(); ++I) {
+    const std::optional<std::string> Bytes = Label[I] == u'\\' ? std::nullopt : ShiftJisOf(Label[I]);
+    Text += Bytes && Label[I] >= 0x20 && Label[I] != 0x7F ? *Bytes : LabelString(Label.substr(I, 1));
+  }
+  return Text;
+}
+
+bool AllAscii(const CodeTable& Table) {
+  for (const CodePlacement& Placement : Table.Placements)
+    for (const char16_t C : Placement.Label)
+      if (C >= 0x80) return false;
+  return true;
+}
+
+std::string Narrow(const std::u16string& Name) { return std::string(Name.begin(), Name.end()); }
+
+// Group code and value pairs of a release 12 drawing, each on a line of its own ended by CR LF.
+class SheetWriter {
+public:
+  void Pair(int Code, std::string_view Value) {
+    FBytes += std::to_string(Code);
+    FBytes += "\r\n";
+    FBytes += Value;
+    FBytes += "\r\n";
+  }
+  void Pair(int Code, int Value) { Pair(Code, std::to_string(Value)); }
+  void Point(int Code, double X, double Y) {
+    Pair(Code, Real(X));
+    Pair(Code + 10, Real(Y));
+    Pair(Code + 20, "0.0");
+  }
+  void Solid(const SolidCorners& C, int ColorIndex) {
+    Pair(0, "SOLID");
+    Pair(8, "0");
+    Pair(62, ColorIndex);
+    Point(10, C.X0, C.Y0);
+    Point(11, C.X1, C.Y0);
+    Point(12, C.X0, C.Y1);
+    Point(13, C.X1, C.Y1);
+  }
+  void XData(const std::vector<XDataGroup>& Groups) {
+    for (const XDataGroup& Group : Groups) Pair(Group.Code, Group.Value);
+  }
+  void Table(std::string_view Name, int Entries) {
+    Pair(0, "TABLE");
+    Pair(2, Name);
+    Pair(70, Entries);
+  }
+  // A release 2000 object's first pairs: its type, a new handle and its owner's; the handle.
+  std::string Object(std::string_view Type, std::string_view Owner) {
+    Pair(0, Type);
+    const std::string Handle = NewHandle();
+    Pair(Type == "DIMSTYLE" ? 105 : 5, Handle);
+    Pair(330, Owner);
+    return Handle;
+  }
+  std::string Entity(std::string_view Type, std::string_view Owner) {
+    const std::string Handle = Object(Type, Owner);
+    Pair(100, "AcDbEntity");
+    Pair(8, "0");
+    return Handle;
+  }
+  std::string Record(std::string_view Type, std::string_view Table, std::string_view Subclass, std::string_view Name) {
+    const std::string Handle = Object(Type, Table);
+    Pair(100, "AcDbSymbolTableRecord");
+    Pair(100, Subclass);
+    Pair(2, Name);
+    return Handle;
+  }
+  // A release 2000 table whose handle is one of the fixed 1 to 9.
+  void Table2000(std::string_view Name, std::string_view Handle, int Entries) {
+    Pair(0, "TABLE");
+    Pair(2, Name);
+    Pair(5, Handle);
+    Pair(330, "0");
+    Pair(100, "AcDbSymbolTable");
+    Pair(70, Entries);
+  }
+  // The next free handle; the tables take 1 to 9 and the dictionaries A and B.
+  std::string NewHandle() {
+    char Text[20];
+    std::snprintf(Text, sizeof Text, "%X", FNextHandle++);
+    return Text;
+  }
+  std::string& Bytes() { return FBytes; }
+
+private:
+  std::string FBytes;
+  unsigned FNextHandle = 0x10;
+};
+
+// The tables of the sheet: the line type, layer "0", the text styles STANDARD and ORVANE, and
+// the applications ACAD and ORVANE (whose xdata keeps each code).
+void Tables(SheetWriter& W) {
+  W.Pair(0, "SECTION");
+  W.Pair(2, "TABLES");
+  W.Table("LTYPE", 1);
+  W.Pair(0, "LTYPE");
+  W.Pair(2, "CONTINUOUS");
+  W.Pair(70, 0);
+  W.Pair(3, "Solid line");
+  W.Pair(72, 65);
+  W.Pair(73, 0);
+  W.Pair(40, "0.0");
+  W.Pair(0, "ENDTAB");
+  W.Table("LAYER", 1);
+  W.Pair(0, "LAYER");
+  W.Pair(2, "0");
+  W.Pair(70, 0);
+  W.Pair(62, 7);
+  W.Pair(6, "CONTINUOUS");
+  W.Pair(0, "ENDTAB");
+  W.Table("STYLE", 2);
+  for (const auto& [Name, Font] : {std::pair{"STANDARD", "txt"}, std::pair{LabelStyle, LabelFont}}) {
+    W.Pair(0, "STYLE");
+    W.Pair(2, Name);
+    W.Pair(70, 0);
+    W.Pair(40, "0.0");
+    W.Pair(41, "1.0");
+    W.Pair(50, "0.0");
+    W.Pair(71, 0);
+    W.Pair(42, "2.5");
+    W.Pair(3, Font);
+    W.Pair(4, "");
+  }
+  W.Pair(0, "ENDTAB");
+  W.Table("APPID", 2);
+  for (const char* Name : {"ACAD", KeptCodeApplication}) {
+    W.Pair(0, "APPID");
+    W.Pair(2, Name);
+    W.Pair(70, 0);
+  }
+  W.Pair(0, "ENDTAB");
+  W.Pair(0, "ENDSEC");
+}
+
+void Release12Block(SheetWriter& W, const CodeBlock& Block, const SheetOptions& Options) {
+  const TQRCodeGenerator& Symbol = *Block.Symbol;
+  const std::string Name = Narrow(Block.Name);
+  W.Pair(0, "BLOCK");
+  W.Pair(8, "0");
+  W.Pair(2, Name);
+  W.Pair(70, 0);
+  W.Point(10, 0, 0);
+  W.Pair(3, Name);
+  const std::vector<XDataGroup> Kept = XDataGroups(KeptCodeOf(*Block.Symbol, Options.Style));
+  bool First = true;
+  if (Options.Style.Background) {
+    W.Solid(BackgroundSolid(Symbol.Columns(), Symbol.Rows()), BackgroundColorIndex);
+    W.XData(Kept);
+    First = false;
+  }
+  for (const ModuleRectangle& Rectangle : DarkRectangles(Symbol, Options.Style.Geometry)) {
+    W.Solid(RectangleSolid(Rectangle), ModuleColorIndex);
+    if (First) W.XData(Kept);
+    First = false;
+  }
+  W.Pair(0, "ENDBLK");
+  W.Pair(8, "0");
+}
+
+// Where placement I's symbol goes: its square's corner moved in by half what it is smaller.
+SheetPoint SymbolCorner(const SheetLayout& Layout, const SheetOptions& Options, const CodeTable& Table, std::size_t I) {
+  const CodePlacement& Placement = Table.Placements[I];
+  const double Size = Table.Blocks[Placement.Block].Symbol->Columns() * Options.Scale;
+  const SheetPoint Corner = CellCorner(Layout, Options.Across, I);
+  return {Corner.X + (Layout.Size - Size) / 2, Corner.Y - (Layout.Size - Size) / 2};
+}
+
+SheetPoint LabelPoint(const SheetLayout& Layout, const SheetOptions& Options, std::size_t I) {
+  const SheetPoint Corner = CellCorner(Layout, Options.Across, I);
+  return {Corner.X + Layout.Size / 2, Corner.Y - Layout.Size - Layout.LabelDrop};
+}
+
+// A sheet of HATCH blocks: a release 2000 drawing, every object with its handle and owner.
+std::string Release2000Sheet(const CodeTable& Table, const SheetOptions& Options, const SheetLayout& Layout,
+                             double Width, double Height) {
+  SheetWriter W;
+  W.Pair(0, "SECTION");
+  W.Pair(2, "CLASSES");
+  W.Pair(0, "ENDSEC");
+  W.Pair(0, "SECTION");
+  W.Pair(2, "TABLES");
+  W.Table2000("VPORT", "1", 1);
+  W.Record("VPORT", "1", "AcDbViewportTableRecord", "*ACTIVE");
+  W.Pair(70, 0);
+  W.Point(10, 0, 0);
+  W.Pair(11, "1.0");
+  W.Pair(21, "1.0");
+  // The first view: the whole sheet, with a tenth of its height to spare.
+  W.Pair(12, Real(Width / 2));
+  W.Pair(22, Real(-Height / 2));
+  W.Pair(40, Real(std::max(Height, Width * 0.6) * 1.1));
+  W.Pair(41, "1.0");
+  W.Pair(42, "50.0");
+  W.Pair(0, "ENDTAB");
+  W.Table2000("LTYPE", "2", 3);
+  for (const char* Name : {"BYBLOCK", "BYLAYER", "CONTINUOUS"}) {
+    W.Record("LTYPE", "2", "AcDbLinetypeTableRecord", Name);
+    W.Pair(70, 0);
+    W.Pair(3, std::string_view(Name) == "CONTINUOUS" ? "Solid line" : "");
+    W.Pair(72, 65);
+    W.Pair(73, 0);
+    W.Pair(40, "0.0");
+  }
+  W.Pair(0, "ENDTAB");
+  W.Table2000("LAYER", "3", 1);
+  W.Record("LAYER", "3", "AcDbLayerTableRecord", "0");
+  W.Pair(70, 0);
+  W.Pair(62, 7);
+  W.Pair(6, "CONTINUOUS");
+  W.Pair(0, "ENDTAB");
+  W.Table2000("STYLE", "4", 2);
+  for (const auto& [Name, Font] : {std::pair{"STANDARD", "txt"}, std::pair{LabelStyle, LabelFont}}) {
+    W.Record("STYLE", "4", "AcDbTextStyleTableRecord", Name);
+    W.Pair(70, 0);
+    W.Pair(40, "0.0");
+    W.Pair(41, "1.0");
+    W.Pair(50, "0.0");
+    W.Pair(71, 0);
+    W.Pair(42, "2.5");
+    W.Pair(3, Font);
+    W.Pair(4, "");
+  }
+  W.Pair(0, "ENDTAB");
+  W.Table2000("VIEW", "5", 0);
+  W.Pair(0, "ENDTAB");
+  W.Table2000("UCS", "6", 0);
+  W.Pair(0, "ENDTAB");
+  W.Table2000("APPID", "7", 2);
+  for (const char* Name : {"ACAD", KeptCodeApplication}) {
+    W.Record("APPID", "7", "AcDbRegAppTableRecord", Name);
+    W.Pair(70, 0);
+  }
+  W.Pair(0, "ENDTAB");
+  W.Table2000("DIMSTYLE", "8", 1);
+  W.Pair(100, "AcDbDimStyleTable");
+  W.Record("DIMSTYLE", "8", "AcDbDimStyleTableRecord", "STANDARD");
+  W.Pair(70, 0);
+  W.Pair(0, "ENDTAB");
+  W.Table2000("BLOCK_RECORD", "9", static_cast<int>(Table.Blocks.size()) + 2);
+  const std::string ModelSpace = W.Record("BLOCK_RECORD", "9", "AcDbBlockTableRecord", "*Model_Space");
+  const std::string PaperSpace = W.Record("BLOCK_RECORD", "9", "AcDbBlockTableRecord", "*Paper_Space");
+  std::vector<std::string> Records;
+  for (const CodeBlock& Block : Table.Blocks)
+    Records.push_back(W.Record("BLOCK_RECORD", "9", "AcDbBlockTableRecord", Narrow(Block.Name)));
+  W.Pair(0, "ENDTAB");
+  W.Pair(0, "ENDSEC");
+
+  W.Pair(0, "SECTION");
+  W.Pair(2, "BLOCKS");
+  auto Begin = [&W](const std::string& Owner, std::string_view Name, bool Paper) {
+    W.Pair(0, "BLOCK");
+    W.Pair(5, W.NewHandle());
+    W.Pair(330, Owner);
+    W.Pair(100, "AcDbEntity");
+    if (Paper) W.Pair(67, 1);
+    W.Pair(8, "0");
+    W.Pair(100, "AcDbBlockBegin");
+    W.Pair(2, Name);
+    W.Pair(70, 0);
+    W.Point(10, 0, 0);
+    W.Pair(3, Name);
+    W.Pair(1, "");
+  };
+  auto End = [&W](const std::string& Owner, bool Paper) {
+    W.Pair(0, "ENDBLK");
+    W.Pair(5, W.NewHandle());
+    W.Pair(330, Owner);
+    W.Pair(100, "AcDbEntity");
+    if (Paper) W.Pair(67, 1);
+    W.Pair(8, "0");
+    W.Pair(100, "AcDbBlockEnd");
+  };
+  Begin(ModelSpace, "*Model_Space", false);
+  End(ModelSpace, false);
+  Begin(PaperSpace, "*Paper_Space", true);
+  End(PaperSpace, true);
+  constexpr int ExternalPath = 1, PolylinePath = 2;
+  for (std::size_t B = 0; B < Table.Blocks.size(); ++B) {
+    const CodeBlock& Block = Table.Blocks[B];
+    const TQRCodeGenerator& Symbol = *Block.Symbol;
+    Begin(Records[B], Narrow(Block.Name), false);
+    const std::vector<XDataGroup> Kept = XDataGroups(KeptCodeOf(*Block.Symbol, Options.Style));
+    if (Options.Style.Background) {
+      W.Entity("SOLID", Records[B]);
+      W.Pair(62, BackgroundColorIndex);
+      W.Pair(100, "AcDbTrace");
+      const SolidCorners C = BackgroundSolid(Symbol.Columns(), Symbol.Rows());
+      W.Point(10, C.X0, C.Y0);
+      W.Point(11, C.X1, C.Y0);
+      W.Point(12, C.X0, C.Y1);
+      W.Point(13, C.X1, C.Y1);
+      W.XData(Kept);
+    }
+    // One solid fill over all loops, filled by odd parity, as the single block's drawing has it.
+    const std::vector<OutlineLoop> Loops = DarkOutline(Symbol);
+    W.Entity("HATCH", Records[B]);
+    W.Pair(62, ModuleColorIndex);
+    W.Pair(100, "AcDbHatch");
+    W.Point(10, 0, 0);
+    W.Pair(210, "0.0");
+    W.Pair(220, "0.0");
+    W.Pair(230, "1.0");
+    W.Pair(2, "SOLID");
+    W.Pair(70, 1);
+    W.Pair(71, 0);
+    W.Pair(91, static_cast<int>(Loops.size()));
+    for (const OutlineLoop& Loop : Loops) {
+      W.Pair(92, Loop.Outer ? PolylinePath | ExternalPath : PolylinePath);
+      W.Pair(72, 0);
+      W.Pair(73, 1);
+      W.Pair(93, static_cast<int>(Loop.Points.size()));
+      for (const OutlinePoint& P : Loop.Points) {
+        W.Pair(10, std::to_string(P.X) + ".0");
+        W.Pair(20, std::to_string(P.Y) + ".0");
+      }
+      W.Pair(97, 0);
+    }
+    W.Pair(75, 0);
+    W.Pair(76, 1);
+    W.Pair(98, 0);
+    if (!Options.Style.Background) W.XData(Kept);
+    End(Records[B], false);
+  }
+  W.Pair(0, "ENDSEC");
+
+  W.Pair(0, "SECTION");
+  W.Pair(2, "ENTITIES");
+  for (std::size_t I = 0; I < Table.Placements.size(); ++I) {
+    const CodePlacement& Placement = Table.Placements[I];
+    const SheetPoint Corner = SymbolCorner(Layout, Options, Table, I);
+    W.Entity("INSERT", ModelSpace);
+    W.Pair(100, "AcDbBlockReference");
+    W.Pair(2, Narrow(Table.Blocks[Placement.Block].Name));
+    W.Point(10, Corner.X, Corner.Y);
+    W.Pair(41, Real(Options.Scale));
+    W.Pair(42, Real(Options.Scale));
+    W.Pair(43, Real(Options.Scale));
+    if (Placement.Label.empty()) continue;
+    const SheetPoint Label = LabelPoint(Layout, Options, I);
+    W.Entity("TEXT", ModelSpace);
+    W.Pair(100, "AcDbText");
+    W.Point(10, Label.X, Label.Y);
+    W.Pair(40, Real(Layout.LabelHeight));
+    W.Pair(1, ShiftJisLabel(Placement.Label));
+    W.Pair(7, LabelStyle);
+    W.Pair(72, 1);
+    W.Point(11, Label.X, Label.Y);
+    W.Pair(100, "AcDbText");
+  }
+  W.Pair(0, "ENDSEC");
+  W.Pair(0, "SECTION");
+  W.Pair(2, "OBJECTS");
+  for (const auto& [Handle, Owner] : {std::pair{"A", "0"}, std::pair{"B", "A"}}) {
+    W.Pair(0, "DICTIONARY");
+    W.Pair(5, Handle);
+    W.Pair(330, Owner);
+    W.Pair(100, "AcDbDictionary");
+    W.Pair(281, 1);
+    if (std::string_view(Handle) == "A") {
+      W.Pair(3, "ACAD_GROUP");
+      W.Pair(350, "B");
+    }
+  }
+  W.Pair(0, "ENDSEC");
+  W.Pair(0, "EOF");
+  return W.NewHandle() + '\n' + W.Bytes();
+}
+
+}  // namespace
+
+SheetLayout LayoutOf(const CodeTable& Table, const SheetOptions& Options) {
+  int Largest = 0;
+  for (const CodeBlock& Block : Table.Blocks) Largest = std::max(Largest, Block.Symbol->Columns());
+  const double Size = Largest * Options.Scale;
+  return {Size, Size * 1.25, Size * 1.45, Size / 10, Size * 0.15};
+}
+
+SheetPoint CellCorner(const SheetLayout& Layout, int Across, std::size_t Index) {
+  const std::size_t Row = Index / static_cast<std::size_t>(Across), Column = Index % static_cast<std::size_t>(Across);
+  return {static_cast<double>(Column) * Layout.PitchX, -static_cast<double>(Row) * Layout.PitchY};
+}
+
+std::string LabelString(const std::u16string& Label) {
+  std::string Text;
+  for (const char16_t C : Label) {
+    if (C < 0x20 || C == 0x7F) {
+      Text += ' ';
+    } else if (C < 0x80 && C != u'\\') {
+      Text += static_cast<char>(C);
+    } else {
+      char Escape[8];
+      std::snprintf(Escape, sizeof Escape, "\\U+%04X", static_cast<unsigned>(C));
+      Text += Escape;
+    }
+  }
+  return Text;
+}
+
+std::string SheetDxfBytes(const CodeTable& Table, const SheetOptions& Options) {
+  const SheetLayout Layout = LayoutOf(Table, Options);
+  const std::size_t Count = Table.Placements.size();
+  const std::size_t Rows = (Count + Options.Across - 1) / Options.Across;
+  const std::size_t Columns = std::min<std::size_t>(Count, Options.Across);
+  const bool Hatch = Options.Style.Geometry == BlockGeometry::Hatch;
+  // The release 2000 body comes first, after the handle seed it leaves, so that the header
+  // can name the next free handle.
+  std::string Body, Seed;
+  if (Hatch) {
+    Body = Release2000Sheet(Table, Options, Layout, Columns * Layout.PitchX, Rows * Layout.PitchY);
+    const std::size_t End = Body.find('\n');
+    Seed = Body.substr(0, End);
+    Body.erase(0, End + 1);
+  }
+  SheetWriter W;
+  W.Pair(0, "SECTION");
+  W.Pair(2, "HEADER");
+  W.Pair(9, "$ACADVER");
+  W.Pair(1, Hatch ? "AC1015" : "AC1009");
+  W.Pair(9, "$DWGCODEPAGE");
+  W.Pair(3, AllAscii(Table) ? "ANSI_1252" : "ANSI_932");
+  W.Pair(9, "$INSBASE");
+  W.Point(10, 0, 0);
+  W.Pair(9, "$EXTMIN");
+  W.Point(10, 0, -(Rows * Layout.PitchY));
+  W.Pair(9, "$EXTMAX");
+  W.Point(10, Columns * Layout.PitchX, 0);
+  if (Hatch) {
+    W.Pair(9, "$HANDSEED");
+    W.Pair(5, Seed);
+    W.Pair(0, "ENDSEC");
+    return std::move(W.Bytes()) + Body;
+  }
+  W.Pair(0, "ENDSEC");
+  Tables(W);
+
+  W.Pair(0, "SECTION");
+  W.Pair(2, "BLOCKS");
+  for (const CodeBlock& Block : Table.Blocks) Release12Block(W, Block, Options);
+  W.Pair(0, "ENDSEC");
+
+  W.Pair(0, "SECTION");
+  W.Pair(2, "ENTITIES");
+  for (std::size_t I = 0; I < Count; ++I) {
+    const CodePlacement& Placement = Table.Placements[I];
+    const SheetPoint Corner = SymbolCorner(Layout, Options, Table, I);
+    W.Pair(0, "INSERT");
+    W.Pair(8, "0");
+    W.Pair(2, Narrow(Table.Blocks[Placement.Block].Name));
+    W.Point(10, Corner.X, Corner.Y);
+    W.Pair(41, Real(Options.Scale));
+    W.Pair(42, Real(Options.Scale));
+    W.Pair(43, Real(Options.Scale));
+    if (Placement.Label.empty()) continue;
+    const SheetPoint Label = LabelPoint(Layout, Options, I);
+    W.Pair(0, "TEXT");
+    W.Pair(8, "0");
+    W.Point(10, Label.X, Label.Y);
+    W.Pair(40, Real(Layout.LabelHeight));
+    W.Pair(1, ShiftJisLabel(Placement.Label));
+    W.Pair(7, LabelStyle);
+    W.Pair(72, 1);
+    W.Point(11, Label.X, Label.Y);
+  }
+  W.Pair(0, "ENDSEC");
+  W.Pair(0, "EOF");
+  return std::move(W.Bytes());
+}
+
+std::string SheetBlockFileBytes(const CodeTable& Table, const SheetOptions& Options) {
+  std::string Bytes;
+  for (const CodeBlock& Block : Table.Blocks) Bytes += BlockFileBytes(*Block.Symbol, Block.Name, Options.Style);
+  const SheetLayout Layout = LayoutOf(Table, Options);
+  const std::string Scale = Real(Options.Scale);
+  auto Point = [](const SheetPoint& P) { return "(list " + Real(P.X) + " " + Real(P.Y) + " 0.0)"; };
+  Bytes += std::string("  (if (not (tblsearch \"STYLE\" \"") + LabelStyle +
+           "\")) (entmake (list (cons 0 \"STYLE\") (cons 100 \"AcDbSymbolTableRecord\") (cons 100 "
+           "\"AcDbTextStyleTableRecord\") (cons 2 \"" +
+           LabelStyle +
+           "\") (cons 70 0) (cons 40 0.0) (cons 41 1.0) (cons 50 0.0) (cons 71 0) (cons 42 2.5) (cons 3 \"" +
+           LabelFont + "\") (cons 4 \"\"))))\r\n";
+  for (std::size_t I = 0; I < Table.Placements.size(); ++I) {
+    const CodePlacement& Placement = Table.Placements[I];
+    // The name in the ANSI code page, as the block file's BLOCK has it.
+    std::u16string Name;
+    for (const char16_t C : Table.Blocks[Placement.Block].Name) {
+      if (C == u'"' || C == u'\\') Name.push_back(u'\\');
+      Name.push_back(C);
+    }
+    Bytes += "  (entmake (list (cons 0 \"INSERT\") (cons 8 \"0\") (cons 2 \"";
+    Bytes += platform::EncodeText(Name, platform::TextEncoding::Ansi);
+    Bytes += "\") (cons 10 " + Point(SymbolCorner(Layout, Options, Table, I)) + ") (cons 41 " + Scale + ") (cons 42 " +
+             Scale + ") (cons 43 " + Scale + ")))\r\n";
+    if (Placement.Label.empty()) continue;
+    std::string Label;
+    for (const char C : LabelString(Placement.Label)) {
+      if (C == '\\' || C == '"') Label += '\\';
+      Label += C;
+    }
+    const std::string At = Point(LabelPoint(Layout, Options, I));
+    Bytes += "  (entmake (list (cons 0 \"TEXT\") (cons 8 \"0\") (cons 7 \"" + std::string(LabelStyle) +
+             "\") (cons 10 " + At + ") (cons 11 " + At + ") (cons 40 " + Real(Layout.LabelHeight) + ") (cons 1 \"" +
+             Label + "\") (cons 72 1)))\r\n";
+  }
+  return Bytes;
+}
+
+}  // namespace orvane::cad

@@ -1,0 +1,65 @@
+#pragma once
+// A sheet of codes: every code of a table (code_table.h) as a reference of its own block, in
+// table order, left to right and top to bottom, Across to a row, each with its label centred
+// under it as one line of TEXT. Two files hold it:
+//   SheetDxfBytes        a DXF drawing: release 12 for SOLIDs, release 2000 for the HATCH;
+//   SheetBlockFileBytes  one AutoLISP file that defines every block and then places the sheet,
+//                        so that a CAD loads it once.
+//
+// The layout, in drawing units (one module times Scale): Size is the largest symbol with its
+// quiet zone. Every code has a cell Size + Size / 4 wide and Size + 0.45 Size high, so that the
+// gap between two codes stays a quarter of a symbol even without a quiet zone, and the label
+// has room below; a smaller symbol is centred in its cell's square. The label is Size / 10
+// high, which is larger than a module for every version and keeps twelve characters or so
+// under the symbol; its baseline is 0.15 Size under the square.
+//
+// The labels' text style "ORVANE" uses the TrueType font MS Gothic (msgothic.ttc), which every
+// Japanese Windows has and which shows Latin and Japanese alike; a plain style's default font
+// (txt.shx) shows '?' for every Japanese character. A DXF drawing whose labels hold more than
+// ASCII is one of code page 932 ($DWGCODEPAGE ANSI_932), the labels in Shift JIS, which every
+// reader converts; a character that code page lacks is written \U+XXXX, as in the block file,
+// whose labels are ASCII with \U+XXXX so that they read alike whatever the CAD's code page.
+
+#include <string>
+
+#include "block_geometry.h"
+#include "code_table.h"
+
+namespace orvane::cad {
+
+struct SheetOptions {
+  int Across = 10;
+  double Scale = 1.0;
+  BlockStyle Style{BlockGeometry::Modules, false};
+};
+
+// Where the sheet puts its codes, in drawing units.
+struct SheetLayout {
+  double Size = 0;    // the largest symbol with its quiet zone
+  double PitchX = 0;  // from one cell to the next in a row
+  double PitchY = 0;  // from one row to the next
+  double LabelHeight = 0;
+  double LabelDrop = 0;  // from the square's bottom down to the label's baseline
+};
+
+SheetLayout LayoutOf(const CodeTable& Table, const SheetOptions& Options);
+
+// The top-left corner of the cell of placement Index (from 0).
+struct SheetPoint {
+  double X = 0, Y = 0;
+};
+SheetPoint CellCorner(const SheetLayout& Layout, int Across, std::size_t Index);
+
+// The label as a DXF or entmake string: ASCII stays, the backslash and everything else as
+// \U+XXXX, control characters as blanks so that it stays one line.
+std::string LabelString(const std::u16string& Label);
+
+// The whole DXF drawing, ASCII with CR LF line ends. Every block's first entity keeps its code
+// (kept_code.h). The table must hold no refusals; block names follow the DXF rule.
+std::string SheetDxfBytes(const CodeTable& Table, const SheetOptions& Options);
+
+// The whole block file: each block as BlockFileBytes writes it, then the text style, the
+// references and the labels in model space.
+std::string SheetBlockFileBytes(const CodeTable& Table, const SheetOptions& Options);
+
+}  // namespace orvane::cad
