@@ -257,7 +257,8 @@ TEST_F(WindowContract, AHugeMemoIsKeptWholeUntilTheUserReplacesIt) {
     SCOPED_TRACE(C.Name);
     Start(C.File);
     const std::u16string Whole(C.File.begin(), C.File.end());
-    EXPECT_EQ(View().MemoText(), Whole);
+    // Compared as a whole: a failure printing megabytes of text would hide itself.
+    EXPECT_TRUE(View().MemoText() == Whole);
     const std::u16string Shown = Driver->ShownMemoText();
     const bool InPart = Shown != Whole;
     if (InPart) {
@@ -270,7 +271,7 @@ TEST_F(WindowContract, AHugeMemoIsKeptWholeUntilTheUserReplacesIt) {
     EXPECT_TRUE(Folder.Read("QRCodeTextTemp.txt") == C.File) << "an unedited memo was rewritten";
 
     Driver->TypeAtMemoEnd(u"ab");
-    EXPECT_EQ(View().MemoText(), InPart ? Whole : Whole + u"ab");
+    EXPECT_TRUE(View().MemoText() == (InPart ? Whole : Whole + u"ab")) << "typed at the end of a part shown";
     Driver->TypeIntoMemo(u"HELLO");
     EXPECT_EQ(View().MemoText(), u"HELLO");
     EXPECT_EQ(Driver->ShownMemoText(), u"HELLO");
@@ -290,7 +291,7 @@ TEST_F(WindowContract, AHugePasteIsTakenWhole) {
   for (int I = 0; I < 20000; ++I) Pasted += u"line " + std::u16string(1, static_cast<char16_t>(u'0' + I % 10)) + u" of a long paste\r\n";
   Pasted += std::u16string(20000, u'y');
   Driver->PasteIntoMemo(Pasted);
-  EXPECT_EQ(View().MemoText(), Pasted);
+  EXPECT_TRUE(View().MemoText() == Pasted) << "the paste was not taken whole";
   EXPECT_EQ(View().Text(Control::Size), u"容量超過");
   Form->ShutDown();
   EXPECT_TRUE(Folder.Read("QRCodeTextTemp.txt") == std::string(Pasted.begin(), Pasted.end()));

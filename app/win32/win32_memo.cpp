@@ -24,9 +24,9 @@ constexpr UINT_PTR SubclassId = 1;
 
 // The limits of what the edit control shows whole, and how much of a larger text it shows. The
 // control lays out a wrapped line in a time that grows with the square of its length: under Wine
-// on the 2-core build machine (EditControlLayout in the memo benchmark, CPU time) a line of
-// 10,000 characters takes 1.1 s and one of 30,000 13 s, 100,000 characters of short lines 0.56 s
-// and 1 MB 4.1 s; at these limits it takes some 0.1 s.
+// on the 2-core build machine (EditControlLayout in the memo benchmark, CPU time with the repaint)
+// a line of 10,000 characters takes 1.1-1.6 s and one of 30,000 13-14 s, 100,000 characters of
+// short lines 0.5 s and 1 MB 4 s; a line of 2,000 or 20,000 characters of short lines 0.3 s.
 constexpr MemoShownWhole ShownWhole{2000, 20000};
 constexpr std::size_t ShownPart = 2000;
 // A paste up to this size goes to the control as it is, when the result still shows whole.
