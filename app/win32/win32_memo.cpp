@@ -104,20 +104,18 @@ const std::u16string& Win32Memo::Text() const {
 }
 
 void Win32Memo::SetText(std::u16string Text) {
-  FFilling = true;
-  if (ShowsWhole(Text)) {
-    FHeld.reset();
-    SendMessageW(FEdit, EM_SETREADONLY, FALSE, 0);
-    SetWindowTextW(FEdit, Wide(Text));
-    FShownText = std::move(Text);
-    FShownTextStale = true;
-  } else {
-    FHeld = std::move(Text);
-    SendMessageW(FEdit, EM_SETREADONLY, TRUE, 0);
-    SetWindowTextW(FEdit, Wide(PartShown(*FHeld, ShownPart)));
-    FShownTextStale = true;
+  std::optional<std::u16string> Held;
+  std::u16string Part;
+  if (!ShowsWhole(Text)) {
+    Part = PartShown(Text, ShownPart);
+    Held = std::move(Text);
   }
+  FFilling = true;
+  SendMessageW(FEdit, EM_SETREADONLY, Held ? TRUE : FALSE, 0);
+  SetWindowTextW(FEdit, Wide(Held ? Part : Text));
   FFilling = false;
+  FHeld = std::move(Held);
+  FShownTextStale = true;
 }
 
 bool Win32Memo::WholeSelected() const {
