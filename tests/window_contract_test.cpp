@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "app/main_window.h"
 #include "app/window_rules.h"
@@ -26,6 +27,10 @@ protected:
   std::unique_ptr<testing::CountingSink> Events;
 
   void Start(const std::string& Memo, const std::string& Ini = "[QRCODE]\r\nVersion=0\r\nErrorLevel=1\r\n") {
+    // A second start in one case ends the first window, its logic before its view.
+    Events.reset();
+    Form.reset();
+    Driver.reset();
     Folder.Write("orvane.ini", Ini);
     Folder.Write("QRCodeTextTemp.txt", Memo);
     Driver = testing::MakeWindowDriver();
@@ -280,6 +285,71 @@ TEST_F(WindowContract, ThePreviewAndTheStatusLineFollowTheText) {
   ASSERT_NE(Hint, u"");
   Driver->TypeIntoMemo(u"HELLO");
   EXPECT_EQ(View().Text(Control::StatusLine), Hint);
+}
+
+std::string ShortLines(std::size_t Bytes) {
+  const std::string Line = "0123456789 abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789\r\n";
+  std::string Text;
+  while (Text.size() < Bytes) Text += Line;
+  return Text;
+}
+
+// A memo too large for the view's control to show quickly is held whole: the memo's text is all
+// of it, whether the control shows it whole or its beginning under a notice. A key typed at the
+// end of a part shown changes nothing, the file is not rewritten until the user replaces the
+// text, and selecting all and typing replaces it.
+TEST_F(WindowContract, AHugeMemoIsKeptWholeUntilTheUserReplacesIt) {
+  const struct {
+    const char* Name;
+    std::string File;
+  } Cases[] = {{"one line of 1,000,000 x", std::string(1000000, 'x')}, {"2 MB of short lines", ShortLines(2 << 20)}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Start(C.File);
+    const std::u16string Whole(C.File.begin(), C.File.end());
+    // Compared as a whole: a failure printing megabytes of text would hide itself.
+    EXPECT_TRUE(View().MemoText() == Whole);
+    const std::u16string Shown = Driver->ShownMemoText();
+    const bool InPart = Shown != Whole;
+    if (InPart) {
+      EXPECT_NE(Shown.find(u"一度に表示できない"), std::u16string::npos);
+      EXPECT_NE(Shown.find(Whole.substr(0, 1000)), std::u16string::npos);
+      EXPECT_LT(Shown.size(), 20000u);
+    }
+    EXPECT_EQ(View().Text(Control::Size), u"容量超過");
+    Form->ShutDown();
+    EXPECT_TRUE(Folder.Read("QRCodeTextTemp.txt") == C.File) << "an unedited memo was rewritten";
+
+    Driver->TypeAtMemoEnd(u"ab");
+    EXPECT_TRUE(View().MemoText() == (InPart ? Whole : Whole + u"ab")) << "typed at the end of a part shown";
+    Driver->TypeIntoMemo(u"HELLO");
+    EXPECT_EQ(View().MemoText(), u"HELLO");
+    EXPECT_EQ(Driver->ShownMemoText(), u"HELLO");
+    EXPECT_EQ(View().Text(Control::BlockName), u"QR_HELLO");
+    Driver->TypeAtMemoEnd(u"!");
+    EXPECT_EQ(View().MemoText(), u"HELLO!");
+    Form->ShutDown();
+    EXPECT_EQ(Folder.Read("QRCodeTextTemp.txt"), "HELLO!");
+  }
+}
+
+// A paste too large for the control to show whole is taken whole and saved; a small paste over
+// it brings back a text shown whole.
+TEST_F(WindowContract, AHugePasteIsTakenWhole) {
+  Start("A");
+  std::u16string Pasted;
+  for (int I = 0; I < 20000; ++I) Pasted += u"line " + std::u16string(1, static_cast<char16_t>(u'0' + I % 10)) + u" of a long paste\r\n";
+  Pasted += std::u16string(20000, u'y');
+  Driver->PasteIntoMemo(Pasted);
+  EXPECT_TRUE(View().MemoText() == Pasted) << "the paste was not taken whole";
+  EXPECT_EQ(View().Text(Control::Size), u"容量超過");
+  Form->ShutDown();
+  EXPECT_TRUE(Folder.Read("QRCodeTextTemp.txt") == std::string(Pasted.begin(), Pasted.end()));
+
+  Driver->PasteIntoMemo(u"SMALL\r\nTWO");
+  EXPECT_EQ(View().MemoText(), u"SMALL\r\nTWO");
+  EXPECT_EQ(Driver->ShownMemoText(), u"SMALL\r\nTWO");
+  EXPECT_EQ(View().Text(Control::BlockName), MainWindow::BlockName(u"SMALL\r\nTWO"));
 }
 
 TEST_F(WindowContract, TabMovesAlongTheTabOrderBothWays) {

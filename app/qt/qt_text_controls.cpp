@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
+#include "app/memo_shown_in_part.h"
 #include "platform/text_encoding.h"
-#include "unicode/utf16.h"
 
 namespace orvane {
 
@@ -37,34 +37,19 @@ std::u16string LinesOf(const QString& Text) {
 
 // The limits of what the memo shows whole (measured on the 2-core build machine: a wrapped line of
 // 10,000 characters lays out in some 50 ms, of 100,000 in 2.6 s; 1 MB of short lines in 0.15 s).
-constexpr std::size_t LongestShownLine = 10000;
-constexpr std::size_t MostShownCharacters = 500000;
+constexpr MemoShownWhole ShownWhole{10000, 500000};
 constexpr std::size_t MostShownMarks = 1000;
+constexpr std::size_t MostShownCharacters = ShownWhole.MostCharacters;
 // How much of a text too large to show whole is shown.
 constexpr std::size_t ShownPart = 10000;
 
-std::u16string Grouped(std::size_t Number) {
-  std::u16string Digits;
-  for (int Place = 0; Number > 0 || Place == 0; ++Place, Number /= 10) {
-    if (Place > 0 && Place % 3 == 0) Digits.insert(Digits.begin(), u',');
-    Digits.insert(Digits.begin(), static_cast<char16_t>(u'0' + Number % 10));
-  }
-  return Digits;
-}
-
-// What the memo shows of a text too large to show whole: a notice, then its beginning.
-std::u16string PartShown(const std::u16string& Text) {
-  std::size_t Cut = std::min(Text.size(), ShownPart);
-  if (Cut > 0 && Cut < Text.size() && unicode::IsHighSurrogate(Text[Cut - 1])) --Cut;  // a whole pair
-  std::u16string Part = Text.substr(0, Cut);
+// What the memo shows of a text too large to show whole: the notice, then its beginning, whose
+// marks past the most it shows stand as replacement characters.
+std::u16string PartShownMarked(const std::u16string& Text) {
+  std::u16string Shown = PartShown(Text, ShownPart);
   std::size_t Marks = 0;
-  for (char16_t& C : Part)
+  for (char16_t& C : Shown)
     if (IsMarked(C) && ++Marks > MostShownMarks) C = 0xFFFD;
-  std::u16string Shown = u"［この文字は ";
-  Shown.append(Grouped(Text.size()));
-  Shown.append(u" 文字あり、一度に表示できないため、先頭の部分だけを読み取り専用で表示しています。文字は全体のまま保たれます"
-         u"（編集しなければファイルも書き換えません）。すべて選択して入力するか貼り付けると置き換わります。］\r\n");
-  Shown.append(Part);
   return Shown;
 }
 
@@ -78,14 +63,8 @@ MemoEdit::MemoEdit(QWidget* Parent) : QPlainTextEdit(Parent) {
 }
 
 bool MemoEdit::ShowsWhole(std::u16string_view Text) {
-  if (Text.size() > MostShownCharacters) return false;
-  std::size_t Line = 0, Marks = 0;
-  for (const char16_t C : Text) {
-    if (C == u'\r' || C == u'\n') Line = 0;
-    else if (++Line > LongestShownLine) return false;
-    if (IsMarked(C) && ++Marks > MostShownMarks) return false;
-  }
-  return true;
+  return orvane::ShowsWhole(Text, ShownWhole) &&
+         static_cast<std::size_t>(std::count_if(Text.begin(), Text.end(), IsMarked)) <= MostShownMarks;
 }
 
 std::u16string MemoEdit::TextBetween(int From, int To) const {
@@ -222,7 +201,7 @@ void MemoEdit::SetText(std::u16string Text) {
     setReadOnly(true);
     // Read-only, the keyboard still moves, selects all and copies.
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Fill(PartShown(*FHeld));
+    Fill(PartShownMarked(*FHeld));
   }
 }
 

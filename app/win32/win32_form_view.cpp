@@ -156,6 +156,7 @@ void Win32FormView::Build() {
     if (Design.MaxLength > 0) SendMessageW(Child, EM_LIMITTEXT, Design.MaxLength, 0);
     if (Design.InputMethodOff) ImmAssociateContextEx(Child, nullptr, 0);
   }
+  FMemo = std::make_unique<Win32Memo>(FControls.at(Control::Text), [this] { Raise(Control::Text, FormEvent::TextChanged); });
   ApplyFonts();
   LayOut();
 }
@@ -182,7 +183,11 @@ LRESULT Win32FormView::Handle(UINT Message, WPARAM WParam, LPARAM LParam) {
     case WM_COMMAND: {
       const Control Sender = ControlOf(reinterpret_cast<HWND>(LParam));
       const WORD Code = HIWORD(WParam);
-      if (Sender == Control::Text && Code == EN_CHANGE) Raise(Sender, FormEvent::TextChanged);
+      if (Sender == Control::Text && Code == EN_CHANGE) {
+        // The memo reads its text again before anyone is told.
+        FMemo->Changed();
+        if (!FMemo->Filling()) Raise(Sender, FormEvent::TextChanged);
+      }
       else if (Code == CBN_SELCHANGE && (Sender == Control::Version || Sender == Control::Level)) {
         // The list's text follows the picked item only after this notification.
         const int Index = static_cast<int>(SendMessageW(FControls.at(Sender), CB_GETCURSEL, 0, 0));
@@ -287,17 +292,11 @@ void Win32FormView::PaintImage(HWND Window) {
   EndPaint(Window, &Paint);
 }
 
-const std::u16string& Win32FormView::MemoText() const {
-  FMemoText = WindowText(FControls.at(Control::Text));
-  return FMemoText;
-}
+const std::u16string& Win32FormView::MemoText() const { return FMemo->Text(); }
 
 void Win32FormView::SetMemoText(std::u16string Text) {
   if (Text == MemoText()) return;
-  {
-    const QuietWrites Quiet(*this);
-    SetWindowTextW(FControls.at(Control::Text), Wide(Text));
-  }
+  FMemo->SetText(std::move(Text));
   Raise(Control::Text, FormEvent::TextChanged);
 }
 

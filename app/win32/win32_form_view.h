@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/form_view.h"
 #include "win32_dark_painting.h"
+#include "win32_memo.h"
 
 namespace orvane {
 
@@ -44,6 +46,8 @@ public:
 
   HWND Window() const { return FWindow; }
   HWND Handle(Control Id) const { return FControls.at(Id); }
+  // True while the memo's text is too large to show whole and is shown in part.
+  bool MemoShowsPart() const { return FMemo->ShowsPart(); }
   // The control that holds the keyboard focus (a list's field counts as the list), or the window itself (Window).
   Control Focused() const;
   // The picture the image box shows, or nothing.
@@ -107,7 +111,7 @@ private:
   std::u16string FImageMessage;
   HWND FToolTipWindow = nullptr;  // owned by the window, which destroys it
   std::map<Control, std::u16string> FToolTips;
-  mutable std::u16string FMemoText;  // what MemoText last read from the memo
+  std::unique_ptr<Win32Memo> FMemo;
   int FProgressStep = 10;
   HWND FLastFocus = nullptr;  // restored when the window is activated again
   DarkBrushes FBrushes;

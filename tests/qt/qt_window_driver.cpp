@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,23 @@ public:
   }
   void TypeIntoMemo(const std::u16string& Text) override {
     ReplaceTyped(FView.Widget(Control::Text), QString::fromStdU16String(Text));
+  }
+  void TypeAtMemoEnd(const std::u16string& Text) override {
+    auto* Memo = static_cast<QPlainTextEdit*>(FView.Widget(Control::Text));
+    Memo->setFocus();
+    Memo->moveCursor(QTextCursor::End);
+    TypeText(Memo, QString::fromStdU16String(Text));
+  }
+  void PasteIntoMemo(const std::u16string& Text) override {
+    auto* Memo = static_cast<QPlainTextEdit*>(FView.Widget(Control::Text));
+    QGuiApplication::clipboard()->setText(QString::fromStdU16String(Text));
+    Memo->setFocus();
+    Memo->selectAll();
+    QTest::keyClick(Memo, Qt::Key_V, Qt::ControlModifier);
+  }
+  std::u16string ShownMemoText() override {
+    const auto* Memo = static_cast<QPlainTextEdit*>(FView.Widget(Control::Text));
+    return Memo->toPlainText().replace(u'\n', QStringLiteral("\r\n")).toStdU16String();
   }
   void TypeIntoList(Control List, const std::u16string& Keys) override {
     FView.List(List)->setFocus();

@@ -11,6 +11,10 @@ public:
   FormView& View() override { return FView; }
   void Show() override {}
   void TypeIntoMemo(const std::u16string& Text) override { FView.TypeIntoMemo(Text); }
+  // The in-memory memo shows every text whole.
+  void TypeAtMemoEnd(const std::u16string& Text) override { FView.TypeIntoMemo(FView.MemoText() + Text); }
+  void PasteIntoMemo(const std::u16string& Text) override { FView.TypeIntoMemo(Text); }
+  std::u16string ShownMemoText() override { return FView.MemoText(); }
   void TypeIntoList(Control List, const std::u16string& Keys) override {
     if (Keys.empty()) return;
     FView.TypeIntoList(List, Keys.substr(0, 1));  // the first key replaces the whole text

@@ -21,6 +21,12 @@ public:
   virtual void Show() = 0;
   // Selects the memo's whole text and types Text over it.
   virtual void TypeIntoMemo(const std::u16string& Text) = 0;
+  // Moves the memo's caret to the end of what it shows and types Text there.
+  virtual void TypeAtMemoEnd(const std::u16string& Text) = 0;
+  // Selects the memo's whole text and pastes Text over it from the clipboard (Ctrl+V).
+  virtual void PasteIntoMemo(const std::u16string& Text) = 0;
+  // What the memo shows, lines joined by CR LF: its whole text, or a part of a text too large.
+  virtual std::u16string ShownMemoText() = 0;
   // Selects the list field's whole text and types Keys one after another.
   virtual void TypeIntoList(Control List, const std::u16string& Keys) = 0;
   // Types Keys into the list's field as it stands, after the user's last key.

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 namespace orvane::testing {
@@ -30,6 +31,31 @@ inline void TypeChars(HWND Edit, const std::u16string& Text, bool ReplaceAll) {
   SetFocus(Edit);
   if (ReplaceAll) SendMessageW(Edit, EM_SETSEL, 0, -1);
   for (char16_t C : Text) SendMessageW(Edit, WM_CHAR, C, 1);
+}
+
+// Puts Text on the clipboard as a user's copy would.
+inline void PutOnClipboard(HWND Owner, const std::u16string& Text) {
+  if (!OpenClipboard(Owner)) return;
+  EmptyClipboard();
+  const HGLOBAL Data = GlobalAlloc(GMEM_MOVEABLE, (Text.size() + 1) * sizeof(char16_t));
+  auto* Locked = static_cast<char16_t*>(GlobalLock(Data));
+  std::copy(Text.c_str(), Text.c_str() + Text.size() + 1, Locked);
+  GlobalUnlock(Data);
+  SetClipboardData(CF_UNICODETEXT, Data);
+  CloseClipboard();
+}
+
+// The clipboard's text, as a user's paste elsewhere would find it.
+inline std::u16string ClipboardText(HWND Owner) {
+  std::u16string Text;
+  if (!OpenClipboard(Owner)) return Text;
+  if (const HANDLE Data = GetClipboardData(CF_UNICODETEXT))
+    if (const auto* Locked = static_cast<const char16_t*>(GlobalLock(Data))) {
+      Text = Locked;
+      GlobalUnlock(Data);
+    }
+  CloseClipboard();
+  return Text;
 }
 
 }  // namespace orvane::testing

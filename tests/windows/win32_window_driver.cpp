@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "app/win32/win32_form_view.h"
+#include "app/win32/win32_window_text.h"
 #include "support/window_driver.h"
 #include "win32_input.h"
 
@@ -19,6 +20,19 @@ public:
     FView.ProcessMessages();
   }
   void TypeIntoMemo(const std::u16string& Text) override { Type(FView.Handle(Control::Text), Text, true); }
+  void TypeAtMemoEnd(const std::u16string& Text) override {
+    const HWND Memo = FView.Handle(Control::Text);
+    SetFocus(Memo);
+    const LRESULT End = GetWindowTextLengthW(Memo);
+    SendMessageW(Memo, EM_SETSEL, End, End);
+    Type(Memo, Text, false);
+  }
+  void PasteIntoMemo(const std::u16string& Text) override {
+    const HWND Memo = FView.Handle(Control::Text);
+    PutOnClipboard(FView.Window(), Text);
+    Type(Memo, u"\x16", true);  // Ctrl+V over the whole text
+  }
+  std::u16string ShownMemoText() override { return WindowText(FView.Handle(Control::Text)); }
   void TypeIntoList(Control List, const std::u16string& Keys) override { Type(Field(List), Keys, true); }
   void TypeMoreIntoList(Control List, const std::u16string& Keys) override { Type(Field(List), Keys, false); }
   void PickItem(Control List, int Index) override {

@@ -450,5 +450,39 @@ TEST_F(Win32Window, APasteIntoAOneLineBoxKeepsItsFirstLine) {
   }
 }
 
+// A memo too large for the edit control to lay out quickly is shown in part, read-only, under a
+// notice: a copy of the whole selection copies the whole text; a paste, a cut or a key over part
+// of it changes nothing; Backspace over all of it empties the memo, which is then editable.
+TEST_F(Win32Window, AHugeMemoIsShownInPartReadOnly) {
+  const std::u16string Huge = std::u16string(600000, u'x') + u"END";
+  View->SetMemoText(Huge);
+  View->ProcessMessages();
+  const HWND Memo = View->Handle(Control::Text);
+  EXPECT_TRUE(View->MemoShowsPart());
+  EXPECT_NE(GetWindowLongPtrW(Memo, GWL_STYLE) & ES_READONLY, 0);
+  EXPECT_LT(GetWindowTextLengthW(Memo), 20000);
+
+  testing::PutOnClipboard(View->Window(), u"PASTED");
+  SetFocus(Memo);
+  SendMessageW(Memo, EM_SETSEL, 5, 50);
+  for (const UINT Edit : {WM_PASTE, WM_CUT, WM_CLEAR}) SendMessageW(Memo, Edit, 0, 0);
+  for (const wchar_t Key : {L'a', L'\r', L'\x16', L'\x18', L'\b'}) SendMessageW(Memo, WM_CHAR, Key, 1);
+  View->ProcessMessages();
+  EXPECT_TRUE(View->MemoText() == Huge);
+  EXPECT_EQ(testing::ClipboardText(View->Window()), u"PASTED");
+
+  SendMessageW(Memo, EM_SETSEL, 0, -1);
+  SendMessageW(Memo, WM_CHAR, 0x03, 1);  // Ctrl+C
+  EXPECT_TRUE(testing::ClipboardText(View->Window()) == Huge);
+
+  SendMessageW(Memo, WM_CHAR, L'\b', 1);
+  View->ProcessMessages();
+  EXPECT_EQ(View->MemoText(), u"");
+  EXPECT_FALSE(View->MemoShowsPart());
+  EXPECT_EQ(GetWindowLongPtrW(Memo, GWL_STYLE) & ES_READONLY, 0);
+  testing::TypeChars(Memo, u"OK", false);
+  EXPECT_EQ(View->MemoText(), u"OK");
+}
+
 }  // namespace
 }  // namespace orvane
