@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "app/bricscad_insertion.h"
 #include "app/main_window.h"
 #include "app/memory_form_view.h"
@@ -675,6 +677,31 @@ TEST_F(Insertion, NoCommandsWhenInsertBlockAddsNothing) {
     EXPECT_EQ(Drawing->ModelSpace, std::vector<cad::sim::BlockReference>{Door});
   EXPECT_TRUE(NanoCAD->DocumentCommands.empty());
   EXPECT_TRUE(BricsCAD->Commands.empty());
+}
+
+// The CADs' block tables compare names without regard to case: texts that differ only in case
+// each keep a block of their own, and the references already placed keep their symbols.
+TEST_F(Insertion, TextsThatDifferOnlyInCaseKeepTheirOwnBlocks) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  const auto BricsCAD = Cad.StartBricsCAD();
+  const std::u16string Texts[] = {u"HELLO", u"hello", u"Hello", u"ａｂ", u"ＡＢ", u"é", u"É"};
+  std::map<std::u16string, testing::ModuleGrid> Shown;
+  for (const std::u16string& Text : Texts) {
+    View.TypeIntoMemo(Text);
+    Shown[Text] = testing::WindowSymbol(View);
+    View.Click(Control::InsertIntoNanoCAD);
+    ASSERT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
+    Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
+    ASSERT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
+  }
+  for (const cad::sim::Drawing* Drawing : {&NanoCAD->Content, &BricsCAD->Content}) {
+    EXPECT_EQ(Drawing->Blocks.size(), std::size(Texts));
+    for (const std::u16string& Text : Texts) {
+      const std::u16string Name = MainWindow::BlockName(Text);
+      ASSERT_EQ(Drawing->Blocks.count(Name), 1u) << platform::TextToUtf8(Name);
+      EXPECT_EQ(Rasterize(Drawing->Blocks.at(Name)), Shown[Text]) << platform::TextToUtf8(Name);
+    }
+  }
 }
 
 // One undo step takes back the whole insertion: the block, the reference, the placed copy.

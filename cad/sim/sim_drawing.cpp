@@ -14,6 +14,24 @@ std::vector<const Solid*> BlockDefinition::Live() const {
   return Result;
 }
 
+namespace {
+
+char16_t FoldCase(char16_t C) {
+  if (C >= u'a' && C <= u'z') return C - 0x20;
+  if ((C >= 0x00E0 && C <= 0x00FE && C != 0x00F7) || (C >= 0x03B1 && C <= 0x03C9 && C != 0x03C2) ||
+      (C >= 0x0430 && C <= 0x044F) || (C >= 0xFF41 && C <= 0xFF5A))
+    return C - 0x20;
+  if (C >= 0x0450 && C <= 0x045F) return C - 0x50;
+  return C;
+}
+
+}  // namespace
+
+bool CadNameLess::operator()(const std::u16string& A, const std::u16string& B) const {
+  return std::lexicographical_compare(A.begin(), A.end(), B.begin(), B.end(),
+                                      [](char16_t X, char16_t Y) { return FoldCase(X) < FoldCase(Y); });
+}
+
 void Drawing::Insert(BlockReference Reference) {
   if (!Blocks.count(Reference.Name)) throw EAutomationError("The block is not defined in the drawing");
   Reference.Layer = CurrentLayer;

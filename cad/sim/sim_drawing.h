@@ -62,9 +62,20 @@ struct LayerState {
   bool Locked = false;
 };
 
+// Orders block names as the CADs compare them: without regard to case. ASCII letters, Latin-1's,
+// full-width Latin, basic Greek and Cyrillic are folded here; the CADs fold the other cased
+// scripts too (assumed, as their upper-casing follows Unicode), which the derived names' hash
+// covers whether or not they do.
+struct CadNameLess {
+  bool operator()(const std::u16string& A, const std::u16string& B) const;
+};
+
+using BlockTable = std::map<std::u16string, BlockDefinition, CadNameLess>;
+
 class Drawing {
 public:
-  std::map<std::u16string, BlockDefinition> Blocks;
+  // The block definitions: a name that differs from a defined one only in case names that block.
+  BlockTable Blocks;
   std::vector<BlockReference> ModelSpace;
   std::vector<BlockReference> PaperSpace;
   // The space the commands act in: a paper-space layout when set.
@@ -93,7 +104,7 @@ public:
 
 private:
   struct Snapshot {
-    std::map<std::u16string, BlockDefinition> Blocks;
+    BlockTable Blocks;
     std::vector<BlockReference> ModelSpace, PaperSpace;
   };
   std::vector<BlockReference>& CurrentSpace() { return PaperSpaceCurrent ? PaperSpace : ModelSpace; }
