@@ -12,14 +12,20 @@
 namespace orvane {
 
 const std::u16string BricsCADPrompt = u"しばらくお待ちください. QRCODE ブロックを鋭意作成中... ";
+const std::u16string BricsCADHandOverCommand =
+    u"(progn (vl-catch-all-apply 'command (list \"_.copybase\" \"0,0\" \"_last\" \"\" \"_.erase\" \"_last\" \"\" "
+    u"\"_.pasteclip\" pause)) (command \"_.undo\" \"_end\") (princ))\r";
 
 namespace {
 
 // BricsCAD's clipboard commands pick the reference just inserted as "last". BricsCAD is given a
-// moment to finish the insertion before the first of them selects it.
+// moment to finish the insertion before the first of them selects it. They go as one AutoLISP
+// expression: `pause` holds it until the user has picked the pasted copy's point, and only then
+// does UNDO End close the step that StartUndoMark opened (the two are one group in BricsCAD's
+// undo, as in AutoCAD's). vl-catch-all-apply keeps an Escape at the pause from skipping the
+// UNDO End, which would leave the group open to swallow the user's later edits.
 constexpr int PauseBeforeCommands = 200;
-const HandOverCommands BricsCADHandOver{u"copybase 0,0 last\r\r", u"erase last\r\r", u"pasteclip\r",
-                                        PauseBeforeCommands};
+const HandOverCommands BricsCADHandOver{{BricsCADHandOverCommand}, true, PauseBeforeCommands};
 
 // Layer 0 current while the SOLIDs are added, as the block file's SOLIDs are on it (inside a
 // block, layer 0 takes the reference's layer); the user's layer current again afterwards.
@@ -125,7 +131,8 @@ InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const TQRCod
   try {
     cad::BringCadToFront(Cad, [&App] { return App->HWND(); });
     const std::shared_ptr<cad::BricsCADDocument> Document = App->ActiveDocument();
-    const cad::UndoStep Step(*Document);
+    if (!cad::CadIsIdle(*Document)) return Outcome(InsertionResult::CadBusy);
+    cad::UndoStep Step(*Document);
     Document->Utility()->Prompt(BricsCADPrompt);
     const std::shared_ptr<cad::CadModelSpace> ModelSpace = Document->ModelSpace();
     const std::shared_ptr<cad::BricsCADBlocks> Blocks = Document->Blocks();
@@ -147,7 +154,7 @@ InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const TQRCod
     for (int Index = OldEntities - 1; Index >= 0; --Index) Block->Item(Index)->Delete();
     Progress.Finish();
     return Outcome(HandOverBlock(Cad, *Document, *ModelSpace, Name, Scale, BricsCADHandOver,
-                                 [&App] { return App->HWND(); }));
+                                 [&App] { return App->HWND(); }, Step));
   } catch (const cad::EAutomationError&) {
     return Outcome(InsertionResult::CadRefused);
   }

@@ -17,6 +17,9 @@ enum class InsertionResult {
   NotInserted,     // the CAD added no reference: nothing else was done
   CadRefused,      // the CAD refused a call: the insertion stopped there
   OldBlockKept,    // BricsCAD refused a call while the block was built: the old block is unchanged
+  CadBusy,         // a command of the user's was running in the CAD: nothing was sent to it
+  PlacementNotAwaited,  // inserted and handed to the user, who had not placed it when the wait
+                        // ended: the undo step was closed without the placing, undone apart
 };
 
 struct InsertionOutcome {

@@ -82,8 +82,12 @@ class CadDocument {
 public:
   virtual ~CadDocument() = default;
   virtual std::shared_ptr<CadModelSpace> ModelSpace() = 0;
-  // Runs the text on the document's command line, "\r" acting as Enter.
+  // Runs the text on the document's command line, "\r" acting as Enter. Returns as soon as a
+  // command waits for the user (a point to pick), not when the command has finished.
   virtual void SendCommand(const std::u16string& Text) = 0;
+  // GetVariable: the value of a system variable whose value is an integer, such as CMDACTIVE
+  // (not 0 while a command runs or waits for the user).
+  virtual int GetVariable(const std::u16string& Name) = 0;
   // PaperSpaceActive or ModelSpaceActive.
   virtual int ActiveSpace() = 0;
   // The current layer.

@@ -39,6 +39,8 @@ public:
   std::vector<std::string> Calls;
   // The texts run on the document's command line; the clipboard commands among them act on the
   // last object of model space as BricsCAD's do, the user placing the pasted copy at the origin.
+  // They come one by one or as the one AutoLISP expression that ends the undo group (UNDO End)
+  // once the paste has ended, picked or cancelled.
   std::vector<std::u16string> Commands;
   std::vector<std::u16string> Prompts;
 
@@ -52,6 +54,7 @@ private:
   friend class SimBricsModelSpace;
   void Log(const std::string& Call) { Calls.push_back(Call); }
 
+  SimDesktop& FScreen;
   WindowHandle FWindow;
   bool FDrawingOpen = true;
   int FAddSolidCalls = 0;

@@ -35,6 +35,7 @@ bool CadNameLess::operator()(const std::u16string& A, const std::u16string& B) c
 void Drawing::Insert(BlockReference Reference) {
   if (!Blocks.count(Reference.Name)) throw EAutomationError("The block is not defined in the drawing");
   Reference.Layer = CurrentLayer;
+  Changing();
   ModelSpace.push_back(Reference);
 }
 
@@ -54,32 +55,60 @@ void Drawing::EraseLast() {
   for (auto At = Space.rbegin(); At != Space.rend(); ++At) {
     const LayerState& Layer = Layers[At->Layer];
     if (!Layer.On || Layer.Frozen) continue;
-    if (!Layer.Locked) Space.erase(std::next(At).base());
+    if (!Layer.Locked) {
+      Changing();
+      Space.erase(std::next(At).base());
+    }
     return;
   }
 }
 
-void Drawing::Paste() {
-  if (FClipboard) CurrentSpace().push_back(*FClipboard);
+void Drawing::Paste(long long Now, bool ThenEndUndoMark) {
+  FPaste = WaitingPaste{Now, ThenEndUndoMark};
+  CommandActive(Now);
+}
+
+int Drawing::CommandActive(long long Now) {
+  if (FPaste && PickDelay && FPaste->Started + *PickDelay <= Now) PickPoint();
+  return FPaste || UserCommandRunning ? 1 : 0;
+}
+
+void Drawing::PickPoint() {
+  if (!FPaste) return;
+  const bool ThenEndUndoMark = FPaste->ThenEndUndoMark;
+  FPaste.reset();
+  if (FClipboard) {
+    Changing();
+    CurrentSpace().push_back(*FClipboard);
+  }
+  if (ThenEndUndoMark) EndUndoMark();
+}
+
+void Drawing::CancelCommand() {
+  if (!FPaste) return;
+  const bool ThenEndUndoMark = FPaste->ThenEndUndoMark;
+  FPaste.reset();
+  if (ThenEndUndoMark) EndUndoMark();
+}
+
+void Drawing::Changing() {
+  if (FOpenMarks == 0) FSteps.push_back(Snapshot{Blocks, ModelSpace, PaperSpace});
 }
 
 void Drawing::StartUndoMark() {
-  if (FOpenMarks++ == 0) {
-    FUndo = Snapshot{Blocks, ModelSpace, PaperSpace};
-    FUndoClosed = false;
-  }
+  if (FOpenMarks++ == 0) FSteps.push_back(Snapshot{Blocks, ModelSpace, PaperSpace});
 }
 
 void Drawing::EndUndoMark() {
-  if (FOpenMarks > 0 && --FOpenMarks == 0) FUndoClosed = true;
+  if (FOpenMarks > 0) --FOpenMarks;
 }
 
 bool Drawing::Undo() {
-  if (!FUndo || !FUndoClosed) return false;
-  Blocks = std::move(FUndo->Blocks);
-  ModelSpace = std::move(FUndo->ModelSpace);
-  PaperSpace = std::move(FUndo->PaperSpace);
-  FUndo.reset();
+  if (FOpenMarks > 0 || FSteps.empty()) return false;
+  Blocks = std::move(FSteps.back().Blocks);
+  ModelSpace = std::move(FSteps.back().ModelSpace);
+  PaperSpace = std::move(FSteps.back().PaperSpace);
+  FSteps.pop_back();
   return true;
 }
 
