@@ -1,6 +1,7 @@
 #include "block_hand_over.h"
 
 #include <memory>
+#include <optional>
 
 namespace orvane {
 
@@ -10,6 +11,22 @@ namespace {
 // this limit.
 constexpr int PlacementPollInterval = 250;
 constexpr int PlacementWaitLimit = 120000;
+
+// The clipboard's text as it was before the clipboard commands, put back when the hand-over ends
+// however it ends (the paste has read the clipboard by then). What is not text cannot be kept.
+class ClipboardTextKept {
+public:
+  explicit ClipboardTextKept(cad::Desktop& Screen) : FScreen(Screen), FText(Screen.ClipboardText()) {}
+  ~ClipboardTextKept() {
+    if (FText) FScreen.SetClipboardText(*FText);
+  }
+  ClipboardTextKept(const ClipboardTextKept&) = delete;
+  ClipboardTextKept& operator=(const ClipboardTextKept&) = delete;
+
+private:
+  cad::Desktop& FScreen;
+  std::optional<std::u16string> FText;
+};
 
 bool WaitUntilIdle(const cad::CadEnvironment& Cad, cad::CadDocument& Document) {
   for (int Waited = 0;; Waited += PlacementPollInterval) {
@@ -31,6 +48,7 @@ InsertionResult HandOverBlock(const cad::CadEnvironment& Cad, cad::CadDocument& 
   if (ModelSpace.Count() <= Before) return InsertionResult::NotInserted;
   if (!cad::ClipboardCommandsAreSafe(Document)) return InsertionResult::LeftAtOrigin;
   if (Commands.PauseBefore > 0) Cad.Screen.Sleep(Commands.PauseBefore);
+  const ClipboardTextKept Clipboard(Cad.Screen);
   for (const std::u16string& Text : Commands.Texts) Document.SendCommand(Text);
   Cad.Screen.SetForegroundWindow(MainWindow());
   if (Commands.TextClosesUndoStep) {

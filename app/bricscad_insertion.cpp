@@ -28,17 +28,24 @@ constexpr int PauseBeforeCommands = 200;
 const HandOverCommands BricsCADHandOver{{BricsCADHandOverCommand}, true, PauseBeforeCommands};
 
 // Layer 0 current while the SOLIDs are added, as the block file's SOLIDs are on it (inside a
-// block, layer 0 takes the reference's layer); the user's layer current again afterwards.
+// block, layer 0 takes the reference's layer); the user's layer current again afterwards, through
+// RestoreUserLayer, which tells of a refusal, or at the end when a raise skipped it.
 class LayerZeroCurrent {
 public:
   explicit LayerZeroCurrent(cad::BricsCADDocument& Document)
       : FDocument(Document), FUserLayer(Document.ActiveLayer()) {
     FDocument.SetActiveLayer(*FDocument.Layer(u"0"));
   }
-  ~LayerZeroCurrent() {
+  ~LayerZeroCurrent() { RestoreUserLayer(); }
+  // False when BricsCAD refused to make the user's layer current again; later calls do nothing.
+  bool RestoreUserLayer() {
+    if (FRestored) return true;
+    FRestored = true;
     try {
       FDocument.SetActiveLayer(*FUserLayer);
+      return true;
     } catch (const cad::EAutomationError&) {
+      return false;
     }
   }
   LayerZeroCurrent(const LayerZeroCurrent&) = delete;
@@ -47,6 +54,7 @@ public:
 private:
   cad::BricsCADDocument& FDocument;
   std::shared_ptr<cad::CadLayer> FUserLayer;
+  bool FRestored = false;
 };
 
 // Adds one solid-filled HATCH of the symbol's dark outline to the block, not associative: each
@@ -145,8 +153,14 @@ InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const TQRCod
     // show either the old symbol or the new one, never a part of one.
     const int OldEntities = Block->Count();
     {
-      const LayerZeroCurrent OnLayerZero(*Document);
-      if (!AddSymbol(*Block, *Color, Symbol, Style, Progress)) {
+      LayerZeroCurrent OnLayerZero(*Document);
+      const bool Added = AddSymbol(*Block, *Color, Symbol, Style, Progress);
+      // Left on layer 0, the user's next objects would go there without a word.
+      if (!OnLayerZero.RestoreUserLayer()) {
+        Progress.Finish();
+        return Outcome(InsertionResult::UserLayerNotRestored);
+      }
+      if (!Added) {
         Progress.Finish();
         return Outcome(InsertionResult::OldBlockKept);
       }

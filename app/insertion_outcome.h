@@ -18,6 +18,8 @@ enum class InsertionResult {
   CadRefused,      // the CAD refused a call: the insertion stopped there
   OldBlockKept,    // BricsCAD refused a call while the block was built: the old block is unchanged
   CadBusy,         // a command of the user's was running in the CAD: nothing was sent to it
+  UserLayerNotRestored,  // BricsCAD refused to make the user's layer current again after the
+                         // block was built on layer 0: layer 0 stays current, nothing inserted
   PlacementNotAwaited,  // inserted and handed to the user, who had not placed it when the wait
                         // ended: the undo step was closed without the placing, undone apart
 };

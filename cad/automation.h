@@ -47,6 +47,10 @@ public:
   virtual void KeyUp(int VirtualKey) = 0;
   // Blocks the calling thread.
   virtual void Sleep(int Milliseconds) = 0;
+  // The clipboard's text, or nothing when it holds no text (it may hold something else).
+  virtual std::optional<std::u16string> ClipboardText() = 0;
+  // Puts the text on the clipboard in place of what it held; false when the system refuses.
+  virtual bool SetClipboardText(const std::u16string& Text) = 0;
 };
 
 // A layer of a drawing, as both CADs' object models give it.

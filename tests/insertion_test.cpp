@@ -855,5 +855,44 @@ TEST_F(Insertion, BricsCADPutsTheSolidsOnLayerZero) {
   EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "SetActiveLayer walls"), 1);
 }
 
+// A refused return to the user's layer is told, not swallowed: the user's next objects would go
+// onto layer 0 without a word. Nothing is inserted then.
+TEST_F(Insertion, BricsCADTellsWhenTheUsersLayerCannotBeMadeCurrentAgain) {
+  const auto BricsCAD = Cad.StartBricsCAD();
+  BricsCAD->Content.Layers[u"walls"] = {};
+  BricsCAD->Content.CurrentLayer = u"walls";
+  BricsCAD->FailSetActiveLayerAt(2);
+  View.TypeIntoMemo(u"HELLO");
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::UserLayerNotRestored);
+  EXPECT_EQ(Form->LastInsertion().Message,
+            u"BricsCAD が元の現在画層に戻す操作を受け付けなかったため、挿入を中止しました。現在画層は「0」のままです。");
+  EXPECT_EQ(BricsCAD->Content.CurrentLayer, u"0");
+  EXPECT_TRUE(BricsCAD->Content.ModelSpace.empty());
+  EXPECT_TRUE(BricsCAD->Commands.empty());
+  EXPECT_EQ(BricsCAD->Content.OpenUndoMarks(), 0);
+}
+
+// The clipboard commands replace the user's clipboard: its text is put back once the paste has
+// taken the copy, in both CADs. What is not text (the CAD's own objects) cannot be kept.
+TEST_F(Insertion, TheUsersClipboardTextIsPutBack) {
+  for (const bool Bricks : {false, true}) {
+    SCOPED_TRACE(Bricks ? "BricsCAD" : "nanoCAD");
+    cad::sim::SimCad Fresh;
+    MainWindow Window(View, Folder / "orvane", Fresh.Environment);
+    const auto NanoCAD = Fresh.StartNanoCAD();
+    const auto BricsCAD = Fresh.StartBricsCAD();
+    Fresh.Screen.ClipboardTextHeld = u"図面番号 DWG-42";
+    View.TypeIntoMemo(u"HELLO");
+    Bricks ? Window.InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD)
+           : Window.InsertIntoNanoCADPressed(Control::InsertIntoNanoCAD);
+    EXPECT_EQ(Window.LastInsertion().Result, InsertionResult::Inserted);
+    EXPECT_EQ(Fresh.Screen.ClipboardTextHeld, std::optional<std::u16string>(u"図面番号 DWG-42"));
+    // The copy was pasted all the same: the paste read the clipboard before the text came back.
+    const cad::sim::Drawing& Drawing = Bricks ? BricsCAD->Content : NanoCAD->Content;
+    EXPECT_EQ(Drawing.ModelSpace, PlacedAtTheOrigin(u"QR_HELLO", 1));
+  }
+}
+
 }  // namespace
 }  // namespace orvane

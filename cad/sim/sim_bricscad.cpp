@@ -263,14 +263,16 @@ public:
     const long long Now = FOwner->FScreen.Now();
     if (Text == HandOverExpression) {
       Content.CopyLast();
+      FOwner->FScreen.CadCopiesToClipboard();
       Content.EraseLast();
-      Content.Paste(Now, true);
+      Content.Paste(Now, true, FOwner->FScreen.ClipboardHoldsCadObjects);
     } else if (Text == u"copybase 0,0 last\r\r") {
       Content.CopyLast();
+      FOwner->FScreen.CadCopiesToClipboard();
     } else if (Text == u"erase last\r\r") {
       Content.EraseLast();
     } else if (Text == u"pasteclip\r") {
-      Content.Paste(Now);
+      Content.Paste(Now, false, FOwner->FScreen.ClipboardHoldsCadObjects);
     }
   }
   int GetVariable(const std::u16string& Name) override {
@@ -289,6 +291,9 @@ public:
   void SetActiveLayer(CadLayer& Layer) override {
     const std::u16string Name = Layer.Name();
     FOwner->Log("SetActiveLayer " + Narrow(Name));
+    ++FOwner->FSetActiveLayerCalls;
+    if (FOwner->FFailSetActiveLayerAt > 0 && FOwner->FSetActiveLayerCalls >= FOwner->FFailSetActiveLayerAt)
+      throw EAutomationError("The layer cannot be made current");
     if (!FOwner->Content.Layers.count(Name)) throw EAutomationError("Key not found");
     FOwner->Content.CurrentLayer = Name;
   }

@@ -28,6 +28,8 @@ public:
   void InsertAddsNothing() { FInsertAddsNothing = true; }
   // An entity's Delete fails from this call on (1 = the first).
   void FailDeleteAt(int Call) { FFailDeleteAt = Call; }
+  // SetActiveLayer fails from this call on (1 = the first).
+  void FailSetActiveLayerAt(int Call) { FFailSetActiveLayerAt = Call; }
   // A hatch's AppendOuterLoop or AppendInnerLoop fails from this call on (1 = the first).
   void FailAppendLoopAt(int Call) { FFailAppendLoopAt = Call; }
 
@@ -63,6 +65,8 @@ private:
   bool FInsertAddsNothing = false;
   int FFailDeleteAt = 0;
   int FAppendLoopCalls = 0;
+  int FSetActiveLayerCalls = 0;
+  int FFailSetActiveLayerAt = 0;
   int FFailAppendLoopAt = 0;
 };
 

@@ -63,8 +63,8 @@ void Drawing::EraseLast() {
   }
 }
 
-void Drawing::Paste(long long Now, bool ThenEndUndoMark) {
-  FPaste = WaitingPaste{Now, ThenEndUndoMark};
+void Drawing::Paste(long long Now, bool ThenEndUndoMark, bool ClipboardHoldsCadObjects) {
+  FPaste = WaitingPaste{Now, ThenEndUndoMark, ClipboardHoldsCadObjects ? FClipboard : std::nullopt};
   CommandActive(Now);
 }
 
@@ -76,10 +76,11 @@ int Drawing::CommandActive(long long Now) {
 void Drawing::PickPoint() {
   if (!FPaste) return;
   const bool ThenEndUndoMark = FPaste->ThenEndUndoMark;
+  const std::optional<BlockReference> Pasted = FPaste->Pasted;
   FPaste.reset();
-  if (FClipboard) {
+  if (Pasted) {
     Changing();
-    CurrentSpace().push_back(*FClipboard);
+    CurrentSpace().push_back(*Pasted);
   }
   if (ThenEndUndoMark) EndUndoMark();
 }

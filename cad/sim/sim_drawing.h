@@ -94,8 +94,9 @@ public:
   void CopyLast();
   void EraseLast();
   // Starts the paste at the desktop's clock Now; with ThenEndUndoMark, EndUndoMark follows once it
-  // has ended, placed or cancelled, as a command text that closes the undo group itself.
-  void Paste(long long Now, bool ThenEndUndoMark = false);
+  // has ended, placed or cancelled, as a command text that closes the undo group itself. The
+  // paste reads the clipboard as it starts: without the CAD's objects there, it pastes nothing.
+  void Paste(long long Now, bool ThenEndUndoMark, bool ClipboardHoldsCadObjects);
 
   // The user's pick of the pasted copy's point: this many milliseconds of the desktop's clock
   // after the paste starts (0: at once, as the paste starts), or never when empty.
@@ -131,6 +132,7 @@ private:
   struct WaitingPaste {
     long long Started;
     bool ThenEndUndoMark;
+    std::optional<BlockReference> Pasted;
   };
   std::optional<WaitingPaste> FPaste;
 };

@@ -117,10 +117,11 @@ void SimNanoCAD::DocumentCommand(const std::u16string& Text) {
   Commands.push_back(Text);
   if (Text == u"copybase L\r\r0,0\r") {
     Content.CopyLast();
+    FScreen.CadCopiesToClipboard();
   } else if (Text == u"erase L\r\r") {
     Content.EraseLast();
   } else if (Text == u"pasteclip\r") {
-    Content.Paste(FScreen.Now());
+    Content.Paste(FScreen.Now(), false, FScreen.ClipboardHoldsCadObjects);
   }
 }
 
