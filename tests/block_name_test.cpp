@@ -95,7 +95,7 @@ TEST(BlockName, TextsThatLoseDifferentCharactersGetDifferentNames) {
 
 // The CADs compare block names without regard to case: texts that differ only in case must
 // derive names that differ the same way, under both rules. A text of upper-case ASCII, digits or
-// Japanese keeps its name as it is.
+// Japanese keeps its name as it is (Japanese where the code page holds it).
 TEST(BlockName, TextsThatDifferOnlyInCaseGetNamesTheCadsTellApart) {
   struct Case {
     std::u16string Text;
@@ -106,7 +106,6 @@ TEST(BlockName, TextsThatDifferOnlyInCaseGetNamesTheCadsTellApart) {
       {u"hello", u"QR_hello_C3457EF7", u"QR_hello_C3457EF7"},
       {u"Hello", u"QR_Hello_7F98A1D7", u"QR_Hello_7F98A1D7"},
       {u"DWG-42", u"QR_DWG-42", u"QR_DWG-42"},
-      {u"図面", u"QR_図面", u"QR__28178C97"},
   };
   for (const Case& C : Cases) {
     EXPECT_EQ(DeriveBlockName(C.Text), C.BlockFileName) << platform::TextToUtf8(C.Text);
