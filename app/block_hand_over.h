@@ -4,25 +4,35 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "cad/automation.h"
+#include "cad/cad_connection.h"
 #include "insertion_outcome.h"
 
 namespace orvane {
 
-// What differs between the CADs at the hand-over: their command texts, and the pause before them.
+// What differs between the CADs at the hand-over: their command texts, how the undo step ends
+// after them, and the pause before them.
 struct HandOverCommands {
-  // The reference copied with its base point at the origin, erased, and pasted for the user to place.
-  std::u16string CopyBase, Erase, PasteClip;
+  // Sent in turn: the reference copied with its base point at the origin, erased, and pasted for
+  // the user to place.
+  std::vector<std::u16string> Texts;
+  // The last text closes the undo step itself once the user has placed the copy. Otherwise the
+  // step is closed once the CAD has no command running (CMDACTIVE 0), asked at an interval up to
+  // a limit: SendCommand returns while the paste still waits for the user's point.
+  bool TextClosesUndoStep = false;
   // Milliseconds waited before the commands are sent.
   int PauseBefore = 0;
 };
 
 // Inserts the drawing's block Name into ModelSpace at the origin, scaled by Scale and not turned;
-// when it is in and the clipboard commands are safe, sends them and brings MainWindow to the
-// front. Answers Inserted, NotInserted or LeftAtOrigin; raises what the CAD's calls raise.
+// when it is in and the clipboard commands are safe, sends them, ends Step after the placing
+// and brings MainWindow to the front. Answers Inserted, NotInserted, LeftAtOrigin or
+// PlacementNotAwaited (Step ended all the same); raises what the CAD's calls raise.
 InsertionResult HandOverBlock(const cad::CadEnvironment& Cad, cad::CadDocument& Document,
                               cad::CadModelSpace& ModelSpace, const std::u16string& Name, double Scale,
-                              const HandOverCommands& Commands, const std::function<cad::WindowHandle()>& MainWindow);
+                              const HandOverCommands& Commands, const std::function<cad::WindowHandle()>& MainWindow,
+                              cad::UndoStep& Step);
 
 }  // namespace orvane

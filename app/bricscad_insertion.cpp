@@ -12,27 +12,40 @@
 namespace orvane {
 
 const std::u16string BricsCADPrompt = u"しばらくお待ちください. QRCODE ブロックを鋭意作成中... ";
+const std::u16string BricsCADHandOverCommand =
+    u"(progn (vl-catch-all-apply 'command (list \"_.copybase\" \"0,0\" \"_last\" \"\" \"_.erase\" \"_last\" \"\" "
+    u"\"_.pasteclip\" pause)) (command \"_.undo\" \"_end\") (princ))\r";
 
 namespace {
 
 // BricsCAD's clipboard commands pick the reference just inserted as "last". BricsCAD is given a
-// moment to finish the insertion before the first of them selects it.
+// moment to finish the insertion before the first of them selects it. They go as one AutoLISP
+// expression: `pause` holds it until the user has picked the pasted copy's point, and only then
+// does UNDO End close the step that StartUndoMark opened (the two are one group in BricsCAD's
+// undo, as in AutoCAD's). vl-catch-all-apply keeps an Escape at the pause from skipping the
+// UNDO End, which would leave the group open to swallow the user's later edits.
 constexpr int PauseBeforeCommands = 200;
-const HandOverCommands BricsCADHandOver{u"copybase 0,0 last\r\r", u"erase last\r\r", u"pasteclip\r",
-                                        PauseBeforeCommands};
+const HandOverCommands BricsCADHandOver{{BricsCADHandOverCommand}, true, PauseBeforeCommands};
 
 // Layer 0 current while the SOLIDs are added, as the block file's SOLIDs are on it (inside a
-// block, layer 0 takes the reference's layer); the user's layer current again afterwards.
+// block, layer 0 takes the reference's layer); the user's layer current again afterwards, through
+// RestoreUserLayer, which tells of a refusal, or at the end when a raise skipped it.
 class LayerZeroCurrent {
 public:
   explicit LayerZeroCurrent(cad::BricsCADDocument& Document)
       : FDocument(Document), FUserLayer(Document.ActiveLayer()) {
     FDocument.SetActiveLayer(*FDocument.Layer(u"0"));
   }
-  ~LayerZeroCurrent() {
+  ~LayerZeroCurrent() { RestoreUserLayer(); }
+  // False when BricsCAD refused to make the user's layer current again; later calls do nothing.
+  bool RestoreUserLayer() {
+    if (FRestored) return true;
+    FRestored = true;
     try {
       FDocument.SetActiveLayer(*FUserLayer);
+      return true;
     } catch (const cad::EAutomationError&) {
+      return false;
     }
   }
   LayerZeroCurrent(const LayerZeroCurrent&) = delete;
@@ -41,6 +54,7 @@ public:
 private:
   cad::BricsCADDocument& FDocument;
   std::shared_ptr<cad::CadLayer> FUserLayer;
+  bool FRestored = false;
 };
 
 // Adds one solid-filled HATCH of the symbol's dark outline to the block, not associative: each
@@ -125,7 +139,8 @@ InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const TQRCod
   try {
     cad::BringCadToFront(Cad, [&App] { return App->HWND(); });
     const std::shared_ptr<cad::BricsCADDocument> Document = App->ActiveDocument();
-    const cad::UndoStep Step(*Document);
+    if (!cad::CadIsIdle(*Document)) return Outcome(InsertionResult::CadBusy);
+    cad::UndoStep Step(*Document);
     Document->Utility()->Prompt(BricsCADPrompt);
     const std::shared_ptr<cad::CadModelSpace> ModelSpace = Document->ModelSpace();
     const std::shared_ptr<cad::BricsCADBlocks> Blocks = Document->Blocks();
@@ -138,8 +153,14 @@ InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const TQRCod
     // show either the old symbol or the new one, never a part of one.
     const int OldEntities = Block->Count();
     {
-      const LayerZeroCurrent OnLayerZero(*Document);
-      if (!AddSymbol(*Block, *Color, Symbol, Style, Progress)) {
+      LayerZeroCurrent OnLayerZero(*Document);
+      const bool Added = AddSymbol(*Block, *Color, Symbol, Style, Progress);
+      // Left on layer 0, the user's next objects would go there without a word.
+      if (!OnLayerZero.RestoreUserLayer()) {
+        Progress.Finish();
+        return Outcome(InsertionResult::UserLayerNotRestored);
+      }
+      if (!Added) {
         Progress.Finish();
         return Outcome(InsertionResult::OldBlockKept);
       }
@@ -147,7 +168,7 @@ InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const TQRCod
     for (int Index = OldEntities - 1; Index >= 0; --Index) Block->Item(Index)->Delete();
     Progress.Finish();
     return Outcome(HandOverBlock(Cad, *Document, *ModelSpace, Name, Scale, BricsCADHandOver,
-                                 [&App] { return App->HWND(); }));
+                                 [&App] { return App->HWND(); }, Step));
   } catch (const cad::EAutomationError&) {
     return Outcome(InsertionResult::CadRefused);
   }

@@ -17,6 +17,9 @@ namespace orvane {
 inline constexpr const char16_t* BricsCADName = u"BricsCAD";
 // The text of the BricsCAD prompt shown while the block is built.
 extern const std::u16string BricsCADPrompt;
+// The hand-over as BricsCAD gets it: one AutoLISP expression that copies, erases and pastes the
+// reference for the user to place, and closes the insertion's undo step once the user has.
+extern const std::u16string BricsCADHandOverCommand;
 
 // Builds the block of the encoded Symbol under Name in Style in the running BricsCAD (an
 // existing block of that name re-created), inserts it scaled by Scale at the

@@ -43,6 +43,15 @@ InsertionOutcome MakeInsertionOutcome(InsertionResult Result, const std::u16stri
     case InsertionResult::OldBlockKept:
       Message = Cad + u" が操作を受け付けなかったため、挿入を中止しました。既存の" + Block + u"は元のままです。";
       break;
+    case InsertionResult::UserLayerNotRestored:
+      Message = Cad + u" が元の現在画層に戻す操作を受け付けなかったため、挿入を中止しました。現在画層は「0」のままです。";
+      break;
+    case InsertionResult::CadBusy:
+      Message = Cad + u" がコマンドを実行中のため、挿入しませんでした。コマンドを終了してから、もう一度挿入してください。";
+      break;
+    case InsertionResult::PlacementNotAwaited:
+      Message = Block + u"を " + Cad + u" に挿入しました。配置の完了を待ちきれなかったため、配置は挿入とは別に元に戻す操作になります。";
+      break;
   }
   return {Result, BlockName, BlockFile, Message};
 }

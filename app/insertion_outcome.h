@@ -17,6 +17,11 @@ enum class InsertionResult {
   NotInserted,     // the CAD added no reference: nothing else was done
   CadRefused,      // the CAD refused a call: the insertion stopped there
   OldBlockKept,    // BricsCAD refused a call while the block was built: the old block is unchanged
+  CadBusy,         // a command of the user's was running in the CAD: nothing was sent to it
+  UserLayerNotRestored,  // BricsCAD refused to make the user's layer current again after the
+                         // block was built on layer 0: layer 0 stays current, nothing inserted
+  PlacementNotAwaited,  // inserted and handed to the user, who had not placed it when the wait
+                        // ended: the undo step was closed without the placing, undone apart
 };
 
 struct InsertionOutcome {

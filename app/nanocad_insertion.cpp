@@ -23,7 +23,7 @@ constexpr int BlockWaitLimit = 60000;
 constexpr int PauseAfterWritingFile = 500;
 
 // nanoCAD's clipboard commands pick the reference just inserted as "L", the last object.
-const HandOverCommands NanoCADHandOver{u"copybase L\r\r0,0\r", u"erase L\r\r", u"pasteclip\r"};
+const HandOverCommands NanoCADHandOver{{u"copybase L\r\r0,0\r", u"erase L\r\r", u"pasteclip\r"}};
 
 // True once the drawing's block Name holds exactly Entities entities, asked at each interval up
 // to the limit, the progress bar showing the wait. Until then the drawing may hold no such block,
@@ -68,14 +68,15 @@ InsertionOutcome InsertIntoNanoCAD(const cad::CadEnvironment& Cad, const TQRCode
   try {
     cad::BringCadToFront(Cad, [&App] { return App->MainWindow(); });
     const std::shared_ptr<cad::NanoCADDocument> Document = App->ActiveDocument();
-    const cad::UndoStep Step(*Document);
+    if (!cad::CadIsIdle(*Document)) return Outcome(InsertionResult::CadBusy);
+    cad::UndoStep Step(*Document);
     const std::shared_ptr<cad::CadModelSpace> ModelSpace = Document->ModelSpace();
     cad::LoadCadFile(Cad, *App, BlockFile);
     const bool Loaded = WaitForBlock(Cad, *Document, Name, Entities, Progress);
     Progress.Finish();
     if (!Loaded) return Outcome(InsertionResult::BlockNotLoaded);
     return Outcome(HandOverBlock(Cad, *Document, *ModelSpace, Name, Scale, NanoCADHandOver,
-                                 [&App] { return App->MainWindow(); }));
+                                 [&App] { return App->MainWindow(); }, Step));
   } catch (const cad::EAutomationError&) {
     return Outcome(InsertionResult::CadRefused);
   }

@@ -47,6 +47,10 @@ public:
   virtual void KeyUp(int VirtualKey) = 0;
   // Blocks the calling thread.
   virtual void Sleep(int Milliseconds) = 0;
+  // The clipboard's text, or nothing when it holds no text (it may hold something else).
+  virtual std::optional<std::u16string> ClipboardText() = 0;
+  // Puts the text on the clipboard in place of what it held; false when the system refuses.
+  virtual bool SetClipboardText(const std::u16string& Text) = 0;
 };
 
 // A layer of a drawing, as both CADs' object models give it.
@@ -82,8 +86,12 @@ class CadDocument {
 public:
   virtual ~CadDocument() = default;
   virtual std::shared_ptr<CadModelSpace> ModelSpace() = 0;
-  // Runs the text on the document's command line, "\r" acting as Enter.
+  // Runs the text on the document's command line, "\r" acting as Enter. Returns as soon as a
+  // command waits for the user (a point to pick), not when the command has finished.
   virtual void SendCommand(const std::u16string& Text) = 0;
+  // GetVariable: the value of a system variable whose value is an integer, such as CMDACTIVE
+  // (not 0 while a command runs or waits for the user).
+  virtual int GetVariable(const std::u16string& Name) = 0;
   // PaperSpaceActive or ModelSpaceActive.
   virtual int ActiveSpace() = 0;
   // The current layer.

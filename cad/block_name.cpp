@@ -1,6 +1,7 @@
 #include "block_name.h"
 
 #include <string_view>
+#include <utility>
 
 #include "platform/text_encoding.h"
 #include "unicode/utf16.h"
@@ -49,6 +50,27 @@ std::u16string Shown(char32_t C) {
   return std::u16string(u"U+") + Digits[C >> 12] + Digits[(C >> 8) & 15] + Digits[(C >> 4) & 15] + Digits[C & 15];
 }
 
+// The CADs compare block names without regard to case (tblsearch upper-cases both names), so
+// "QR_hello" and "QR_HELLO" are one block. A text whose case that comparison would lose gets its
+// hash: one with a lower-case ASCII letter, or with any other character that has a case mapping.
+// Upper-case ASCII, digits and scripts without case keep their names. The ranges below hold every
+// cased letter outside ASCII and some neighbours besides: a hash too many costs nothing.
+bool IsCasedBeyondAscii(char32_t C) {
+  static constexpr std::pair<char32_t, char32_t> Cased[] = {
+      {0x00B5, 0x00B5},   {0x00C0, 0x02AF},   {0x0345, 0x0345},   {0x0370, 0x058F},   {0x10A0, 0x10FF},
+      {0x13A0, 0x13FF},   {0x1C80, 0x1CBF},   {0x1D00, 0x1DBF},   {0x1E00, 0x1FFF},   {0x2126, 0x2132},
+      {0x214E, 0x214E},   {0x2160, 0x2184},   {0x24B6, 0x24E9},   {0x2C00, 0x2D2F},   {0xA640, 0xA69F},
+      {0xA722, 0xA7FF},   {0xAB30, 0xABBF},   {0xFB00, 0xFB17},   {0xFF21, 0xFF3A},   {0xFF41, 0xFF5A},
+      {0x10400, 0x1044F}, {0x104B0, 0x104FF}, {0x10570, 0x105BF}, {0x10C80, 0x10CFF}, {0x118A0, 0x118DF},
+      {0x16E40, 0x16E7F}, {0x1E900, 0x1E94F},
+  };
+  for (const auto& [First, Last] : Cased)
+    if (C >= First && C <= Last) return true;
+  return false;
+}
+
+bool IsLowerAscii(char32_t C) { return C >= u'a' && C <= u'z'; }
+
 bool IsDxfNameCharacter(char16_t C) {
   return (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z') || (C >= u'0' && C <= u'9') || C == u'$' || C == u'-' ||
          C == u'_';
@@ -93,11 +115,21 @@ std::u16string WithTextHash(std::u16string Name, std::u16string_view Text, std::
   return Name + Suffix;
 }
 
+bool CaseWouldBeLost(std::u16string_view Text) {
+  bool Lost = false;
+  ForEachCharacter(Text, [&Lost](std::u16string_view Character) {
+    const char32_t C = CodePoint(Character);
+    Lost = IsLowerAscii(C) || IsCasedBeyondAscii(C);
+    return !Lost;
+  });
+  return Lost;
+}
+
 std::u16string DeriveBlockName(const std::u16string& Text) {
   // Checking character by character costs a conversion each; most texts need none.
   const bool AnsiHoldsAll = platform::CanEncodeExactly(Text, TextEncoding::Ansi);
   std::u16string Name = u"QR_";
-  bool Lost = false;
+  bool Lost = CaseWouldBeLost(Text);
   ForEachCharacter(Text, [&](std::u16string_view Character) {
     if (Character.size() == 1 && (IsRefused(Character[0]) || Character[0] == u'.')) {
       Lost = true;
@@ -179,6 +211,7 @@ std::u16string DeriveDxfBlockName(const std::u16string& Text) {
   std::u16string Name = u"QR_";
   bool Lost = false;
   for (char16_t C : Text) {
+    Lost = Lost || IsLowerAscii(C);
     if (IsDxfNameCharacter(C))
       Name.push_back(C);
     else

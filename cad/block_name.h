@@ -17,9 +17,12 @@ namespace orvane::cad {
 constexpr std::size_t MaxBlockNameLength = 255;  // UTF-16 code units
 
 // Redefining a block changes every reference already placed, so two texts must never derive
-// one name. A derived name that lost anything of its text (a character dropped or replaced, or
-// the name cut) therefore ends in "_" and the 8 upper-case hexadecimal digits of
-// BlockNameHash(Text); a name that lost nothing is "QR_" and the text as it is.
+// one name, as the CADs compare names: without regard to case. A derived name that lost anything
+// of its text (a character dropped or replaced, the name cut, or the text's case, which that
+// comparison loses when the text holds a lower-case ASCII letter or any other letter that has a
+// case) therefore ends in "_" and the 8 upper-case hexadecimal digits of BlockNameHash(Text); a
+// name that lost nothing is "QR_" and the text as it is: "HELLO" gives QR_HELLO, "hello"
+// QR_hello_C3457EF7.
 
 // FNV-1a, 32 bits (offset basis 0x811C9DC5, prime 0x01000193), over the text's UTF-16LE bytes:
 // each code unit as its low byte, then its high byte. The same on every platform and version.
@@ -31,10 +34,14 @@ std::uint32_t BlockNameHash(std::u16string_view Text);
 // halves of a surrogate pair; then those 9 units appended.
 std::u16string WithTextHash(std::u16string Name, std::u16string_view Text, std::size_t Limit);
 
+// True when a comparison without regard to case cannot tell the text from another one: it holds
+// a lower-case ASCII letter, or a character beyond ASCII that has a case.
+bool CaseWouldBeLost(std::u16string_view Text);
+
 // "QR_" and the text without the characters a CAD refuses and without ".", each character the
-// ANSI code page cannot hold exactly replaced by "_"; when that lost anything, or the name would
-// pass 255 UTF-16 code units, it ends in the text's hash (WithTextHash, 255 units). Always a name
-// that CheckBlockName accepts.
+// ANSI code page cannot hold exactly replaced by "_"; when that lost anything, the text's case
+// would be lost (CaseWouldBeLost), or the name would pass 255 UTF-16 code units, it ends in the
+// text's hash (WithTextHash, 255 units). Always a name that CheckBlockName accepts.
 std::u16string DeriveBlockName(const std::u16string& Text);
 
 // What makes a name unusable.
@@ -65,8 +72,8 @@ constexpr std::size_t MaxDxfBlockNameLength = 31;
 std::optional<std::u16string> DxfBlockName(const std::u16string& Name);
 
 // The block name derived from a text for a DXF drawing: "QR_" and the text's characters that
-// such a name may hold; when a character of the text was dropped or the name would pass 31, it
-// ends in the text's hash within the 31 (WithTextHash).
+// such a name may hold; when a character of the text was dropped, the text holds a lower-case
+// letter, or the name would pass 31, it ends in the text's hash within the 31 (WithTextHash).
 std::u16string DeriveDxfBlockName(const std::u16string& Text);
 
 // True when the name is a release 12 block name as it is.

@@ -73,6 +73,8 @@ void BringCadToFront(const CadEnvironment& Cad, const std::function<WindowHandle
   Cad.Screen.Sleep(PauseAfterEscape);
 }
 
+bool CadIsIdle(CadDocument& Target) { return Target.GetVariable(u"CMDACTIVE") == 0; }
+
 bool ClipboardCommandsAreSafe(CadDocument& Target) {
   if (Target.ActiveSpace() != ModelSpaceActive) return false;
   const std::shared_ptr<CadLayer> Layer = Target.ActiveLayer();

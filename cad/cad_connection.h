@@ -45,22 +45,35 @@ void BringCadToFront(const CadEnvironment& Cad, const std::function<WindowHandle
 // Asks the document for its current space first, then for its current layer.
 bool ClipboardCommandsAreSafe(CadDocument& Target);
 
-// One undo step around its lifetime: StartUndoMark at construction, EndUndoMark at the end,
-// whatever ends it; an EndUndoMark the CAD refuses is dropped.
+// True when no command runs or waits for the user in the document (CMDACTIVE 0): only then do
+// the insertion's commands go to it, as they would otherwise answer the user's command.
+bool CadIsIdle(CadDocument& Target);
+
+// One undo step around its lifetime: StartUndoMark at construction, EndUndoMark at End or at the
+// end, whatever ends it, unless the step was left to a command text that closes it itself; an
+// EndUndoMark the CAD refuses is dropped.
 class UndoStep {
 public:
   explicit UndoStep(CadDocument& Target) : FTarget(Target) { FTarget.StartUndoMark(); }
-  ~UndoStep() {
+  ~UndoStep() { End(); }
+  UndoStep(const UndoStep&) = delete;
+  UndoStep& operator=(const UndoStep&) = delete;
+
+  // Closes the step now; later calls do nothing.
+  void End() {
+    if (FClosed) return;
+    FClosed = true;
     try {
       FTarget.EndUndoMark();
     } catch (const EAutomationError&) {
     }
   }
-  UndoStep(const UndoStep&) = delete;
-  UndoStep& operator=(const UndoStep&) = delete;
+  // The command just sent closes the step once it has run: nothing more is sent for it.
+  void LeaveToCommand() { FClosed = true; }
 
 private:
   CadDocument& FTarget;
+  bool FClosed = false;
 };
 
 // Feeds a command script to nanoCAD line by line: ";" lines skipped, "^C"/"^c" as Escape,

@@ -18,6 +18,8 @@ public:
   void KeyDown(int) override {}
   void KeyUp(int) override {}
   void Sleep(int Milliseconds) override;
+  std::optional<std::u16string> ClipboardText() override { return std::nullopt; }
+  bool SetClipboardText(const std::u16string&) override { return false; }
 };
 
 class NoCadHost : public AutomationHost {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "cad/sim/sim_drawing.h"
 #include "platform/text_encoding.h"
 
@@ -21,7 +23,7 @@ TEST(BlockName, DerivedNameDropsWhatACadRefusesAndKeepsTheRest) {
       {u"Door \"A\" 'B' ~#&%@", u"QR_Door A 'B' ~#&%@_2A0A7206"},
       {u"A\xD800" u"B\xDC00", u"QR_A_B__E8FA1AE2"},  // halves of a pair alone no code page can write
       // Nothing lost: the text as it is.
-      {u"Door A 'B' ~#&%@", u"QR_Door A 'B' ~#&%@"},
+      {u"DOOR A 'B' ~#&%@", u"QR_DOOR A 'B' ~#&%@"},
       {u"", u"QR_"},
   };
   for (const Case& C : Cases) {
@@ -41,7 +43,7 @@ TEST(BlockName, TheAnsiCodePageDecidesWhatStays) {
   };
   const std::u16string Text = u"図面 Café \U0001F600";
   const Case Cases[] = {
-      {65001, u"QR_図面 Café \U0001F600", U""},
+      {65001, u"QR_図面 Café \U0001F600_6ACDF319", U""},  // the case of "afé" is lost to the CADs
       {932, u"QR_図面 Caf_ __6ACDF319", U"é\U0001F600"},
       {1252, u"QR___ Café __6ACDF319", U"図面\U0001F600"},
   };
@@ -58,18 +60,18 @@ TEST(BlockName, TheAnsiCodePageDecidesWhatStays) {
 
 TEST(BlockName, DerivedNameIsCutTo255UnitsNeverInsideAPair) {
   // 255 units that lose nothing stay as they are; one more is cut and ends in the hash.
-  EXPECT_EQ(DeriveBlockName(std::u16string(252, u'k')), u"QR_" + std::u16string(252, u'k'));
-  EXPECT_EQ(DeriveBlockName(std::u16string(253, u'k')), u"QR_" + std::u16string(243, u'k') + u"_38FFF72E");
-  EXPECT_EQ(DeriveBlockName(std::u16string(300, u'k')), u"QR_" + std::u16string(243, u'k') + u"_DD4B64D5");
+  EXPECT_EQ(DeriveBlockName(std::u16string(252, u'K')), u"QR_" + std::u16string(252, u'K'));
+  EXPECT_EQ(DeriveBlockName(std::u16string(253, u'K')), u"QR_" + std::u16string(243, u'K') + u"_A1EE044E");
+  EXPECT_EQ(DeriveBlockName(std::u16string(300, u'K')), u"QR_" + std::u16string(243, u'K') + u"_6C483695");
   // Dropped characters do not count towards the limit, but the hash takes the whole text.
-  EXPECT_EQ(DeriveBlockName(std::u16string(300, u'=') + std::u16string(300, u'k')),
-            u"QR_" + std::u16string(243, u'k') + u"_A126F005");
+  EXPECT_EQ(DeriveBlockName(std::u16string(300, u'=') + std::u16string(300, u'K')),
+            u"QR_" + std::u16string(243, u'K') + u"_D3ABD5C5");
   // The cut before the hash falls inside the pair: the pair goes whole.
-  const std::u16string Cut = DeriveBlockName(std::u16string(242, u'k') + u"\U0001F600" + std::u16string(20, u'k'));
+  const std::u16string Cut = DeriveBlockName(std::u16string(242, u'K') + u"\U0001F600" + std::u16string(20, u'K'));
   if (platform::AnsiCodePage() == 65001)
-    EXPECT_EQ(Cut, u"QR_" + std::u16string(242, u'k') + u"_BAAB6362");
+    EXPECT_EQ(Cut, u"QR_" + std::u16string(242, u'K') + u"_44CE8162");
   else  // the code page lacks the character: one "_" in its place
-    EXPECT_EQ(Cut, u"QR_" + std::u16string(242, u'k') + u"__BAAB6362");
+    EXPECT_EQ(Cut, u"QR_" + std::u16string(242, u'K') + u"__44CE8162");
 }
 
 TEST(BlockName, TextsThatLoseDifferentCharactersGetDifferentNames) {
@@ -77,7 +79,7 @@ TEST(BlockName, TextsThatLoseDifferentCharactersGetDifferentNames) {
   // the first text, turning every code already placed into the second.
   const std::u16string Pairs[][2] = {
       {u"https://example.com/dwg/42", u"https://example.com/dwg4/2"},
-      {u"a.b", u"ab"},
+      {u"A.B", u"AB"},
       {std::u16string(300, u'x') + u"1", std::u16string(300, u'x') + u"2"},
       {u"図面A", u"設計B"},  // the same length of Japanese, "QR___A" and "QR___B" without Japanese
       {u"図面", u"設計"},
@@ -88,7 +90,55 @@ TEST(BlockName, TextsThatLoseDifferentCharactersGetDifferentNames) {
   }
   EXPECT_EQ(DeriveBlockName(u"https://example.com/dwg/42"), u"QR_httpsexamplecomdwg42_DD2A9201");
   EXPECT_EQ(DeriveBlockName(u"https://example.com/dwg4/2"), u"QR_httpsexamplecomdwg42_79ABE169");
-  EXPECT_EQ(DeriveBlockName(u"ab"), u"QR_ab");
+  EXPECT_EQ(DeriveBlockName(u"AB"), u"QR_AB");
+}
+
+// The CADs compare block names without regard to case: texts that differ only in case must
+// derive names that differ the same way, under both rules. A text of upper-case ASCII, digits or
+// Japanese keeps its name as it is (Japanese where the code page holds it).
+TEST(BlockName, TextsThatDifferOnlyInCaseGetNamesTheCadsTellApart) {
+  struct Case {
+    std::u16string Text;
+    std::u16string BlockFileName, DxfName;
+  };
+  const Case Cases[] = {
+      {u"HELLO", u"QR_HELLO", u"QR_HELLO"},
+      {u"hello", u"QR_hello_C3457EF7", u"QR_hello_C3457EF7"},
+      {u"Hello", u"QR_Hello_7F98A1D7", u"QR_Hello_7F98A1D7"},
+      {u"DWG-42", u"QR_DWG-42", u"QR_DWG-42"},
+  };
+  for (const Case& C : Cases) {
+    EXPECT_EQ(DeriveBlockName(C.Text), C.BlockFileName) << platform::TextToUtf8(C.Text);
+    EXPECT_EQ(DeriveDxfBlockName(C.Text), C.DxfName) << platform::TextToUtf8(C.Text);
+  }
+  // Each group's texts differ only in case; every letter with a case beyond ASCII gets the hash.
+  const std::vector<std::vector<std::u16string>> Groups = {
+      {u"hello", u"HELLO", u"Hello", u"hELLO"},
+      {u"ａｂ", u"ＡＢ"},  // full-width Latin
+      {u"é", u"É"},      // Latin-1
+      {u"αβ", u"ΑΒ"},    // Greek
+      {u"я", u"Я"},      // Cyrillic
+      {u"ⅰ", u"Ⅰ"},      // Roman numerals
+      {u"k", u"\u212A"},  // the Kelvin sign, whose lower case is k
+      {u"\U00010428", u"\U00010400"},  // Deseret, beyond the basic plane
+  };
+  auto FoldAscii = [](std::u16string Name) {
+    for (char16_t& C : Name)
+      if (C >= u'a' && C <= u'z') C = static_cast<char16_t>(C - 0x20);
+    return Name;
+  };
+  for (const auto& Group : Groups)
+    for (std::size_t I = 0; I < Group.size(); ++I)
+      for (std::size_t J = I + 1; J < Group.size(); ++J)
+        for (const BlockNameRule Rule : {BlockNameRule::BlockFile, BlockNameRule::Dxf}) {
+          const std::u16string A = DeriveBlockName(Group[I], Rule), B = DeriveBlockName(Group[J], Rule);
+          EXPECT_NE(FoldAscii(A), FoldAscii(B)) << platform::TextToUtf8(Group[I]) << " " << platform::TextToUtf8(Group[J]);
+          EXPECT_FALSE(sim::CadNameLess{}(A, B) == sim::CadNameLess{}(B, A));
+        }
+  for (const std::u16string Text : {u"ａ", u"図面 ＤＷＧ", u"é", u"Ω", u"я", u"Ⅰ", u"\u212A", u"ǅ", u"\U00010400"})
+    EXPECT_TRUE(CaseWouldBeLost(Text)) << platform::TextToUtf8(Text);
+  for (const std::u16string Text : {u"HELLO 42-$_", u"図面 改訂", u"ｱｲｳ", u"０１２"})
+    EXPECT_FALSE(CaseWouldBeLost(Text)) << platform::TextToUtf8(Text);
 }
 
 TEST(BlockName, TheHashIsFnv1aOverUtf16LittleEndianBytes) {

@@ -48,10 +48,15 @@ TEST(CodeTable, EveryBadRowIsReportedTogetherWithItsLine) {
   EXPECT_EQ(RefusalLinesJapanese(Table.Refusals).substr(0, 10), "2 行目: ");
 }
 
+// Given names that differ only in case are one block to the CADs; derived names never are, as
+// a text whose case the CADs would lose ends its name in its hash.
 TEST(CodeTable, NamesDifferingOnlyInCaseAreOneBlockToTheCads) {
-  const CodeTable Table = MakeCodeTable(Rows({Row(1, u"abc"), Row(2, u"ABC")}), {});
-  ASSERT_EQ(Table.Refusals.size(), 1u);
-  EXPECT_EQ(Table.Refusals[0].Line, 2u);
+  const CodeTable Given = MakeCodeTable(Rows({Row(1, u"abc", u"", u"QR_door"), Row(2, u"ABC", u"", u"QR_DOOR")}), {});
+  ASSERT_EQ(Given.Refusals.size(), 1u);
+  EXPECT_EQ(Given.Refusals[0].Line, 2u);
+  const CodeTable Derived = MakeCodeTable(Rows({Row(1, u"abc"), Row(2, u"ABC"), Row(3, u"Abc")}), {});
+  EXPECT_TRUE(Derived.Refusals.empty());
+  EXPECT_EQ(Derived.Blocks.size(), 3u);
 }
 
 TEST(CodeTable, NamesUnderTheBlockFileRuleMayHoldWhatADxfNameMayNot) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <utility>
 
 #include "app/bricscad_insertion.h"
@@ -318,8 +319,8 @@ TEST_F(Insertion, BricsCADBuildsTheBlockThroughItsObjectModel) {
   EXPECT_EQ(BricsCAD->Content.ModelSpace, PlacedAtTheOrigin(u"QR_HELLO", 2.5));
   const std::vector<std::string>& Calls = BricsCAD->Calls;
   ASSERT_GT(Calls.size(), 30u);
-  EXPECT_EQ(std::vector<std::string>(Calls.begin(), Calls.begin() + 22),
-            (std::vector<std::string>{"HWND", "HWND", "HWND", "ActiveDocument", "StartUndoMark", "Utility", "Prompt",
+  EXPECT_EQ(std::vector<std::string>(Calls.begin(), Calls.begin() + 23),
+            (std::vector<std::string>{"HWND", "HWND", "HWND", "ActiveDocument", "GetVariable CMDACTIVE", "StartUndoMark", "Utility", "Prompt",
                                       "ModelSpace", "Blocks", "Add QR_HELLO",
                                       "GetInterfaceObject BricscadDb.AcadAcCmColor", "Block.Count", "ActiveLayer",
                                       "Layers.Item 0", "SetActiveLayer 0", "SetRGB 255 255 255",
@@ -327,18 +328,17 @@ TEST_F(Insertion, BricsCADBuildsTheBlockThroughItsObjectModel) {
                                       "SetRGB 0 0 0",
                                       "AddSolid 4.0,-4.0,0.0 5.0,-4.0,0.0 4.0,-5.0,0.0 5.0,-5.0,0.0", "TrueColor",
                                       "AddSolid 4.0,-5.0,0.0 5.0,-5.0,0.0 4.0,-6.0,0.0 5.0,-6.0,0.0"}));
-  EXPECT_EQ(std::vector<std::string>(Calls.end() - 11, Calls.end()),
+  // The hand-over closes the undo step itself once the user has placed the copy: no EndUndoMark.
+  EXPECT_EQ(std::vector<std::string>(Calls.end() - 8, Calls.end()),
             (std::vector<std::string>{"SetActiveLayer 0", "Count", "InsertBlock QR_HELLO 0,0,0 2.5 2.5 2.5 0", "Count",
-                                      "ActiveSpace", "ActiveLayer", "SendCommand", "SendCommand", "SendCommand",
-                                      "HWND", "EndUndoMark"}));
+                                      "ActiveSpace", "ActiveLayer", "SendCommand", "HWND"}));
   // The colour object keeps its value: set once per colour, two calls per dark module.
   const std::size_t Dark = BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size() - 1;
   EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "SetRGB 0 0 0"), 1);
   EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "TrueColor"), static_cast<long>(Dark + 1));
   EXPECT_EQ(std::count_if(Calls.begin(), Calls.end(), [](const std::string& C) { return C.rfind("AddSolid", 0) == 0; }),
             static_cast<long>(Dark + 1));
-  EXPECT_EQ(BricsCAD->Commands,
-            (std::vector<std::u16string>{u"copybase 0,0 last\r\r", u"erase last\r\r", u"pasteclip\r"}));
+  EXPECT_EQ(BricsCAD->Commands, std::vector<std::u16string>{BricsCADHandOverCommand});
   EXPECT_EQ(BricsCAD->Prompts, std::vector<std::u16string>{BricsCADPrompt});
   EXPECT_EQ(Cad.Screen.Sleeps(), (std::vector<int>{5, 200, 200}));
   EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
@@ -365,7 +365,7 @@ TEST_F(Insertion, BricsCADKeepsAnExistingBlockWhenTheNewSymbolCannotBeMade) {
   Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
   EXPECT_TRUE(BricsCAD->Calls.empty());
   EXPECT_EQ(Rasterize(BricsCAD->Content.Blocks.at(u"QR_HELLO")), Drawn);
-  EXPECT_EQ(BricsCAD->Commands.size(), 3u);  // the first insertion's only
+  EXPECT_EQ(BricsCAD->Commands.size(), 1u);  // the first insertion's only
   EXPECT_TRUE(View.Errors().empty());
 }
 
@@ -404,7 +404,7 @@ TEST_F(Insertion, MergedBlockWithoutBackgroundInBothCADs) {
     EXPECT_TRUE(testing::GridCarries(testing::Covered(Solids, Symbol.Rows(), Symbol.Columns()), "DWG-42 rev.B"));
   }
   EXPECT_EQ(NanoCAD->Commands.size(), 4u);
-  EXPECT_EQ(BricsCAD->Commands.size(), 3u);
+  EXPECT_EQ(BricsCAD->Commands.size(), 1u);
   EXPECT_EQ(View.Text(Control::ProgressCount), u"29\u3000/\u300029");
 }
 
@@ -533,7 +533,7 @@ TEST_F(Insertion, HatchBlockInBricsCAD) {
                                       "AppendOuterLoop", "Delete"}));
   EXPECT_EQ(std::find(Calls.begin(), Calls.end(), "Evaluate") - Calls.begin(),
             std::find(Calls.rbegin(), Calls.rend(), "Delete").base() - Calls.begin());
-  EXPECT_EQ(BricsCAD->Commands.size(), 3u);
+  EXPECT_EQ(BricsCAD->Commands.size(), 1u);
 }
 
 // A loop BricsCAD refuses leaves the block as it was: the hatch and the polyline go again.
@@ -704,7 +704,7 @@ TEST_F(Insertion, TheUsersObjectsAreNeverErased) {
       EXPECT_EQ(Drawing.ModelSpace, (std::vector<cad::sim::BlockReference>{Door, Inserted}));
       EXPECT_EQ(Drawing.PaperSpace, std::vector<cad::sim::BlockReference>{Title});
       const std::size_t Commands = Bricks ? BricsCAD->Commands.size() : NanoCAD->DocumentCommands.size();
-      EXPECT_EQ(Commands, C.Result == InsertionResult::Inserted ? 3u : 0u);
+      EXPECT_EQ(Commands, C.Result != InsertionResult::Inserted ? 0u : Bricks ? 1u : 3u);
       // BricsCAD's pause before the commands comes with them and only with them.
       if (Bricks) {
         EXPECT_EQ(Fresh.Screen.Sleeps(), (C.Result == InsertionResult::Inserted ? std::vector<int>{5, 200, 200}
@@ -741,27 +741,126 @@ TEST_F(Insertion, NoCommandsWhenInsertBlockAddsNothing) {
   EXPECT_TRUE(BricsCAD->Commands.empty());
 }
 
-// One undo step takes back the whole insertion: the block, the reference, the placed copy.
-TEST_F(Insertion, OneUndoTakesBackTheWholeInsertion) {
+// The CADs' block tables compare names without regard to case: texts that differ only in case
+// each keep a block of their own, and the references already placed keep their symbols.
+TEST_F(Insertion, TextsThatDifferOnlyInCaseKeepTheirOwnBlocks) {
   const auto NanoCAD = Cad.StartNanoCAD();
   const auto BricsCAD = Cad.StartBricsCAD();
-  for (cad::sim::Drawing* Drawing : {&NanoCAD->Content, &BricsCAD->Content}) {
-    Drawing->Blocks[u"DOOR"] = {};
-    Drawing->ModelSpace = {{u"DOOR", {5, 5, 0}}};
+  const std::u16string Texts[] = {u"HELLO", u"hello", u"Hello", u"ａｂ", u"ＡＢ", u"é", u"É"};
+  std::map<std::u16string, testing::ModuleGrid> Shown;
+  for (const std::u16string& Text : Texts) {
+    View.TypeIntoMemo(Text);
+    Shown[Text] = testing::WindowSymbol(View);
+    View.Click(Control::InsertIntoNanoCAD);
+    ASSERT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
+    Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
+    ASSERT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
   }
-  const cad::sim::Drawing Before = NanoCAD->Content;
+  for (const cad::sim::Drawing* Drawing : {&NanoCAD->Content, &BricsCAD->Content}) {
+    EXPECT_EQ(Drawing->Blocks.size(), std::size(Texts));
+    for (const std::u16string& Text : Texts) {
+      const std::u16string Name = MainWindow::BlockName(Text);
+      ASSERT_EQ(Drawing->Blocks.count(Name), 1u) << platform::TextToUtf8(Name);
+      EXPECT_EQ(Rasterize(Drawing->Blocks.at(Name)), Shown[Text]) << platform::TextToUtf8(Name);
+    }
+  }
+}
+
+// The paste waits for the user's point after SendCommand has returned: one undo step takes back
+// the whole insertion (the block, the reference, the placed copy) only when the step closes after
+// the user has placed the copy, and the user's later edits are steps of their own.
+TEST_F(Insertion, OneUndoTakesBackTheWholeInsertionPlacedLater) {
+  for (const bool Bricks : {false, true}) {
+    SCOPED_TRACE(Bricks ? "BricsCAD" : "nanoCAD");
+    cad::sim::SimCad Fresh;
+    MainWindow Window(View, Folder / "orvane", Fresh.Environment);
+    const auto NanoCAD = Fresh.StartNanoCAD();
+    const auto BricsCAD = Fresh.StartBricsCAD();
+    cad::sim::Drawing& Drawing = Bricks ? BricsCAD->Content : NanoCAD->Content;
+    Drawing.Blocks[u"DOOR"] = {};
+    Drawing.ModelSpace = {{u"DOOR", {5, 5, 0}}};
+    const cad::sim::Drawing Before = Drawing;
+    // nanoCAD is waited for while the user picks the point; BricsCAD's command closes the step
+    // itself, so the insertion returns before the user has picked it.
+    Drawing.PickDelay = Bricks ? std::nullopt : std::optional<int>(3000);
+    View.TypeIntoMemo(u"HELLO");
+    Bricks ? Window.InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD)
+           : Window.InsertIntoNanoCADPressed(Control::InsertIntoNanoCAD);
+    EXPECT_EQ(Window.LastInsertion().Result, InsertionResult::Inserted);
+    if (Bricks) {
+      EXPECT_EQ(Drawing.OpenUndoMarks(), 1);  // the paste still waits
+      EXPECT_EQ(Drawing.ModelSpace, Before.ModelSpace);
+      Drawing.PickPoint();
+    } else {
+      EXPECT_GE(Fresh.Screen.Now(), 3000);
+    }
+    ASSERT_EQ(Drawing.ModelSpace.size(), 2u);
+    EXPECT_EQ(Drawing.OpenUndoMarks(), 0);
+    // The user's next edit is not swallowed by the insertion's step.
+    Drawing.Insert({u"DOOR", {9, 9, 0}});
+    ASSERT_TRUE(Drawing.Undo());
+    EXPECT_EQ(Drawing.ModelSpace.size(), 2u);
+    ASSERT_TRUE(Drawing.Undo());
+    EXPECT_EQ(Drawing.ModelSpace, Before.ModelSpace);
+    EXPECT_EQ(Drawing.Blocks.count(u"QR_HELLO"), 0u);
+    EXPECT_FALSE(Drawing.Undo());
+  }
+}
+
+// nanoCAD: a user who has not placed the copy when the wait ends leaves the placing as an undo
+// step of its own, and is told; the insertion's step is closed all the same. BricsCAD: an Escape
+// at the point still closes the step.
+TEST_F(Insertion, APlacementNotMadeStillClosesTheUndoStep) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  const auto BricsCAD = Cad.StartBricsCAD();
+  NanoCAD->Content.PickDelay = std::nullopt;
+  BricsCAD->Content.PickDelay = std::nullopt;
   View.TypeIntoMemo(u"HELLO");
   View.Click(Control::InsertIntoNanoCAD);
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::PlacementNotAwaited);
+  EXPECT_EQ(Form->LastInsertion().Message, u"ブロック「QR_HELLO」を nanoCAD に挿入しました。"
+                                           u"配置の完了を待ちきれなかったため、配置は挿入とは別に元に戻す操作になります。");
+  EXPECT_EQ(NanoCAD->Content.OpenUndoMarks(), 0);
+  EXPECT_LE(Cad.Screen.Now(), 125000);
+  NanoCAD->Content.PickPoint();
+  ASSERT_EQ(NanoCAD->Content.ModelSpace.size(), 1u);
+  ASSERT_TRUE(NanoCAD->Content.Undo());  // the placing alone
+  EXPECT_TRUE(NanoCAD->Content.ModelSpace.empty());
+  EXPECT_EQ(NanoCAD->Content.Blocks.count(u"QR_HELLO"), 1u);
+  ASSERT_TRUE(NanoCAD->Content.Undo());
+  EXPECT_EQ(NanoCAD->Content.Blocks.count(u"QR_HELLO"), 0u);
+
   Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
+  EXPECT_EQ(BricsCAD->Content.OpenUndoMarks(), 1);
+  BricsCAD->Content.CancelCommand();
+  EXPECT_EQ(BricsCAD->Content.OpenUndoMarks(), 0);
+  EXPECT_TRUE(BricsCAD->Content.ModelSpace.empty());
+  ASSERT_TRUE(BricsCAD->Content.Undo());
+  EXPECT_EQ(BricsCAD->Content.Blocks.count(u"QR_HELLO"), 0u);
+}
+
+// A CAD running a command of the user's (CMDACTIVE not 0) gets nothing: no load, no undo mark,
+// no block, no commands; the user is told.
+TEST_F(Insertion, ABusyCadIsSentNothing) {
+  const auto NanoCAD = Cad.StartNanoCAD();
+  const auto BricsCAD = Cad.StartBricsCAD();
+  NanoCAD->Content.UserCommandRunning = true;
+  BricsCAD->Content.UserCommandRunning = true;
+  View.TypeIntoMemo(u"HELLO");
+  View.Click(Control::InsertIntoNanoCAD);
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::CadBusy);
+  EXPECT_EQ(Form->LastInsertion().Message,
+            u"nanoCAD がコマンドを実行中のため、挿入しませんでした。コマンドを終了してから、もう一度挿入してください。");
+  EXPECT_TRUE(NanoCAD->Commands.empty());
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::CadBusy);
+  EXPECT_TRUE(BricsCAD->Commands.empty());
+  EXPECT_EQ(std::count(BricsCAD->Calls.begin(), BricsCAD->Calls.end(), "StartUndoMark"), 0);
   for (cad::sim::Drawing* Drawing : {&NanoCAD->Content, &BricsCAD->Content}) {
-    ASSERT_EQ(Drawing->ModelSpace.size(), 2u);
-    EXPECT_EQ(Drawing->OpenUndoMarks(), 0);
-    ASSERT_TRUE(Drawing->Undo());
-    EXPECT_EQ(Drawing->ModelSpace, Before.ModelSpace);
-    EXPECT_EQ(Drawing->Blocks.count(u"QR_HELLO"), 0u);
+    EXPECT_TRUE(Drawing->Blocks.empty());
+    EXPECT_FALSE(Drawing->Undo());
   }
-  EXPECT_EQ(BricsCAD->Calls[4], "StartUndoMark");
-  EXPECT_EQ(BricsCAD->Calls.back(), "EndUndoMark");
 }
 
 // BricsCAD: a block that exists already is replaced whole once all the new SOLIDs are in, or
@@ -785,7 +884,7 @@ TEST_F(Insertion, BricsCADReplacesABlockWholeOrNotAtAll) {
   EXPECT_EQ(Rasterize(BricsCAD->Content.Blocks.at(u"QR_HELLO")), Old);
   EXPECT_EQ(BricsCAD->Content.Blocks.at(u"QR_HELLO").Live().size(), OldSolids);
   EXPECT_EQ(BricsCAD->Content.ModelSpace.size(), 1u);  // the first insertion's
-  EXPECT_EQ(BricsCAD->Commands.size(), 3u);
+  EXPECT_EQ(BricsCAD->Commands.size(), 1u);
   EXPECT_EQ(View.ProgressPosition(), 0);
 
   // Accepted: the old entities go only after the last new SOLID is in.
@@ -817,6 +916,45 @@ TEST_F(Insertion, BricsCADPutsTheSolidsOnLayerZero) {
   const std::vector<std::string>& Calls = BricsCAD->Calls;
   EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "SetActiveLayer 0"), 1);
   EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "SetActiveLayer walls"), 1);
+}
+
+// A refused return to the user's layer is told, not swallowed: the user's next objects would go
+// onto layer 0 without a word. Nothing is inserted then.
+TEST_F(Insertion, BricsCADTellsWhenTheUsersLayerCannotBeMadeCurrentAgain) {
+  const auto BricsCAD = Cad.StartBricsCAD();
+  BricsCAD->Content.Layers[u"walls"] = {};
+  BricsCAD->Content.CurrentLayer = u"walls";
+  BricsCAD->FailSetActiveLayerAt(2);
+  View.TypeIntoMemo(u"HELLO");
+  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::UserLayerNotRestored);
+  EXPECT_EQ(Form->LastInsertion().Message,
+            u"BricsCAD が元の現在画層に戻す操作を受け付けなかったため、挿入を中止しました。現在画層は「0」のままです。");
+  EXPECT_EQ(BricsCAD->Content.CurrentLayer, u"0");
+  EXPECT_TRUE(BricsCAD->Content.ModelSpace.empty());
+  EXPECT_TRUE(BricsCAD->Commands.empty());
+  EXPECT_EQ(BricsCAD->Content.OpenUndoMarks(), 0);
+}
+
+// The clipboard commands replace the user's clipboard: its text is put back once the paste has
+// taken the copy, in both CADs. What is not text (the CAD's own objects) cannot be kept.
+TEST_F(Insertion, TheUsersClipboardTextIsPutBack) {
+  for (const bool Bricks : {false, true}) {
+    SCOPED_TRACE(Bricks ? "BricsCAD" : "nanoCAD");
+    cad::sim::SimCad Fresh;
+    MainWindow Window(View, Folder / "orvane", Fresh.Environment);
+    const auto NanoCAD = Fresh.StartNanoCAD();
+    const auto BricsCAD = Fresh.StartBricsCAD();
+    Fresh.Screen.ClipboardTextHeld = u"図面番号 DWG-42";
+    View.TypeIntoMemo(u"HELLO");
+    Bricks ? Window.InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD)
+           : Window.InsertIntoNanoCADPressed(Control::InsertIntoNanoCAD);
+    EXPECT_EQ(Window.LastInsertion().Result, InsertionResult::Inserted);
+    EXPECT_EQ(Fresh.Screen.ClipboardTextHeld, std::optional<std::u16string>(u"図面番号 DWG-42"));
+    // The copy was pasted all the same: the paste read the clipboard before the text came back.
+    const cad::sim::Drawing& Drawing = Bricks ? BricsCAD->Content : NanoCAD->Content;
+    EXPECT_EQ(Drawing.ModelSpace, PlacedAtTheOrigin(u"QR_HELLO", 1));
+  }
 }
 
 }  // namespace

@@ -69,5 +69,27 @@ TEST(SimDrawing, TheCadsRefuseTheNamesTheRealOnesRefuse) {
   EXPECT_TRUE(BricsCAD->Content.Blocks.at(u"QR_id42").Solids.empty());
 }
 
+// The block table compares names as the CADs do: a name that differs only in case names the same
+// block, so BricsCAD's Blocks.Add hands back the existing one.
+TEST(SimDrawing, BlockNamesThatDifferOnlyInCaseNameOneBlock) {
+  const struct {
+    const char16_t *Defined, *Asked;
+    bool Same;
+  } Cases[] = {
+      {u"QR_hello", u"QR_HELLO", true}, {u"QR_Hello", u"qr_hELLO", true}, {u"QR_ａｂ", u"QR_ＡＢ", true},
+      {u"QR_é", u"QR_É", true},         {u"QR_αβ", u"QR_ΑΒ", true},       {u"QR_ёя", u"QR_ЁЯ", true},
+      {u"QR_hello", u"QR_hello_", false}, {u"QR_図面", u"QR_図", false},  {u"QR_÷", u"QR_×", false},
+  };
+  for (const auto& C : Cases) {
+    SimCad Cad;
+    const auto BricsCAD = Cad.StartBricsCAD();
+    BricsCAD->Content.Blocks[C.Defined].Solids.push_back(SolidOf({{0, 0}, {1, 0}, {0, -1}, {1, -1}}));
+    EXPECT_EQ(BricsCAD->Content.Blocks.count(C.Asked), C.Same ? 1u : 0u);
+    const auto Block = BricsCAD->ActiveDocument()->Blocks()->Add({0, 0, 0}, C.Asked);
+    EXPECT_EQ(Block->Count(), C.Same ? 1 : 0);
+    EXPECT_EQ(BricsCAD->Content.Blocks.size(), C.Same ? 1u : 2u);
+  }
+}
+
 }  // namespace
 }  // namespace orvane::cad::sim

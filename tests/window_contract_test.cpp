@@ -243,8 +243,8 @@ TEST_F(WindowContract, TheStatusLineSaysWhatTheInsertionDid) {
 // A message is read whole at the window's default size: wrapped over the line's two lines, a
 // long block name shortened in its middle, the whole message in the line's tooltip.
 TEST_F(WindowContract, ALongStatusMessageIsReadWhole) {
-  const std::u16string Name = u"QR_DWG-42 REV-B " + std::u16string(60, u'x') + u" END";
-  Start("DWG-42 REV-B " + std::string(60, 'x') + " END");
+  const std::u16string Name = u"QR_DWG-42 REV-B " + std::u16string(60, u'X') + u" END";
+  Start("DWG-42 REV-B " + std::string(60, 'X') + " END");
   ASSERT_EQ(View().Text(Control::BlockName), Name);
   Driver->Focus(Control::InsertIntoNanoCAD);
   Driver->Press(DialogKey::Enter);

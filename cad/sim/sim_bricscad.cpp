@@ -23,6 +23,12 @@ std::string PointText(const Point3& P) {
   return FormatCoordinate(P[0]) + "," + FormatCoordinate(P[1]) + "," + FormatCoordinate(P[2]);
 }
 
+// The clipboard commands as one AutoLISP expression: copy, erase, paste with the user's pick, and
+// UNDO End after the paste however it ended.
+const std::u16string HandOverExpression =
+    u"(progn (vl-catch-all-apply 'command (list \"_.copybase\" \"0,0\" \"_last\" \"\" \"_.erase\" \"_last\" \"\" "
+    u"\"_.pasteclip\" pause)) (command \"_.undo\" \"_end\") (princ))\r";
+
 class SimColor : public BricsCADColor {
 public:
   explicit SimColor(std::shared_ptr<SimBricsCAD> Owner, std::vector<std::string>& Calls) : FOwner(std::move(Owner)), FCalls(Calls) {}
@@ -253,13 +259,26 @@ public:
   void SendCommand(const std::u16string& Text) override {
     FOwner->Log("SendCommand");
     FOwner->Commands.push_back(Text);
-    if (Text == u"copybase 0,0 last\r\r") {
-      FOwner->Content.CopyLast();
+    Drawing& Content = FOwner->Content;
+    const long long Now = FOwner->FScreen.Now();
+    if (Text == HandOverExpression) {
+      Content.CopyLast();
+      FOwner->FScreen.CadCopiesToClipboard();
+      Content.EraseLast();
+      Content.Paste(Now, true, FOwner->FScreen.ClipboardHoldsCadObjects);
+    } else if (Text == u"copybase 0,0 last\r\r") {
+      Content.CopyLast();
+      FOwner->FScreen.CadCopiesToClipboard();
     } else if (Text == u"erase last\r\r") {
-      FOwner->Content.EraseLast();
+      Content.EraseLast();
     } else if (Text == u"pasteclip\r") {
-      FOwner->Content.Paste();
+      Content.Paste(Now, false, FOwner->FScreen.ClipboardHoldsCadObjects);
     }
+  }
+  int GetVariable(const std::u16string& Name) override {
+    FOwner->Log("GetVariable " + Narrow(Name));
+    if (Name != u"CMDACTIVE") throw EAutomationError("Unknown system variable");
+    return FOwner->Content.CommandActive(FOwner->FScreen.Now());
   }
   int ActiveSpace() override {
     FOwner->Log("ActiveSpace");
@@ -272,6 +291,9 @@ public:
   void SetActiveLayer(CadLayer& Layer) override {
     const std::u16string Name = Layer.Name();
     FOwner->Log("SetActiveLayer " + Narrow(Name));
+    ++FOwner->FSetActiveLayerCalls;
+    if (FOwner->FFailSetActiveLayerAt > 0 && FOwner->FSetActiveLayerCalls >= FOwner->FFailSetActiveLayerAt)
+      throw EAutomationError("The layer cannot be made current");
     if (!FOwner->Content.Layers.count(Name)) throw EAutomationError("Key not found");
     FOwner->Content.CurrentLayer = Name;
   }
@@ -293,7 +315,7 @@ private:
   std::shared_ptr<SimBricsCAD> FOwner;
 };
 
-SimBricsCAD::SimBricsCAD(SimDesktop& Screen) : FWindow(Screen.OpenWindow(u"BricsCAD")) {}
+SimBricsCAD::SimBricsCAD(SimDesktop& Screen) : FScreen(Screen), FWindow(Screen.OpenWindow(u"BricsCAD")) {}
 
 WindowHandle SimBricsCAD::HWND() {
   Log("HWND");

@@ -28,6 +28,8 @@ public:
   void InsertAddsNothing() { FInsertAddsNothing = true; }
   // An entity's Delete fails from this call on (1 = the first).
   void FailDeleteAt(int Call) { FFailDeleteAt = Call; }
+  // SetActiveLayer fails from this call on (1 = the first).
+  void FailSetActiveLayerAt(int Call) { FFailSetActiveLayerAt = Call; }
   // A hatch's AppendOuterLoop or AppendInnerLoop fails from this call on (1 = the first).
   void FailAppendLoopAt(int Call) { FFailAppendLoopAt = Call; }
 
@@ -39,6 +41,8 @@ public:
   std::vector<std::string> Calls;
   // The texts run on the document's command line; the clipboard commands among them act on the
   // last object of model space as BricsCAD's do, the user placing the pasted copy at the origin.
+  // They come one by one or as the one AutoLISP expression that ends the undo group (UNDO End)
+  // once the paste has ended, picked or cancelled.
   std::vector<std::u16string> Commands;
   std::vector<std::u16string> Prompts;
 
@@ -52,6 +56,7 @@ private:
   friend class SimBricsModelSpace;
   void Log(const std::string& Call) { Calls.push_back(Call); }
 
+  SimDesktop& FScreen;
   WindowHandle FWindow;
   bool FDrawingOpen = true;
   int FAddSolidCalls = 0;
@@ -60,6 +65,8 @@ private:
   bool FInsertAddsNothing = false;
   int FFailDeleteAt = 0;
   int FAppendLoopCalls = 0;
+  int FSetActiveLayerCalls = 0;
+  int FFailSetActiveLayerAt = 0;
   int FFailAppendLoopAt = 0;
 };
 

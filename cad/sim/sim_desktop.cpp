@@ -40,6 +40,15 @@ void SimDesktop::KeyUp(int VirtualKey) { FLog.push_back("key up " + std::to_stri
 void SimDesktop::Sleep(int Milliseconds) {
   FNow += Milliseconds; FLog.push_back("sleep " + std::to_string(Milliseconds)); }
 
+std::optional<std::u16string> SimDesktop::ClipboardText() { return ClipboardTextHeld; }
+
+bool SimDesktop::SetClipboardText(const std::u16string& Text) {
+  if (RefuseClipboard) return false;
+  ClipboardTextHeld = Text;
+  ClipboardHoldsCadObjects = false;
+  return true;
+}
+
 std::vector<int> SimDesktop::Sleeps() const {
   std::vector<int> Waits;
   for (const std::string& Entry : FLog)

@@ -3,6 +3,7 @@
 // front. Keys and waits are recorded instead of being sent or slept.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,19 @@ public:
   void KeyDown(int VirtualKey) override;
   void KeyUp(int VirtualKey) override;
   void Sleep(int Milliseconds) override;
+  std::optional<std::u16string> ClipboardText() override;
+  bool SetClipboardText(const std::u16string& Text) override;
+
+  // The clipboard: text, or the objects a CAD's copy command put there (which no text stands for).
+  std::optional<std::u16string> ClipboardTextHeld;
+  bool ClipboardHoldsCadObjects = false;
+  // A CAD's copy command takes the clipboard.
+  void CadCopiesToClipboard() {
+    ClipboardTextHeld.reset();
+    ClipboardHoldsCadObjects = true;
+  }
+  // While set, SetClipboardText is refused, as when another program holds the clipboard open.
+  bool RefuseClipboard = false;
 
   // What happened, in order: "restore 2", "foreground 2", "key down 27", "key up 27", "sleep 500".
   const std::vector<std::string>& Log() const { return FLog; }

@@ -66,9 +66,28 @@ std::vector<XDataGroup> EntityXData(const Solid& Entity, std::string_view Applic
   return Result;
 }
 
+namespace {
+
+char16_t FoldCase(char16_t C) {
+  if (C >= u'a' && C <= u'z') return C - 0x20;
+  if ((C >= 0x00E0 && C <= 0x00FE && C != 0x00F7) || (C >= 0x03B1 && C <= 0x03C9 && C != 0x03C2) ||
+      (C >= 0x0430 && C <= 0x044F) || (C >= 0xFF41 && C <= 0xFF5A))
+    return C - 0x20;
+  if (C >= 0x0450 && C <= 0x045F) return C - 0x50;
+  return C;
+}
+
+}  // namespace
+
+bool CadNameLess::operator()(const std::u16string& A, const std::u16string& B) const {
+  return std::lexicographical_compare(A.begin(), A.end(), B.begin(), B.end(),
+                                      [](char16_t X, char16_t Y) { return FoldCase(X) < FoldCase(Y); });
+}
+
 void Drawing::Insert(BlockReference Reference) {
   if (!Blocks.count(Reference.Name)) throw EAutomationError("The block is not defined in the drawing");
   Reference.Layer = CurrentLayer;
+  Changing();
   ModelSpace.push_back(Reference);
 }
 
@@ -88,32 +107,61 @@ void Drawing::EraseLast() {
   for (auto At = Space.rbegin(); At != Space.rend(); ++At) {
     const LayerState& Layer = Layers[At->Layer];
     if (!Layer.On || Layer.Frozen) continue;
-    if (!Layer.Locked) Space.erase(std::next(At).base());
+    if (!Layer.Locked) {
+      Changing();
+      Space.erase(std::next(At).base());
+    }
     return;
   }
 }
 
-void Drawing::Paste() {
-  if (FClipboard) CurrentSpace().push_back(*FClipboard);
+void Drawing::Paste(long long Now, bool ThenEndUndoMark, bool ClipboardHoldsCadObjects) {
+  FPaste = WaitingPaste{Now, ThenEndUndoMark, ClipboardHoldsCadObjects ? FClipboard : std::nullopt};
+  CommandActive(Now);
+}
+
+int Drawing::CommandActive(long long Now) {
+  if (FPaste && PickDelay && FPaste->Started + *PickDelay <= Now) PickPoint();
+  return FPaste || UserCommandRunning ? 1 : 0;
+}
+
+void Drawing::PickPoint() {
+  if (!FPaste) return;
+  const bool ThenEndUndoMark = FPaste->ThenEndUndoMark;
+  const std::optional<BlockReference> Pasted = FPaste->Pasted;
+  FPaste.reset();
+  if (Pasted) {
+    Changing();
+    CurrentSpace().push_back(*Pasted);
+  }
+  if (ThenEndUndoMark) EndUndoMark();
+}
+
+void Drawing::CancelCommand() {
+  if (!FPaste) return;
+  const bool ThenEndUndoMark = FPaste->ThenEndUndoMark;
+  FPaste.reset();
+  if (ThenEndUndoMark) EndUndoMark();
+}
+
+void Drawing::Changing() {
+  if (FOpenMarks == 0) FSteps.push_back(Snapshot{Blocks, ModelSpace, PaperSpace});
 }
 
 void Drawing::StartUndoMark() {
-  if (FOpenMarks++ == 0) {
-    FUndo = Snapshot{Blocks, ModelSpace, PaperSpace};
-    FUndoClosed = false;
-  }
+  if (FOpenMarks++ == 0) FSteps.push_back(Snapshot{Blocks, ModelSpace, PaperSpace});
 }
 
 void Drawing::EndUndoMark() {
-  if (FOpenMarks > 0 && --FOpenMarks == 0) FUndoClosed = true;
+  if (FOpenMarks > 0) --FOpenMarks;
 }
 
 bool Drawing::Undo() {
-  if (!FUndo || !FUndoClosed) return false;
-  Blocks = std::move(FUndo->Blocks);
-  ModelSpace = std::move(FUndo->ModelSpace);
-  PaperSpace = std::move(FUndo->PaperSpace);
-  FUndo.reset();
+  if (FOpenMarks > 0 || FSteps.empty()) return false;
+  Blocks = std::move(FSteps.back().Blocks);
+  ModelSpace = std::move(FSteps.back().ModelSpace);
+  PaperSpace = std::move(FSteps.back().PaperSpace);
+  FSteps.pop_back();
   return true;
 }
 

@@ -66,9 +66,20 @@ struct LayerState {
   bool Locked = false;
 };
 
+// Orders block names as the CADs compare them: without regard to case. ASCII letters, Latin-1's,
+// full-width Latin, basic Greek and Cyrillic are folded here; the CADs fold the other cased
+// scripts too (assumed, as their upper-casing follows Unicode), which the derived names' hash
+// covers whether or not they do.
+struct CadNameLess {
+  bool operator()(const std::u16string& A, const std::u16string& B) const;
+};
+
+using BlockTable = std::map<std::u16string, BlockDefinition, CadNameLess>;
+
 class Drawing {
 public:
-  std::map<std::u16string, BlockDefinition> Blocks;
+  // The block definitions: a name that differs from a defined one only in case names that block.
+  BlockTable Blocks;
   std::vector<BlockReference> ModelSpace;
   std::vector<BlockReference> PaperSpace;
   // The space the commands act in: a paper-space layout when set.
@@ -88,14 +99,30 @@ public:
 
   // The clipboard commands as the CADs run them on "Last": the last object of the current space
   // whose layer is on and thawed. Copying it puts it on the clipboard; erasing it is refused on a
-  // locked layer; pasting adds the clipboard's object to the current space (the user places it,
-  // here at the origin).
+  // locked layer; pasting adds the clipboard's object to the current space once the user has
+  // picked its point (here the origin): until then the paste waits, a command running.
   void CopyLast();
   void EraseLast();
-  void Paste();
+  // Starts the paste at the desktop's clock Now; with ThenEndUndoMark, EndUndoMark follows once it
+  // has ended, placed or cancelled, as a command text that closes the undo group itself. The
+  // paste reads the clipboard as it starts: without the CAD's objects there, it pastes nothing.
+  void Paste(long long Now, bool ThenEndUndoMark, bool ClipboardHoldsCadObjects);
 
-  // The undo marks: Undo restores the drawing as it was at the outermost StartUndoMark, once the
-  // matching EndUndoMark came; false when there is no closed step to undo.
+  // The user's pick of the pasted copy's point: this many milliseconds of the desktop's clock
+  // after the paste starts (0: at once, as the paste starts), or never when empty.
+  std::optional<int> PickDelay = 0;
+  // A command of the user's own runs (a dialog open, a command half-way): CMDACTIVE is 1 while set.
+  bool UserCommandRunning = false;
+  // CMDACTIVE as the CAD answers it at the desktop's clock Now: 1 while a command runs or waits.
+  int CommandActive(long long Now);
+  // The user picks the waiting paste's point now, or cancels it with Escape.
+  void PickPoint();
+  void CancelCommand();
+
+  // The undo marks and steps. Every change to model space outside an open group is a step of its
+  // own, as in the CADs; everything between the outermost StartUndoMark and its EndUndoMark is one
+  // step (the block table is recorded only with the groups). Undo takes back the last step,
+  // restoring the drawing as it was before it; false while a group is open or when there is none.
   void StartUndoMark();
   void EndUndoMark();
   bool Undo();
@@ -103,14 +130,21 @@ public:
 
 private:
   struct Snapshot {
-    std::map<std::u16string, BlockDefinition> Blocks;
+    BlockTable Blocks;
     std::vector<BlockReference> ModelSpace, PaperSpace;
   };
   std::vector<BlockReference>& CurrentSpace() { return PaperSpaceCurrent ? PaperSpace : ModelSpace; }
+  // Opens a step of its own for a change made outside an undo group.
+  void Changing();
   std::optional<BlockReference> FClipboard;
   int FOpenMarks = 0;
-  std::optional<Snapshot> FUndo;
-  bool FUndoClosed = false;
+  std::vector<Snapshot> FSteps;
+  struct WaitingPaste {
+    long long Started;
+    bool ThenEndUndoMark;
+    std::optional<BlockReference> Pasted;
+  };
+  std::optional<WaitingPaste> FPaste;
 };
 
 // An entity's extended data of one application as entget with that name gives it: its

@@ -41,6 +41,11 @@ public:
     FOwner->CatchUp();
     FOwner->DocumentCommand(Text);
   }
+  int GetVariable(const std::u16string& Name) override {
+    FOwner->CatchUp();
+    if (Name != u"CMDACTIVE") throw EAutomationError("Unknown system variable");
+    return FOwner->Content.CommandActive(FOwner->FScreen.Now());
+  }
   int ActiveSpace() override { return FOwner->Content.PaperSpaceCurrent ? PaperSpaceActive : ModelSpaceActive; }
   std::shared_ptr<CadLayer> ActiveLayer() override {
     return std::make_shared<SimLayer>(FOwner->Content, FOwner->Content.CurrentLayer);
@@ -112,10 +117,11 @@ void SimNanoCAD::DocumentCommand(const std::u16string& Text) {
   Commands.push_back(Text);
   if (Text == u"copybase L\r\r0,0\r") {
     Content.CopyLast();
+    FScreen.CadCopiesToClipboard();
   } else if (Text == u"erase L\r\r") {
     Content.EraseLast();
   } else if (Text == u"pasteclip\r") {
-    Content.Paste();
+    Content.Paste(FScreen.Now(), false, FScreen.ClipboardHoldsCadObjects);
   }
 }
 

@@ -18,6 +18,7 @@ constexpr const wchar_t* Utility = L"Utility";
 constexpr const wchar_t* Prompt = L"Prompt";
 constexpr const wchar_t* ModelSpace = L"ModelSpace";
 constexpr const wchar_t* SendCommand = L"SendCommand";
+constexpr const wchar_t* GetVariable = L"GetVariable";
 constexpr const wchar_t* Count = L"Count";
 constexpr const wchar_t* InsertBlock = L"InsertBlock";
 constexpr const wchar_t* ActiveSpace = L"ActiveSpace";
@@ -228,6 +229,9 @@ public:
     return std::make_shared<ComBlocks>(FObject.GetObject(Member::Blocks, FTables->Blocks), FTables);
   }
   void SendCommand(const std::u16string& Text) override { FObject.Call(Member::SendCommand, {Variant(Text)}); }
+  int GetVariable(const std::u16string& Name) override {
+    return static_cast<int>(FObject.Call(Member::GetVariable, {Variant(Name)}).AsInteger());
+  }
   int ActiveSpace() override { return static_cast<int>(FObject.Get(Member::ActiveSpace).AsInteger()); }
   std::shared_ptr<CadLayer> ActiveLayer() override {
     return std::make_shared<ComLayer>(FObject.GetObject(Member::ActiveLayer, FTables->Layer));

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/win32/wide_text.h"
 
 namespace orvane::cad::win32 {
@@ -33,5 +35,40 @@ void Win32Desktop::SetForegroundWindow(WindowHandle Window) { ::SetForegroundWin
 void Win32Desktop::KeyDown(int VirtualKey) { SendKey(VirtualKey, false); }
 void Win32Desktop::KeyUp(int VirtualKey) { SendKey(VirtualKey, true); }
 void Win32Desktop::Sleep(int Milliseconds) { ::Sleep(static_cast<DWORD>(Milliseconds)); }
+
+std::optional<std::u16string> Win32Desktop::ClipboardText() {
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(nullptr)) return std::nullopt;
+  std::optional<std::u16string> Text;
+  if (HANDLE Data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* Units = static_cast<const char16_t*>(GlobalLock(Data))) {
+      // The text ends at its terminating zero, never past the memory the clipboard holds.
+      const std::size_t Room = GlobalSize(Data) / sizeof(char16_t);
+      std::size_t Length = 0;
+      while (Length < Room && Units[Length] != 0) ++Length;
+      Text.emplace(Units, Length);
+      GlobalUnlock(Data);
+    }
+  }
+  CloseClipboard();
+  return Text;
+}
+
+bool Win32Desktop::SetClipboardText(const std::u16string& Text) {
+  HGLOBAL Data = GlobalAlloc(GMEM_MOVEABLE, (Text.size() + 1) * sizeof(char16_t));
+  if (!Data) return false;
+  auto* Units = static_cast<char16_t*>(GlobalLock(Data));
+  std::copy(Text.begin(), Text.end(), Units);
+  Units[Text.size()] = 0;
+  GlobalUnlock(Data);
+  // Once SetClipboardData succeeds the memory is the system's; until then it is ours to free.
+  if (!OpenClipboard(nullptr)) {
+    GlobalFree(Data);
+    return false;
+  }
+  const bool Set = EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, Data);
+  CloseClipboard();
+  if (!Set) GlobalFree(Data);
+  return Set;
+}
 
 }  // namespace orvane::cad::win32

@@ -16,6 +16,9 @@ public:
   void KeyDown(int VirtualKey) override;
   void KeyUp(int VirtualKey) override;
   void Sleep(int Milliseconds) override;
+  // CF_UNICODETEXT; another process holding the clipboard open is a refusal.
+  std::optional<std::u16string> ClipboardText() override;
+  bool SetClipboardText(const std::u16string& Text) override;
 };
 
 }  // namespace orvane::cad::win32

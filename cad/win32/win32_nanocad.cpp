@@ -16,6 +16,7 @@ constexpr const wchar_t* CommandInput = L"RunCommand";
 constexpr const wchar_t* ActiveDocument = L"ActiveDocument";
 constexpr const wchar_t* ModelSpace = L"ModelSpace";
 constexpr const wchar_t* SendCommand = L"SendCommand";
+constexpr const wchar_t* GetVariable = L"GetVariable";
 constexpr const wchar_t* Count = L"Count";
 constexpr const wchar_t* InsertBlock = L"InsertBlock";
 constexpr const wchar_t* ActiveSpace = L"ActiveSpace";
@@ -68,6 +69,9 @@ public:
     return std::make_shared<ComNanoModelSpace>(FObject.GetObject(Member::ModelSpace, FTables->ModelSpace), FTables);
   }
   void SendCommand(const std::u16string& Text) override { FObject.Call(Member::SendCommand, {Variant(Text)}); }
+  int GetVariable(const std::u16string& Name) override {
+    return static_cast<int>(FObject.Call(Member::GetVariable, {Variant(Name)}).AsInteger());
+  }
   int ActiveSpace() override { return static_cast<int>(FObject.Get(Member::ActiveSpace).AsInteger()); }
   std::shared_ptr<CadLayer> ActiveLayer() override {
     return std::make_shared<ComLayer>(FObject.GetObject(Member::ActiveLayer, FTables->Layer));

@@ -294,10 +294,12 @@ DispatchObject* ServeLayer(std::shared_ptr<cad::CadLayer> Layer) {
   return Object;
 }
 
-// The members both CADs' documents share: the current space and layer, the undo marks.
+// The members both CADs' documents share: the current space and layer, the undo marks, the
+// system variables.
 void ServeDocumentState(DispatchObject* Object, std::function<int()> ActiveSpace,
                         std::function<std::shared_ptr<cad::CadLayer>()> ActiveLayer, std::function<void()> StartUndoMark,
-                        std::function<void()> EndUndoMark) {
+                        std::function<void()> EndUndoMark, std::function<int(const std::u16string&)> GetVariable) {
+  Object->Add(L"GetVariable", [GetVariable](const Call& C) { C.ReturnInteger(GetVariable(C.Text(0))); });
   Object->Add(L"ActiveSpace", [ActiveSpace](const Call& C) { C.ReturnInteger(ActiveSpace()); });
   Object->Add(L"ActiveLayer", [ActiveLayer](const Call& C) { C.ReturnObject(ServeLayer(ActiveLayer())); });
   Object->Add(L"StartUndoMark", [StartUndoMark](const Call&) { StartUndoMark(); });
@@ -321,7 +323,8 @@ DispatchObject* ServeNanoDocument(std::shared_ptr<cad::NanoCADDocument> Document
   Object->Add(L"SendCommand", [Document](const Call& C) { Document->SendCommand(C.Text(0)); });
   ServeDocumentState(
       Object, [Document] { return Document->ActiveSpace(); }, [Document] { return Document->ActiveLayer(); },
-      [Document] { Document->StartUndoMark(); }, [Document] { Document->EndUndoMark(); });
+      [Document] { Document->StartUndoMark(); }, [Document] { Document->EndUndoMark(); },
+      [Document](const std::u16string& Name) { return Document->GetVariable(Name); });
   Object->Add(L"Blocks", [Document](const Call& C) {
     auto* Served = new DispatchObject("Blocks");
     Served->Add(L"Item", [Document](const Call& B) {
@@ -451,7 +454,8 @@ DispatchObject* ServeBricsDocument(std::shared_ptr<cad::BricsCADDocument> Docume
   Object->Add(L"SendCommand", [Document](const Call& C) { Document->SendCommand(C.Text(0)); });
   ServeDocumentState(
       Object, [Document] { return Document->ActiveSpace(); }, [Document] { return Document->ActiveLayer(); },
-      [Document] { Document->StartUndoMark(); }, [Document] { Document->EndUndoMark(); });
+      [Document] { Document->StartUndoMark(); }, [Document] { Document->EndUndoMark(); },
+      [Document](const std::u16string& Name) { return Document->GetVariable(Name); });
   Object->AddPut(L"ActiveLayer", [Document](const Call& C) {
     Document->SetActiveLayer(*std::static_pointer_cast<cad::CadLayer>(C.Object(0)->Native));
   });

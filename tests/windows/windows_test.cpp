@@ -396,8 +396,7 @@ TEST_F(Automation, BricsCADInAProcessOfItsOwn) {
   InsertIntoBricsCAD(u"HELLO");
 
   EXPECT_TRUE(View.Errors().empty()) << platform::TextToUtf8(View.Errors().empty() ? u"" : View.Errors()[0]);
-  EXPECT_EQ(BricsCAD.Commands(),
-            (std::vector<std::u16string>{u"copybase 0,0 last\r\r", u"erase last\r\r", u"pasteclip\r"}));
+  EXPECT_EQ(BricsCAD.Commands(), std::vector<std::u16string>{BricsCADHandOverCommand});
   EXPECT_EQ(BricsCAD.Prompts(), std::vector<std::u16string>{BricsCADPrompt});
   EXPECT_EQ(BricsCAD.References(), u"QR_HELLO|0,0,0|2.5,2.5,2.5|0\n");
   EXPECT_EQ(BricsCAD.Grid(u"QR_HELLO"), testing::WindowSymbol(View));
@@ -413,6 +412,7 @@ TEST_F(Automation, BricsCADInAProcessOfItsOwn) {
       {"Entity.TrueColor", "put object"},
       {"ModelSpace.InsertBlock", "&point, &text, &double, &double, &double, int, omitted"},
       {"Document.SendCommand", "text"},
+      {"Document.GetVariable", "text"},
   };
   for (const auto& [Member, Arguments] : Expected) {
     ASSERT_EQ(Calls.count(Member), 1u) << Member;
@@ -448,7 +448,7 @@ TEST_F(Automation, BricsCADCallsPerDarkModule) {
     Runs.push_back(R);
   }
   ASSERT_TRUE(View.Errors().empty());
-  ASSERT_EQ(BricsCAD.Commands().size(), 6u);
+  ASSERT_EQ(BricsCAD.Commands().size(), 2u);
   ASSERT_GT(Runs[1].Dark, Runs[0].Dark);
   const double PerModule = double(Runs[1].Invokes + Runs[1].Lookups - Runs[0].Invokes - Runs[0].Lookups) /
                            (Runs[1].Dark - Runs[0].Dark);
@@ -524,7 +524,7 @@ TEST_F(Automation, ABusyCadIsWaitedFor) {
   EXPECT_TRUE(View.Errors().empty());
   EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
   EXPECT_EQ(BricsCAD.Grid(u"QR_HELLO"), testing::WindowSymbol(View));
-  EXPECT_EQ(BricsCAD.Commands().size(), 3u);
+  EXPECT_EQ(BricsCAD.Commands().size(), 1u);
 }
 
 // A write of the colour object is sent by reference only when the member answers that it has no
@@ -551,7 +551,7 @@ TEST_F(Automation, TrueColorWrittenByReferenceOnlyWhenTheMemberAsksForIt) {
     EXPECT_EQ(Calls.at("Block.AddSolid").Invokes, Solids);
     EXPECT_EQ(Calls.at("Entity.TrueColor").Invokes, Solids + C.ExtraCalls);
     EXPECT_EQ(Calls.at("Entity.TrueColor").Arguments, C.LastArguments);
-    EXPECT_EQ(BricsCAD.Commands().size(), C.Inserted ? 3u : 0u);
+    EXPECT_EQ(BricsCAD.Commands().size(), C.Inserted ? 1u : 0u);
     if (C.Inserted) {
       EXPECT_EQ(BricsCAD.Grid(u"QR_HELLO"), testing::WindowSymbol(View));
     }
