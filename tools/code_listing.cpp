@@ -190,7 +190,9 @@ CodeCheckReport CheckCodes(const cad::DxfDrawing& Drawing) {
     }
     if (Check.Outcome != cad::CheckOutcome::Ok) {
       Report.AllOk = false;
-      if (!Check.Reason.empty()) Report.Lines += ": " + Check.Reason;
+      // The count says all there is when modules differ; else the reason tells why.
+      const bool Counted = Check.Outcome == cad::CheckOutcome::Differs && Check.DifferingModules > 0;
+      if (!Counted && !Check.Reason.empty()) Report.Lines += ": " + Check.Reason;
     }
     Report.Lines += "\n";
   }
