@@ -381,6 +381,133 @@ TEST_F(OrvaneQr, BadArgumentsExitTwoWithAReasonAndTheUsage) {
 
 // -V prints the name and the project's version, and nothing else happens: no symbol, no
 // reading of standard input.
+// Texts that a drawing must give back exactly, each with its JSON string: Japanese, line ends
+// and a tab, backslashes, the six characters of a DXF escape, and a character beyond the BMP.
+struct KeptTextCase {
+  std::string Text;
+  std::string Json;
+  std::string Listed;  // the first line as --list shows it
+};
+const KeptTextCase KeptTexts[] = {
+    {"東京都千代田区 図面", R"("東京都千代田区 図面")", "東京都千代田区 図面"},
+    {"line1\r\nline2\ttab", R"("line1\r\nline2\ttab")", R"(line1\r\n...)"},
+    {R"(C:\drawings\A-101)", R"("C:\\drawings\\A-101")", R"(C:\\drawings\\A-101)"},
+    {R"(\U+6771)", R"("\\U+6771")", R"(\\U+6771)"},
+    {"図面 🏗 \"A\"", R"("図面 🏗 \"A\"")", "図面 🏗 \"A\""},
+};
+
+// The one value of a field in --list --json's output, as it stands.
+std::string JsonField(const std::string& Json, const std::string& Field) {
+  const std::string Key = "\"" + Field + "\": ";
+  const std::size_t At = Json.find(Key);
+  if (At == std::string::npos) return "";
+  const std::size_t From = At + Key.size();
+  return Json.substr(From, Json.rfind('}') - From);
+}
+
+TEST_F(OrvaneQr, ListingAndCheckingGiveTheKeptTextsBack) {
+  for (const KeptTextCase& Case : KeptTexts) {
+    const fs::path Drawing = Folder / "code.dxf";
+    ASSERT_EQ(Start({"-t", "dxf", "-l", "Q", "-o", Drawing.string(), Case.Text}).ExitCode, 0) << Case.Text;
+
+    const ToolRun Json = Start({"--list", "--json", Drawing.string()});
+    ASSERT_EQ(Json.ExitCode, 0) << Json.Err;
+    EXPECT_EQ(JsonField(Json.Out, "text"), Case.Json) << Json.Out;
+    EXPECT_NE(Json.Out.find("\"references\": 1, "), std::string::npos) << Json.Out;
+    EXPECT_NE(Json.Out.find("\"level\": \"Q\", \"encoding\": 0, \"geometry\": \"modules\", \"module_size\": 1, "
+                            "\"background\": false, \"quiet_zone\": 4, "),
+              std::string::npos)
+        << Json.Out;
+    EXPECT_EQ(Json.Out.front(), '[');
+
+    const ToolRun Lines = Start({"--list", "-"}, ReadFile(Drawing));
+    ASSERT_EQ(Lines.ExitCode, 0) << Lines.Err;
+    EXPECT_NE(Lines.Out.find("\t1 reference\tversion "), std::string::npos) << Lines.Out;
+    EXPECT_EQ(Lines.Out.substr(Lines.Out.find("\tmodules\t") + 9), Case.Listed + "\n");
+
+    const ToolRun Check = Start({"--check", Drawing.string()});
+    EXPECT_EQ(Check.ExitCode, 0) << Check.Out << Check.Err;
+    EXPECT_EQ(Check.Out.substr(Check.Out.find('\t')), "\tok\n");
+  }
+}
+
+// A drawing changed after it was written: a module gone, or the kept text edited, differs.
+TEST_F(OrvaneQr, CheckFindsAModuleGoneOrTheKeptTextChanged) {
+  const ToolRun Written = Start({"-t", "dxf", R"(C:\drawings\A-101)"});
+  ASSERT_EQ(Written.ExitCode, 0) << Written.Err;
+  // The groups of the second SOLID (the first carries the kept code) left out, pair by pair.
+  std::string ModuleGone;
+  int Solids = 0;
+  bool Dropping = false;
+  for (std::size_t At = 0; At < Written.Out.size();) {
+    const std::size_t CodeEnd = Written.Out.find("\r\n", At);
+    const std::size_t ValueEnd = Written.Out.find("\r\n", CodeEnd + 2);
+    ASSERT_NE(ValueEnd, std::string::npos);
+    const std::string Code = Written.Out.substr(At, CodeEnd - At);
+    const std::string Value = Written.Out.substr(CodeEnd + 2, ValueEnd - CodeEnd - 2);
+    if (Code == "0") Dropping = Value == "SOLID" && ++Solids == 2;
+    if (!Dropping) ModuleGone += Written.Out.substr(At, ValueEnd + 2 - At);
+    At = ValueEnd + 2;
+  }
+  ASSERT_GT(Solids, 2);
+  const std::string KeptEnd = R"(\U+005CA-101)";
+  std::string TextChanged = Written.Out;
+  ASSERT_NE(TextChanged.find(KeptEnd), std::string::npos);
+  TextChanged.replace(TextChanged.find(KeptEnd), KeptEnd.size(), R"(\U+005CA-102)");
+
+  const ToolRun Gone = Start({"--check", "-"}, ModuleGone);
+  EXPECT_EQ(Gone.ExitCode, 1) << Gone.Err;
+  EXPECT_EQ(Gone.Out, "QR_CdrawingsA-101_89BDDB7B\tdiffers (1 module)\n");
+  const ToolRun Changed = Start({"--check", "-"}, TextChanged);
+  EXPECT_EQ(Changed.ExitCode, 1) << Changed.Err;
+  EXPECT_EQ(Changed.Out.rfind("QR_CdrawingsA-101_89BDDB7B\tdiffers (", 0), 0u) << Changed.Out;
+  EXPECT_NE(Changed.Out, Gone.Out);
+  EXPECT_NE(Start({"--list", "-"}, TextChanged).Out.find(R"(A-102)"), std::string::npos);
+}
+
+// What is no DXF drawing exits 2 with the reader's reason and its line; a drawing without our
+// codes lists nothing.
+TEST_F(OrvaneQr, ADrawingThatCannotBeReadExitsTwo) {
+  for (const char* Option : {"--check", "--list"}) {
+    const ToolRun Text = Start({Option, "-"}, "0\r\nSECTION\r\nno number\r\n");
+    EXPECT_EQ(Text.ExitCode, 2) << Option;
+    EXPECT_NE(Text.Err.find("line 3"), std::string::npos) << Text.Err;
+    EXPECT_TRUE(Text.Out.empty());
+    EXPECT_EQ(Start({Option, (Folder / "missing.dxf").string()}).ExitCode, 2);
+  }
+  const ToolRun Empty = Start({"--check", "-"}, "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+  EXPECT_EQ(Empty.ExitCode, 0) << Empty.Err;
+  EXPECT_TRUE(Empty.Out.empty());
+  EXPECT_EQ(Start({"--list", "--json", "-"}, "0\nEOF\n").Out, "[]\n");
+  for (const std::vector<std::string>& Bad :
+       {std::vector<std::string>{"--list"}, {"--list", "a.dxf", "b.dxf"}, {"--check", "--json", "a.dxf"},
+        {"--json", "TEXT"}, {"--list", "-t", "dxf", "a.dxf"}, {"--list", "a.dxf", "--check", "b.dxf"}}) {
+    const ToolRun R = Start(Bad);
+    EXPECT_EQ(R.ExitCode, 2) << Bad[0] << " " << Bad[1];
+    EXPECT_NE(R.Err.find("usage:"), std::string::npos);
+  }
+}
+
+// The drawing saved again by ezdxf (handles, subclass markers, another layout of the groups)
+// still lists the same text and checks ok.
+TEST_F(OrvaneQr, ADrawingSavedAgainByEzdxfKeepsItsText) {
+  if (std::string(ORVANE_PYTHON3).empty() ||
+      std::system((std::string(ORVANE_PYTHON3) + " -c 'import ezdxf' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "python3 with ezdxf is not installed";
+  const KeptTextCase& Case = KeptTexts[1];
+  for (const char* Geometry : {"--merge", "--hatch"}) {
+    const fs::path Ours = Folder / "ours.dxf", Saved = Folder / "saved.dxf";
+    ASSERT_EQ(Start({"-t", "dxf", Geometry, "-o", Ours.string(), Case.Text}).ExitCode, 0);
+    const std::string Save = std::string(ORVANE_PYTHON3) + " -c 'import sys, ezdxf; d = ezdxf.readfile(sys.argv[1]); " +
+                             "d.saveas(sys.argv[2])' " + Quote(Ours.string()) + " " + Quote(Saved.string());
+    ASSERT_EQ(std::system(Save.c_str()), 0);
+    const ToolRun Json = Start({"--list", "--json", Saved.string()});
+    ASSERT_EQ(Json.ExitCode, 0) << Json.Err;
+    EXPECT_EQ(JsonField(Json.Out, "text"), Case.Json) << Geometry;
+    EXPECT_EQ(Start({"--check", Saved.string()}).ExitCode, 0) << Geometry;
+  }
+}
+
 TEST_F(OrvaneQr, VersionOptionPrintsTheProjectVersion) {
   for (const char* Option : {"-V", "--version"}) {
     const ToolRun R = Start({Option}, "never read");

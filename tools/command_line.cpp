@@ -29,6 +29,8 @@ const char* const Usage =
     "                 [--scale S] [--background]" PngSize " [-o|--output FILE] [TEXT]\n"
     "       orvane-qr --table FILE [-t dxf|lsp] [--header] [--text-column N] [--label-column N]\n"
     "                 [--name-column N] [--across N] [--same-version] [the options of one code]\n"
+    "       orvane-qr --list FILE.dxf [--json] [-o FILE]\n"
+    "       orvane-qr --check FILE.dxf [-o FILE]\n"
     "       orvane-qr -V|--version\n"
     "       orvane-qr -h|--help\n"
     "  TEXT absent or '-': all of standard input, as UTF-8\n"
@@ -65,6 +67,13 @@ const char* const Usage =
     "      --name-column for --table: the column of the block names (default: derived from the texts)\n"
     "      --across      for --table: codes to a row of the sheet, 1-1000 (default 10)\n"
     "      --same-version for --table: every code the version of the largest\n"
+    "      --list        list the codes of a DXF drawing ('-': standard input): a line per block\n"
+    "                    with Orvane's kept text: name, references, version, level, geometry and\n"
+    "                    the text's first line (control characters and \\ escaped)\n"
+    "      --json        for --list: one JSON array with every field and each whole text\n"
+    "      --check       check each code of a DXF drawing against its kept text: ok,\n"
+    "                    differs (N modules), unreadable geometry or no text; exit 0 when\n"
+    "                    all are ok, 1 when one is not, 2 when the drawing cannot be read\n"
     "  -o, --output      write to FILE instead of standard output\n"
     "  -V, --version     print the program's name and version and exit\n"
     "  -h, --help        print this help and exit\n";
@@ -134,6 +143,9 @@ constexpr OptionName Header{nullptr, "--header"};
 constexpr OptionName TextColumn{nullptr, "--text-column"};
 constexpr OptionName LabelColumn{nullptr, "--label-column"};
 constexpr OptionName NameColumn{nullptr, "--name-column"};
+constexpr OptionName ListFile{nullptr, "--list"};
+constexpr OptionName CheckFile{nullptr, "--check"};
+constexpr OptionName Json{nullptr, "--json"};
 
 }  // namespace
 
@@ -144,6 +156,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
   Options& O = Result.Parsed;
   bool OptionsEnded = false;
   bool ScaleGiven = false, PixelsGiven = false, TypeGiven = false, SheetOptionGiven = false;
+  bool CodeOptionGiven = false;  // an option that makes a code or a sheet
+  const OptionName* ReadingGiven = nullptr;  // --list or --check
   auto Fail = [&Result](std::string Message) {
     Result.Error = std::move(Message);
     return Result;
@@ -163,7 +177,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
 
     // Which option this is, and its value: "--level=Q", "--level Q", "-lQ" or "-l Q".
     const OptionName* Names[] = {&Level, &Version, &Encoding, &QuietZone, &Type, &Output, &BlockName, &Merge, &Hatch, &Scale, &Background, &Pixels, &Help, &ProgramVersion,
-                                   &TableFile, &SameVersion, &Across, &Header, &TextColumn, &LabelColumn, &NameColumn};
+                                   &TableFile, &SameVersion, &Across, &Header, &TextColumn, &LabelColumn, &NameColumn, &ListFile, &CheckFile, &Json};
     const OptionName* Found = nullptr;
     std::optional<std::string> Value;
     for (const OptionName* Name : Names) {
@@ -180,6 +194,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       if (Found) break;
     }
     if (!Found) return Fail("unknown option " + Shown(Argument));
+    if (Found != &ListFile && Found != &CheckFile && Found != &Json && Found != &Output && Found != &Help &&
+        Found != &ProgramVersion)
+      CodeOptionGiven = true;
     if (Found == &Help) {
       if (Value) return Fail("--help takes no value");
       O.ShowHelp = true;
@@ -195,6 +212,22 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       if (Value) return Fail(std::string(Found->Long) + " takes no value");
       (Found == &SameVersion ? O.SameVersion : O.Header) = true;
       SheetOptionGiven = true;
+      continue;
+    }
+    // The drawing is the value after '=' or the one FILE argument, so that --list --json FILE
+    // reads as it is meant.
+    if (Found == &ListFile || Found == &CheckFile) {
+      if (O.List || O.Check || ReadingGiven) return Fail("--list and --check take one drawing: give one of them once");
+      ReadingGiven = Found;
+      if (Value) {
+        if (Value->empty()) return Fail(std::string(Found->Long).substr(2) + " file name is empty");
+        (Found == &ListFile ? O.List : O.Check) = *Value;
+      }
+      continue;
+    }
+    if (Found == &Json) {
+      if (Value) return Fail("--json takes no value");
+      O.Json = true;
       continue;
     }
     if (Found == &Merge || Found == &Hatch || Found == &Background) {
@@ -278,6 +311,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& Arguments) {
       O.OutputFile = *Value;
     }
   }
+  if (ReadingGiven) {
+    // Reading a drawing takes none of the options that make a code.
+    const std::string Reading = ReadingGiven->Long;
+    std::optional<std::string>& File = ReadingGiven == &ListFile ? O.List : O.Check;
+    if (File && O.Text) return Fail(Reading + " takes one drawing, not also " + Shown(*O.Text));
+    if (!File) {
+      if (!O.Text) return Fail(Reading + " needs a DXF file ('-': standard input)");
+      if (O.Text->empty()) return Fail(Reading.substr(2) + " file name is empty");
+      File = std::move(O.Text);
+      O.Text.reset();
+    }
+    if (O.Table) return Fail(Reading + " and --table: give one");
+    if (O.Json && !O.List) return Fail("--json goes with --list");
+    if (CodeOptionGiven) return Fail(Reading + " reads a drawing and takes no option that makes one");
+    return Result;
+  }
+  if (O.Json) return Fail("--json goes with --list");
   if (O.Table) {
     if (O.Text) return Fail("--table and a TEXT: give one");
     if (!TypeGiven) O.Type = OutputType::Dxf;

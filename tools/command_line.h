@@ -34,6 +34,10 @@ struct Options {
   std::size_t TextColumn = 1;                 // for --table, from 1
   std::optional<std::size_t> LabelColumn;     // for --table; nothing: column 2 when there is one
   std::size_t NameColumn = 0;                 // for --table; 0: names derived from the texts
+  // The codes of this DXF drawing ("-": standard input) listed or checked, instead of TEXT.
+  std::optional<std::string> List;
+  std::optional<std::string> Check;
+  bool Json = false;  // for --list: one JSON array
   bool ShowHelp = false;
   bool ShowVersion = false;  // -V: the program's name and version
 };

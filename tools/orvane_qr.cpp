@@ -1,5 +1,6 @@
 // orvane-qr: encodes a text as a QR symbol and writes it as terminal blocks, 0/1 text, SVG, a
-// PNG image (where the build has libpng), an AutoLISP block file or a DXF drawing.
+// PNG image (where the build has libpng), an AutoLISP block file or a DXF drawing; lists and
+// checks the codes of a DXF drawing.
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +18,8 @@
 #include "cad/code_sheet.h"
 #include "cad/code_table.h"
 #include "cad/dxf_file.h"
+#include "cad/dxf_reader.h"
+#include "code_listing.h"
 #include "command_line.h"
 #include "platform/files.h"
 #include "platform/table_file.h"
@@ -43,6 +46,8 @@ constexpr int ExitFailed = 1;
 constexpr int ExitTooLarge = 1;
 constexpr int ExitCannotHold = 1;
 constexpr int ExitBadArguments = 2;
+constexpr int ExitCodesDiffer = 1;
+constexpr int ExitUnreadableDrawing = 2;
 
 // The arguments as UTF-8. Windows hands a program its arguments in the ANSI code page, so they
 // are taken from the UTF-16 command line there.
@@ -149,6 +154,39 @@ int RunTable(const orvane::tools::Options& O) {
   return WriteOutput(O, cad::SheetBlockFileBytes(Codes, Sheet));
 }
 
+// --list and --check: the codes of a DXF drawing, listed or checked against their kept texts.
+int RunDrawing(const orvane::tools::Options& O) {
+  using namespace orvane;
+  const std::string& Name = O.List ? *O.List : *O.Check;
+  std::string Bytes;
+  if (Name == "-") {
+    std::ios::sync_with_stdio(false);
+    Bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    const std::filesystem::path Path(std::u8string(Name.begin(), Name.end()));
+    std::optional<std::string> Read = platform::ReadFileBytes(Path);
+    if (!Read) {
+      std::cerr << "orvane-qr: cannot read the drawing '" << Name << "'\n";
+      return ExitUnreadableDrawing;
+    }
+    Bytes = std::move(*Read);
+  }
+  const cad::DxfReading Reading = cad::ReadDxf(Bytes);
+  if (!Reading.Drawing) {
+    std::cerr << "orvane-qr: '" << Name << "' is not a DXF drawing this program reads: " << Reading.Reason << "\n";
+    return ExitUnreadableDrawing;
+  }
+  if (O.List) {
+    const std::string Listing = O.Json ? tools::CodeListJson(*Reading.Drawing) : tools::CodeListLines(*Reading.Drawing);
+    if (Listing.empty()) std::cerr << "orvane-qr: the drawing holds no codes\n";
+    return WriteOutput(O, Listing);
+  }
+  const tools::CodeCheckReport Report = tools::CheckCodes(*Reading.Drawing);
+  if (Report.Codes == 0) std::cerr << "orvane-qr: the drawing holds no codes\n";
+  if (const int Written = WriteOutput(O, Report.Lines); Written != 0) return Written;
+  return Report.AllOk ? 0 : ExitCodesDiffer;
+}
+
 int Run(int argc, char** argv) {
   using namespace orvane;
   const tools::ParseResult Parse = tools::ParseCommandLine(Utf8Arguments(argc, argv));
@@ -164,6 +202,7 @@ int Run(int argc, char** argv) {
   }
 
   if (O.Table) return RunTable(O);
+  if (O.List || O.Check) return RunDrawing(O);
 
   std::string Input;
   if (O.Text && *O.Text != "-") {
