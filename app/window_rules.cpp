@@ -63,7 +63,7 @@ Control NextInTabOrder(Control From, bool Backward) {
 
 ClientSize MinimumClientSize(int Dpi) {
   const FormDesign& Form = MainFormDesign();
-  return {ScaleToDpi(Form.ClientWidth, Dpi), ScaleToDpi(Form.ClientHeight, Dpi)};
+  return {ScaleToDpi(Form.ClientWidth, Dpi), LowestClientHeight(Dpi)};
 }
 
 const WindowPalette& DarkPalette() {

@@ -42,7 +42,8 @@ const std::vector<Control>& TabChain();
 // control outside the chain it is the first (or last) of the chain.
 Control NextInTabOrder(Control From, bool Backward);
 
-// The smallest client area the window can be resized to: its designed size.
+// The smallest client area the window can be resized to: its designed width, and the height
+// that leaves the preview and the memo their smallest sizes.
 struct ClientSize {
   int Width, Height;
   bool operator==(const ClientSize&) const = default;

@@ -513,6 +513,8 @@ TEST_F(WindowContract, ReadingFromTheDrawingWithoutACadSaysSo) {
   EXPECT_EQ(View().Text(Control::RedefineNotice), DesignOf(Control::RedefineNotice).Text);
 }
 
+// 100 pixels wider and higher: the memo and the preview share the height, half each, and the
+// controls between them follow the memo; the options below follow the bottom edge.
 TEST_F(WindowContract, AnchorsKeepTheirDistancesOnResize) {
   Start("HELLO");
   if (!Driver->ResizeClient(370, MainFormDesign().ClientHeight + 100)) GTEST_SKIP() << "the view has no geometry";
@@ -521,15 +523,31 @@ TEST_F(WindowContract, AnchorsKeepTheirDistancesOnResize) {
     ControlRect Expected;
   };
   const Case Cases[] = {
-      {Control::Text, {3, 24, 365, 179}},     {Control::BlockName, {4, 306, 363, 24}},
-      {Control::InsertIntoNanoCAD, {180, 332, 187, 25}}, {Control::Preview, {39, 392, 200, 200}},
+      {Control::Text, {3, 24, 365, 129}},
+      {Control::BlockName, {4, 256, 363, 24}},
+      {Control::InsertIntoNanoCAD, {180, 282, 187, 25}},
+      {Control::Preview, {64, 342, 250, 250}},
+      {Control::Encoding, {80, 596, 287, 22}},
       {Control::Progress, {0, MainFormDesign().ClientHeight + 96, 370, 4}},
   };
   for (const Case& C : Cases) EXPECT_EQ(Driver->Place(C.Id), C.Expected) << DesignOf(C.Id).Name;
   const ControlRect Versions = *Driver->Place(Control::Version);
   EXPECT_EQ(Versions.Left, 284);
-  EXPECT_EQ(Versions.Top, 205);
+  EXPECT_EQ(Versions.Top, 155);
   EXPECT_EQ(Versions.Width, 83);
+}
+
+// A full-screen window gives the preview the room to draw a version 40 symbol at several whole
+// pixels per module; a window only taller leaves it as wide as the window allows.
+TEST_F(WindowContract, ThePreviewGrowsSquareWithTheWindow) {
+  Start("HELLO");
+  if (!Driver->ResizeClient(1920, 1040)) GTEST_SKIP() << "the view has no geometry";
+  const ControlRect Large = *Driver->Place(Control::Preview);
+  EXPECT_EQ(Large.Width, Large.Height);
+  EXPECT_EQ(Large.Width, 200 + (1040 - MainFormDesign().ClientHeight) / 2);
+  EXPECT_GE(Large.Width / (177 + 8), 2);
+  Driver->ResizeClient(270, 1000);
+  EXPECT_EQ(Driver->Place(Control::Preview), (ControlRect{4, 292 + 352 - 62, 262, 262}));
 }
 
 // From the smallest window up to a full screen, wider only, taller only and both: every visible
@@ -541,8 +559,8 @@ TEST_F(WindowContract, NoControlHidesAnotherAtAnySize) {
   View().SetText(Control::Size, u"177 x 177");
   View().SetText(Control::ProgressCount, u"177\u3000/\u3000177");
   View().SetText(Control::SideLength, u"一辺 999999.999");
-  const ClientSize Sizes[] = {{270, 506}, {271, 507}, {500, 800}, {270, 1000}, {1000, 506},
-                              {333, 555}, {1920, 1040}, {200, 300}};
+  const ClientSize Sizes[] = {{270, 506}, {271, 507}, {270, 560}, {300, 600}, {500, 800}, {270, 1000},
+                              {1000, 506}, {333, 555}, {1920, 1040}, {200, 300}};
   for (const ClientSize Wanted : Sizes) {
     const ControlRect Client = *Driver->ResizeClient(Wanted.Width, Wanted.Height);
     testing::PlacedControls Shown;
@@ -565,13 +583,20 @@ TEST_F(WindowContract, ALongBlockNameShowsItsStart) {
   EXPECT_EQ(Driver->FirstShownCharacter(Control::BlockName), 0);
 }
 
-TEST_F(WindowContract, TheWindowIsNeverSmallerThanItsDesign) {
+// A window lower than its design (a small screen at a large text size) takes the height from
+// the preview, then from the memo, down to their smallest sizes; it is never narrower.
+TEST_F(WindowContract, ALowWindowShrinksThePreviewThenTheMemo) {
   Start("HELLO");
-  const std::optional<ControlRect> Client = Driver->ResizeClient(240, 420);
-  if (!Client) GTEST_SKIP() << "the view has no geometry";
-  EXPECT_EQ(Client->Width, 270);
-  EXPECT_EQ(Client->Height, MainFormDesign().ClientHeight);
+  if (!Driver->ResizeClient(270, MainFormDesign().ClientHeight - 50)) GTEST_SKIP() << "the view has no geometry";
   EXPECT_EQ(Driver->Place(Control::Text), (ControlRect{3, 24, 265, 79}));
+  EXPECT_EQ(Driver->Place(Control::Preview), (ControlRect{64, 292, 150, 150}));
+  const std::optional<ControlRect> Client = Driver->ResizeClient(240, 420);
+  const int Lowest = MainFormDesign().ClientHeight - (200 - SmallestPreviewSide) - (79 - SmallestMemoHeight);
+  EXPECT_EQ(Client->Width, 270);
+  EXPECT_EQ(Client->Height, Lowest);
+  EXPECT_EQ(Driver->Place(Control::Text), (ControlRect{3, 24, 265, SmallestMemoHeight}));
+  EXPECT_EQ(Driver->Place(Control::Preview)->Height, SmallestPreviewSide);
+  EXPECT_EQ(Driver->Place(Control::Background)->Top, 582 - (MainFormDesign().ClientHeight - Lowest));
 }
 
 TEST_F(WindowContract, LabelsGrowAwayFromTheEdgeTheyFollow) {

@@ -248,9 +248,14 @@ void QtFormView::LayOut() {
 void QtFormView::ShowCentred() {
   show();
   if (const QScreen* Screen = screen()) {
+    // On a screen too low for the design, the window starts as high as the screen's free area,
+    // its preview and memo smaller, never below its minimum.
+    const QRect Free = Screen->availableGeometry();
+    const int Frames = frameGeometry().height() - height();
+    if (frameGeometry().height() > Free.height()) resize(width(), std::max(Free.height() - Frames, minimumHeight()));
     QRect Frame = frameGeometry();
-    Frame.moveCenter(Screen->availableGeometry().center());
-    move(Frame.topLeft());
+    Frame.moveCenter(Free.center());
+    move(Frame.left(), std::max(Frame.top(), Free.top()));
   }
 }
 

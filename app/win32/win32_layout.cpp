@@ -150,9 +150,16 @@ void Win32FormView::ShowCentred() {
   Monitor.cbSize = sizeof Monitor;
   GetMonitorInfoW(MonitorFromWindow(FWindow, MONITOR_DEFAULTTOPRIMARY), &Monitor);
   const RECT& Work = Monitor.rcWork;
-  const int Width = Frame.right - Frame.left, Height = Frame.bottom - Frame.top;
+  const int Width = Frame.right - Frame.left;
+  int Height = Frame.bottom - Frame.top;
+  // On a screen too low for the design, the window starts as high as the work area, its preview
+  // and memo smaller, never below its minimum.
+  if (Height > Work.bottom - Work.top) {
+    const int Lowest = FrameSizeFor({0, MinimumClientSize(static_cast<int>(FDpi)).Height}).cy;
+    Height = std::max(static_cast<int>(Work.bottom - Work.top), Lowest);
+  }
   SetWindowPos(FWindow, HWND_TOPMOST, Work.left + (Work.right - Work.left - Width) / 2,
-               Work.top + (Work.bottom - Work.top - Height) / 2, 0, 0, SWP_NOSIZE);
+               std::max(Work.top + (Work.bottom - Work.top - Height) / 2, Work.top), Width, Height, 0);
   ShowWindow(FWindow, SW_SHOW);
   FocusControl(TabChain().front());
   UpdateWindow(FWindow);

@@ -27,6 +27,7 @@
 #include "app/qt/qt_text_controls.h"
 #include "platform/text_encoding.h"
 #include "qt_typing.h"
+#include "support/symbol_reader.h"
 #include "support/temp_folder.h"
 
 using namespace orvane;
@@ -78,6 +79,42 @@ private slots:
         QVERIFY2((X - Start) % Module == 0, qPrintable(QStringLiteral("a run of %1 pixels at %2").arg(X - Start).arg(Start)));
         Start = X;
       }
+  }
+
+  // At its designed size the preview gives a version 40 symbol one pixel a module; a window
+  // dragged larger draws it at whole pixels a module that a reader takes from the screen.
+  void aLargerWindowShowsALargeSymbolReadably() {
+    const std::string Text(2000, 'x');
+    Start("[QRCODE]\r\nVersion=40\r\nErrorLevel=0\r\n", Text);
+    View->resize(900, 1000);
+    QCoreApplication::processEvents();
+    const QImage Shown = View->Image()->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+    QCOMPARE(Shown.width(), Shown.height());
+    QVERIFY2(Shown.width() / Shown.devicePixelRatio() >= 2 * 185, qPrintable(QString::number(Shown.width())));
+    std::vector<unsigned char> Grey;
+    for (int Y = 0; Y < Shown.height(); ++Y) {
+      const uchar* Line = Shown.constScanLine(Y);
+      Grey.insert(Grey.end(), Line, Line + Shown.width());
+    }
+    const std::vector<std::string> Read = testing::DecodeImage(Shown.width(), Shown.height(), Grey);
+    QCOMPARE(Read.size(), std::size_t{1});
+    QCOMPARE(Read.front(), Text);
+  }
+
+  // On a screen lower than the window, as a laptop's at a large text size, the window starts as
+  // high as the screen's free area with every control inside it.
+  void onALowScreenTheWindowStartsAsHighAsTheScreen() {
+    Start("", "HELLO");
+    const int Free = View->screen()->availableGeometry().height();
+    if (Free >= 648) QSKIP("the screen holds the whole window; the QtWindowOnALowScreen test gives it a low one");
+    View->ShowCentred();
+    QCoreApplication::processEvents();
+    QCOMPARE(View->frameGeometry().height(), std::max(Free, View->minimumHeight()));
+    for (const ControlDesign& Design : ControlTable()) {
+      if (!Design.Visible) continue;
+      const QRect Place = View->Widget(Design.Id)->geometry();
+      QVERIFY2(View->rect().contains(Place), Design.Name);
+    }
   }
 
   void theWindowIsBuiltAsTheControlTableSays() {
