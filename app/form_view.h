@@ -119,6 +119,9 @@ public:
   // the messages are processed) makes CancelRequested true; watching anew starts at false.
   virtual void WatchForCancel(bool Watch) = 0;
   virtual bool CancelRequested() = 0;
+  // Brings the window in front of the other programs' and gives the memo the keyboard: the
+  // user comes back from working in the CAD to type.
+  virtual void BringToFront() = 0;
 };
 
 }  // namespace orvane

@@ -417,6 +417,8 @@ void MainWindow::EscapePressed(Control) {
 void MainWindow::ReadFromDrawingPressed(Control) {
   const CadChoice Which = FLastCad;
   const PlacedCode Found = ReadPlacedCode(FCad, Which);
+  // The pick left the user in the CAD; the window comes back to take the new text.
+  if (Found.Result != PlacedCodeResult::CadNotRunning && Found.Result != PlacedCodeResult::CadBusy) FView.BringToFront();
   if (Found.Result != PlacedCodeResult::Read) {
     ShowStatus(Found.Message);
     return;

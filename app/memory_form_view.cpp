@@ -231,6 +231,11 @@ bool MemoryFormView::AskYesNo(const std::u16string& Question) {
   return FYes;
 }
 
+void MemoryFormView::BringToFront() {
+  ++FBroughtToFront;
+  SetFocus(Control::Text);
+}
+
 void MemoryFormView::WatchForCancel(bool Watch) {
   FWatching = Watch;
   FCancelled = false;

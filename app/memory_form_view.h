@@ -43,6 +43,7 @@ public:
   bool AskYesNo(const std::u16string& Question) override;
   void WatchForCancel(bool Watch) override;
   bool CancelRequested() override { return FCancelled; }
+  void BringToFront() override;
 
   // What the user answers: the file dialog picks File with the kind Kind (-1: the kind the
   // dialog opened with), or is cancelled when File is empty; the question is answered Yes or No.
@@ -71,6 +72,8 @@ public:
   enum class Key { Tab, ShiftTab, Enter, Escape };
   void Press(Key Pressed);
   Control Focused() const { return FFocused; }
+  // How often the window was brought in front of the other programs'.
+  int TimesBroughtToFront() const { return FBroughtToFront; }
   // Moves the focus; a list it leaves raises FocusLost.
   void SetFocus(Control Id);
 
@@ -133,6 +136,7 @@ private:
   int FMessagesWatched = 0;
   std::map<std::pair<Control, FormEvent>, int> FEvents;
   Control FFocused;
+  int FBroughtToFront = 0;
   ClientSize FClient;
 };
 

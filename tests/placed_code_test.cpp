@@ -75,9 +75,14 @@ protected:
     View.TypeIntoMemo(u"what the user typed last");
   }
   std::u16string OldName() const { return MainWindow::BlockName(u"DWG-42 rev.B"); }
-  void ReadPick(UserPick Pick) {
+  // The user clicks the read button, then picks in the CAD, which comes to the front for it;
+  // returns how often the window came back in front.
+  int ReadPick(UserPick Pick) {
     Drawing().Picks = {Pick};
+    View.SetFocus(Control::ReadFromDrawing);
+    const int Before = View.TimesBroughtToFront();
     View.Click(Control::ReadFromDrawing);
+    return View.TimesBroughtToFront() - Before;
   }
 };
 
@@ -88,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(BothCads, PlacedCode, ::testing::Values(CadChoice::Nano
 // the pick; the window says that it now updates that code.
 TEST_P(PlacedCode, ReadingAPlacedCodeFillsTheWindow) {
   PlaceACode();
-  ReadPick({UserPick::Reference, 0});
+  // Back from the CAD, the window is in front with the memo ready for the new text.
+  EXPECT_EQ(ReadPick({UserPick::Reference, 0}), 1);
+  EXPECT_EQ(View.Focused(), Control::Text);
   EXPECT_TRUE(View.Errors().empty());
   EXPECT_EQ(Drawing().PickPrompts, std::vector<std::u16string>{PickPrompt});
   EXPECT_EQ(View.MemoText(), u"DWG-42 rev.B");
@@ -172,7 +179,7 @@ TEST_P(PlacedCode, WhatIsNoCodeOfOursLeavesTheWindowAsItWas) {
   const std::u16string Scale = View.Text(Control::Scale);
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    ReadPick(C.Pick);
+    EXPECT_EQ(ReadPick(C.Pick), 1);
     EXPECT_EQ(View.Text(Control::StatusLine), C.Said);
     EXPECT_EQ(View.MemoText(), u"what the user typed last");
     EXPECT_EQ(View.Text(Control::Scale), Scale);
@@ -186,9 +193,11 @@ TEST_P(PlacedCode, WhatIsNoCodeOfOursLeavesTheWindowAsItWas) {
   Cad.Host.NanoCAD.reset();
   Cad.Host.BricsCAD.reset();
   Cad.Screen.SetEnabled(NanoCAD->MainWindow(), false);
+  const int Before = View.TimesBroughtToFront();
   View.Click(Control::ReadFromDrawing);
   EXPECT_EQ(View.Text(Control::StatusLine),
             CadName(GetParam()) + u" が起動していないため、図面から読み込めませんでした。");
+  EXPECT_EQ(View.TimesBroughtToFront(), Before) << "nothing was picked, so nothing to come back from";
   EXPECT_EQ(View.MemoText(), u"what the user typed last");
   EXPECT_FALSE(Form->UpdatingPlacedCode());
 }

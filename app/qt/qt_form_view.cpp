@@ -398,6 +398,13 @@ bool QtFormView::AskYesNo(const std::u16string& Question) {
   return Box.exec() == QMessageBox::Yes;
 }
 
+void QtFormView::BringToFront() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  FMemo->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void QtFormView::WatchForCancel(bool Watch) {
   FCancelled = false;
   if (Watch == FWatching) return;

@@ -75,6 +75,7 @@ public:
   bool AskYesNo(const std::u16string& Question) override;
   void WatchForCancel(bool Watch) override;
   bool CancelRequested() override { return FCancelled; }
+  void BringToFront() override;
 
   // The control's widget, for the frontend's own use and for tests.
   QWidget* Widget(Control Id) const { return FWidgets.at(Id); }

@@ -487,6 +487,20 @@ std::optional<OpenFileAnswer> Win32FormView::AskOpenFile(const OpenFileRequest& 
   return OpenFileAnswer{std::filesystem::path(std::wstring(File.data())), static_cast<int>(Dialog.nFilterIndex) - 1};
 }
 
+void Win32FormView::BringToFront() {
+  if (IsIconic(FWindow)) ShowWindow(FWindow, SW_RESTORE);
+  // The system lets only the program the user works in (the CAD, after a pick) give the
+  // foreground away: this thread shares its input state for the moment of the switch.
+  const DWORD Ours = GetCurrentThreadId();
+  const HWND Front = GetForegroundWindow();
+  const DWORD Theirs = Front ? GetWindowThreadProcessId(Front, nullptr) : 0;
+  const bool Attached = Theirs != 0 && Theirs != Ours && AttachThreadInput(Theirs, Ours, TRUE);
+  SetForegroundWindow(FWindow);
+  BringWindowToTop(FWindow);
+  if (Attached) AttachThreadInput(Theirs, Ours, FALSE);
+  FocusControl(Control::Text);
+}
+
 bool Win32FormView::AskYesNo(const std::u16string& Question) {
   // Asked while the CAD may be in front (the insertion brought it there): the box comes forward.
   return MessageBoxW(FWindow, Wide(Question), L"Orvane", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_SETFOREGROUND) ==

@@ -53,6 +53,7 @@ public:
     FCancelled = false;
   }
   bool CancelRequested() override { return FCancelled; }
+  void BringToFront() override;
 
   HWND Window() const { return FWindow; }
   HWND Handle(Control Id) const { return FControls.at(Id); }
