@@ -80,8 +80,7 @@ Win32FormView::Win32FormView() {
                   Form.ClientWidth, Form.ClientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   FDpi = WindowDpi(FWindow);
   UseIcons();
-  const ClientSize Client = MinimumClientSize(static_cast<int>(FDpi));
-  const SIZE Frame = FrameSizeFor({Client.Width, Client.Height});
+  const SIZE Frame = FrameSizeFor({Scale(Form.ClientWidth), Scale(Form.ClientHeight)});
   SetWindowPos(FWindow, nullptr, 0, 0, Frame.cx, Frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   UseDarkTitleBar(FWindow);
   Build();

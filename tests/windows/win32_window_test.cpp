@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/control_layout.h"
 #include "app/main_window.h"
 #include "app/win32/win32_application.h"
 #include "app/win32/win32_form_view.h"
@@ -331,7 +332,9 @@ TEST_F(Win32Window, TheMovedPreviewIsRepaintedWhole) {
   ASSERT_NE(View->Picture(), nullptr);
   const TBitmap& Picture = *View->Picture();
   const RECT Box = PlaceOf(Control::Preview);
-  ASSERT_EQ(Box.top, 292 + 194);
+  // The memo and the preview share the 194 pixels, half each.
+  ASSERT_EQ(Box.top, 292 + 97);
+  ASSERT_EQ(Box.right - Box.left, 200 + 97);
   // The centre of every module's square on the screen: whole pixels per module, centred in the box.
   const int Side = Box.right - Box.left;
   const int Module = Side / Picture.Width(), Margin = (Side - Module * Picture.Width()) / 2;
@@ -345,6 +348,22 @@ TEST_F(Win32Window, TheMovedPreviewIsRepaintedWhole) {
       Wrong += Dark != (Picture.Pixel(Column, Row) == TBitmap::Black);
     }
   EXPECT_EQ(Wrong, 0);
+}
+
+// After a pick the user is in the CAD's window; the program's window comes back in front with
+// the memo taking the keys.
+TEST_F(Win32Window, BroughtToFrontTheMemoTakesTheKeys) {
+  const HWND Other = CreateWindowExW(0, L"STATIC", L"CAD", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                     nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(Other, nullptr);
+  SetForegroundWindow(Other);
+  View->ProcessMessages();
+  ASSERT_EQ(GetForegroundWindow(), Other);
+  View->BringToFront();
+  View->ProcessMessages();
+  EXPECT_EQ(GetForegroundWindow(), View->Window());
+  EXPECT_EQ(GetFocus(), View->Handle(Control::Text));
+  DestroyWindow(Other);
 }
 
 // At the resolution the test is started with (144 dpi under Wine): the client area is the
@@ -390,13 +409,38 @@ TEST(Win32Dpi, TheClientAreaIsTheDesignScaled) {
       ADD_FAILURE() << Fault << " at " << Now.right << " x " << Now.bottom;
   }
 
-  // Dragged smaller, it keeps its designed size.
-  RECT Frame{};
-  GetWindowRect(View.Window(), &Frame);
+  // Dragged smaller, it keeps its designed width and the height its smallest preview and memo leave.
   SetWindowPos(View.Window(), nullptr, 0, 0, 200, 300, SWP_NOMOVE | SWP_NOZORDER);
   GetClientRect(View.Window(), &Client);
   EXPECT_EQ(Client.right, ScaleToDpi(270, Dpi));
-  EXPECT_EQ(Client.bottom, ScaleToDpi(648, Dpi));
+  EXPECT_EQ(Client.bottom, LowestClientHeight(Dpi));
+}
+
+// Started on a screen lower than the window, a 1366 x 768 laptop's at 125 % under its taskbar
+// (as the WindowsWindowOnALowScreen test gives it): the window is as high as the work area, and
+// every control stands inside it, clear of the others.
+TEST(Win32LowScreen, TheWindowStartsAsHighAsTheWorkArea) {
+  if (!std::getenv("ORVANE_EXPECT_LOW_SCREEN")) GTEST_SKIP() << "started without ORVANE_EXPECT_LOW_SCREEN";
+  RECT Work{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0));
+  Win32FormView View;
+  RECT Frame{};
+  GetWindowRect(View.Window(), &Frame);
+  ASSERT_GT(Frame.bottom - Frame.top, Work.bottom - Work.top) << "the screen holds the whole window";
+  View.ShowCentred();
+  View.ProcessMessages();
+  GetWindowRect(View.Window(), &Frame);
+  EXPECT_EQ(Frame.bottom - Frame.top, Work.bottom - Work.top);
+  EXPECT_GE(Frame.top, Work.top);
+  RECT Client{};
+  GetClientRect(View.Window(), &Client);
+  testing::PlacedControls Shown;
+  for (const ControlDesign& Design : ControlTable()) {
+    if (!Design.Visible) continue;
+    const RECT R = testing::PlaceInClient(View.Window(), View.Handle(Design.Id));
+    Shown.emplace_back(&Design, ControlRect{R.left, R.top, R.right - R.left, R.bottom - R.top});
+  }
+  for (const std::string& Fault : testing::LayoutFaults(Shown, Client.right, Client.bottom)) ADD_FAILURE() << Fault;
 }
 
 TEST(Win32Program, ClosingTheWindowWritesBothFilesBesideTheExecutable) {
