@@ -26,7 +26,7 @@ import -window root full.png && convert full.png -trim +repage screenshot.png
 "$PWD/scripts/wine-run.sh" wineboot -k > /dev/null 2>&1 || true
 INNER
 chmod +x "$stage/capture.sh"
-xvfb-run -a -s "-screen 0 480x640x24 -dpi 96" "$stage/capture.sh"
+xvfb-run -a -s "-screen 0 520x800x24 -dpi 96" "$stage/capture.sh"
 mkdir -p docs
 cp "$stage/screenshot.png" docs/screenshot-windows.png
 echo "docs/screenshot-windows.png"

@@ -21,7 +21,7 @@ import -window "Orvane 1.22" screenshot.png
 kill "$pid"
 INNER
 chmod +x "$stage/capture.sh"
-xvfb-run -a -s "-screen 0 480x640x24 -dpi 96" "$stage/capture.sh"
+xvfb-run -a -s "-screen 0 520x800x24 -dpi 96" "$stage/capture.sh"
 mkdir -p docs
 cp "$stage/screenshot.png" docs/screenshot.png
 echo "docs/screenshot.png"
