@@ -175,6 +175,8 @@ TEST_P(PlacedCode, WhatIsNoCodeOfOursLeavesTheWindowAsItWas) {
       {"cancel", {UserPick::Cancel}, u"図形の選択が取り消されたため、図面から読み込みませんでした。"},
       {"a line", {UserPick::OtherObject}, u"選んだ図形は、このプログラムが挿入した QR コードではありません。"},
       {"a block of another's", {UserPick::Reference, Foreign}, u"選んだ図形は、このプログラムが挿入した QR コードではありません。"},
+      {"the CAD ended during the pick", {UserPick::CadClosed},
+       CadName(GetParam()) + u" が操作を受け付けなかったため、図面から読み込めませんでした。"},
   };
   const std::u16string Scale = View.Text(Control::Scale);
   for (const Case& C : Cases) {

@@ -527,7 +527,7 @@ TEST_F(WindowContract, AnchorsKeepTheirDistancesOnResize) {
       {Control::BlockName, {4, 256, 363, 24}},
       {Control::InsertIntoNanoCAD, {180, 282, 187, 25}},
       {Control::Preview, {64, 342, 250, 250}},
-      {Control::Encoding, {80, 596, 287, 22}},
+      {Control::Background, {80, 682, 287, 18}},
       {Control::Progress, {0, MainFormDesign().ClientHeight + 96, 370, 4}},
   };
   for (const Case& C : Cases) EXPECT_EQ(Driver->Place(C.Id), C.Expected) << DesignOf(C.Id).Name;
@@ -541,10 +541,12 @@ TEST_F(WindowContract, AnchorsKeepTheirDistancesOnResize) {
 // pixels per module; a window only taller leaves it as wide as the window allows.
 TEST_F(WindowContract, ThePreviewGrowsSquareWithTheWindow) {
   Start("HELLO");
-  if (!Driver->ResizeClient(1920, 1040)) GTEST_SKIP() << "the view has no geometry";
+  const std::optional<ControlRect> Client = Driver->ResizeClient(1920, 1040);
+  if (!Client) GTEST_SKIP() << "the view has no geometry";
+  // A screen of 1,024 lines keeps the native window a little lower than asked.
   const ControlRect Large = *Driver->Place(Control::Preview);
   EXPECT_EQ(Large.Width, Large.Height);
-  EXPECT_EQ(Large.Width, 200 + (1040 - MainFormDesign().ClientHeight) / 2);
+  EXPECT_EQ(Large.Width, 200 + (Client->Height - MainFormDesign().ClientHeight) / 2);
   EXPECT_GE(Large.Width / (177 + 8), 2);
   Driver->ResizeClient(270, 1000);
   EXPECT_EQ(Driver->Place(Control::Preview), (ControlRect{4, 292 + 352 - 62, 262, 262}));

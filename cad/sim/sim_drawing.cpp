@@ -114,6 +114,7 @@ std::optional<std::u16string> Drawing::Pick(const std::u16string& Prompt) {
     case UserPick::Reference: return ModelSpace.at(Answer.Index).Handle;
     case UserPick::OtherObject: return u"LINE " + NewHandle();
     case UserPick::Cancel: break;
+    case UserPick::CadClosed: throw EAutomationError("the CAD ended during the pick");
   }
   return std::nullopt;
 }

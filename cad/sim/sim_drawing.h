@@ -34,7 +34,8 @@ struct BlockReference {
 
 // What the user does at one pick of an object (Utility.GetEntity).
 struct UserPick {
-  enum Kind { Reference, OtherObject, Cancel } What = Cancel;
+  // CadClosed: the CAD ends while the user picks, and the call fails.
+  enum Kind { Reference, OtherObject, Cancel, CadClosed } What = Cancel;
   // With Reference: the reference of model space at this index.
   std::size_t Index = 0;
 };

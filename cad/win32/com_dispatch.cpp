@@ -8,14 +8,22 @@
 
 namespace orvane::cad::win32 {
 
-void RaiseAutomationError(HRESULT Result, const char* Where) {
+namespace {
+
+std::u16string ErrorText(HRESULT Result, const char* Where) {
   std::u16string Text = platform::win32::SystemErrorText(static_cast<unsigned long>(Result));
   if (Text.empty()) {
     char Code[32];
     wsprintfA(Code, "0x%08lX", static_cast<unsigned long>(Result));
     Text = platform::Utf8ToText(std::string(Where) + " failed: " + Code);
   }
-  throw EAutomationError(platform::TextToUtf8(Text));
+  return Text;
+}
+
+}  // namespace
+
+void RaiseAutomationError(HRESULT Result, const char* Where) {
+  throw EAutomationError(platform::TextToUtf8(ErrorText(Result, Where)));
 }
 
 Variant::Variant(const std::u16string& Text) : Variant() {
@@ -205,15 +213,17 @@ HRESULT Dispatch::TryInvoke(DISPID Id, WORD Flags, std::vector<Variant>& Argumen
   if (Result == DISP_E_EXCEPTION) {
     ServerText = Exception.Description(FObject);
     // Without a text the server's own code says more than "exception occurred".
-    if (ServerText.empty() && FAILED(Exception.Info.scode)) Result = Exception.Info.scode;
+    if (ServerText.empty())
+      ServerText = ErrorText(FAILED(Exception.Info.scode) ? Exception.Info.scode : Result, "IDispatch::Invoke");
   }
   return Result;
 }
 
 namespace {
 
+// ServerText is the text of the member's own exception, empty for a call that failed otherwise.
 [[noreturn]] void RaiseInvokeError(HRESULT Result, const std::u16string& ServerText) {
-  if (!ServerText.empty()) throw EAutomationError(platform::TextToUtf8(ServerText));
+  if (Result == DISP_E_EXCEPTION) throw EMemberRaised(platform::TextToUtf8(ServerText));
   RaiseAutomationError(Result, "IDispatch::Invoke");
 }
 

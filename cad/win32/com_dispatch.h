@@ -18,6 +18,13 @@ namespace orvane::cad::win32 {
 // The system's text for a failed call.
 [[noreturn]] void RaiseAutomationError(HRESULT Result, const char* Where);
 
+// The member itself raised an exception (DISP_E_EXCEPTION): the call reached the server and the
+// object refused it, as a pick the user cancels is refused; any other failure is the call's.
+class EMemberRaised : public EAutomationError {
+public:
+  using EAutomationError::EAutomationError;
+};
+
 // An owned VARIANT.
 class Variant {
 public:

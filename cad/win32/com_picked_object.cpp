@@ -40,10 +40,12 @@ std::shared_ptr<CadPickedObject> PickComObject(Dispatch& Document, const std::u1
   Arguments[2] = Variant(Prompt);
   try {
     Utility.CallWithResults(Member::GetEntity, Arguments, {true, true, false});
-    return std::make_shared<ComPickedObject>(Dispatch(Arguments[0].AsObject()));
-  } catch (const EAutomationError&) {
+  } catch (const EMemberRaised&) {
+    // The CAD's answer to Escape, or to a click on empty space. A call that failed otherwise
+    // (the CAD closed during the pick, the connection lost) goes on to the caller.
     return nullptr;
   }
+  return std::make_shared<ComPickedObject>(Dispatch(Arguments[0].AsObject()));
 }
 
 std::shared_ptr<CadPickedObject> ComObjectByHandle(Dispatch& Document, const std::u16string& Handle) {

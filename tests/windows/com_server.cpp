@@ -330,6 +330,8 @@ HRESULT DispatchObject::Invoke(DISPID Id, REFIID, LCID, WORD Flags, DISPPARAMS* 
     if (Log().Refused.count(Key(E))) throw cad::EAutomationError(Key(E) + ": 図面がロックされています");
     (Writing ? E.Put : E.Get)(C);
     return S_OK;
+  } catch (const CallFailure& Failure) {
+    return Failure.Result;
   } catch (const cad::EAutomationError& Error) {
     if (Exception) {
       *Exception = EXCEPINFO{};
@@ -410,11 +412,17 @@ DispatchObject* ServePicked(std::shared_ptr<cad::CadPickedObject> Picked) {
 }
 
 // Utility.GetEntity(Object, PickedPoint, Prompt): the object and the point come back through the
-// two arguments passed by reference; a cancel or a pick of empty space fails the call.
+// two arguments passed by reference; a cancel or a pick of empty space fails the call with the
+// method's exception, a CAD that ends during the pick with the lost connection.
 void ServeGetEntity(DispatchObject* Utility, std::shared_ptr<cad::CadDocument> Document) {
   Utility->Add(L"GetEntity", [Document](const Call& C) {
     if (C.Arguments.size() != 3) throw cad::EAutomationError("GetEntity arguments");
-    const std::shared_ptr<cad::CadPickedObject> Picked = Document->PickObject(C.Text(2));
+    std::shared_ptr<cad::CadPickedObject> Picked;
+    try {
+      Picked = Document->PickObject(C.Text(2));
+    } catch (const cad::EAutomationError&) {
+      throw CallFailure{RPC_E_DISCONNECTED};
+    }
     if (!Picked) throw cad::EAutomationError("Method 'GetEntity' of object 'IAcadUtility' failed");
     VariantClear(C.Arguments[0]);
     C.Arguments[0]->vt = VT_DISPATCH;
@@ -850,8 +858,11 @@ DispatchObject* ServeProbe(std::shared_ptr<Served> Cad) {
   // The user's next pick: the reference of model space at that index, -1 another object, -2 a cancel.
   Object->Add(L"Pick", [Cad](const Call& C) {
     const int Index = int(C.Number(0));
-    Cad->Content().Picks.push_back(Index >= 0 ? cad::sim::UserPick{cad::sim::UserPick::Reference, std::size_t(Index)}
-                                   : cad::sim::UserPick{Index == -1 ? cad::sim::UserPick::OtherObject : cad::sim::UserPick::Cancel});
+    using cad::sim::UserPick;
+    Cad->Content().Picks.push_back(Index >= 0    ? UserPick{UserPick::Reference, std::size_t(Index)}
+                                   : Index == -1 ? UserPick{UserPick::OtherObject}
+                                   : Index == -2 ? UserPick{UserPick::Cancel}
+                                                 : UserPick{UserPick::CadClosed});
   });
   Object->Add(L"PickPrompts", [Cad](const Call& C) { C.ReturnText(Joined(Cad->Content().PickPrompts)); });
   Object->Add(L"Undo", [Cad](const Call& C) { C.ReturnInteger(Cad->Content().Undo() ? 1 : 0); });

@@ -49,6 +49,12 @@ struct Call {
   void ReturnObject(DispatchObject* Object) const;
 };
 
+// Thrown by a member to fail its call with Result itself, not with the method's exception
+// (DISP_E_EXCEPTION) an EAutomationError gives: a connection lost, a server gone.
+struct CallFailure {
+  HRESULT Result;
+};
+
 // What one process's objects received, keyed "Interface.Member".
 struct CallLog {
   struct Counts {

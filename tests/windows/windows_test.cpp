@@ -436,6 +436,23 @@ TEST_F(Automation, APlacedCodeIsReadBackAndReplacedInItsCadsProcess) {
   }
 }
 
+// Escape at the CAD's pick prompt is the method's own exception: a cancel. A CAD that ends
+// during the pick fails the call itself, and the window says that the CAD refused.
+TEST_F(Automation, APickTheCadEndsIsNoCancel) {
+  RegisterNanoCAD();
+  ServedCad Served("nanocad");
+  Start(Cad);
+  View.TypeIntoMemo(u"what the user typed");
+  Served.Pick(-2);
+  View.Click(Control::ReadFromDrawing);
+  EXPECT_EQ(View.Text(Control::StatusLine), u"図形の選択が取り消されたため、図面から読み込みませんでした。");
+  Served.Pick(-3);
+  View.Click(Control::ReadFromDrawing);
+  EXPECT_EQ(View.Text(Control::StatusLine), u"nanoCAD が操作を受け付けなかったため、図面から読み込めませんでした。");
+  EXPECT_EQ(View.MemoText(), u"what the user typed");
+  Form.reset();
+}
+
 // With no nanoCAD running, its registered class starts the local server, as COM starts a CAD.
 TEST_F(Automation, NanoCADsClassStartsItsLocalServer) {
   RegisterNanoCAD();
