@@ -50,7 +50,8 @@ void InsertSheet(benchmark::State& State, cad::BlockGeometry Geometry) {
     const auto BricsCAD = Cad->StartBricsCAD();
     NoBar Bar;
     State.ResumeTiming();
-    const InsertionOutcome Outcome = InsertSheetIntoBricsCAD(Cad->Environment, Codes, Options, Bar);
+    const InsertionOutcome Outcome =
+        InsertSheetIntoBricsCAD(Cad->Environment, Codes, Options, Bar, [](const std::u16string&) { return true; });
     State.PauseTiming();
     if (Outcome.Result != InsertionResult::Inserted) State.SkipWithError("not inserted");
     Calls = BricsCAD->Calls.size();
