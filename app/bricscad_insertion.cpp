@@ -174,7 +174,8 @@ std::optional<InsertionResult> BuildSymbolBlock(cad::BricsCADDocument& Document,
 }
 
 InsertionOutcome InsertWithBricsCAD(const cad::CadEnvironment& Cad, const std::u16string& Name, double Scale,
-                                    const BricsCADBlockBuilder& Build, const std::u16string& Picked) {
+                                    const BricsCADBlockBuilder& Build, const std::u16string& Picked,
+                                    const BricsCADCheck& MayBuild) {
   auto Outcome = [&](InsertionResult Result) { return MakeInsertionOutcome(Result, BricsCADName, Name); };
   std::shared_ptr<cad::BricsCADApplication> App;
   try {
@@ -186,6 +187,8 @@ InsertionOutcome InsertWithBricsCAD(const cad::CadEnvironment& Cad, const std::u
     cad::BringCadToFront(Cad, [&App] { return App->HWND(); });
     const std::shared_ptr<cad::BricsCADDocument> Document = App->ActiveDocument();
     if (!cad::CadIsIdle(*Document)) return Outcome(InsertionResult::CadBusy);
+    if (MayBuild)
+      if (const std::optional<InsertionResult> Stopped = MayBuild(*Document)) return Outcome(*Stopped);
     cad::UndoStep Step(*Document);
     Document->Utility()->Prompt(BricsCADPrompt);
     const std::shared_ptr<cad::CadModelSpace> ModelSpace = Document->ModelSpace();

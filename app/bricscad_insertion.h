@@ -71,11 +71,17 @@ std::optional<InsertionResult> BuildSymbolBlock(cad::BricsCADDocument& Document,
 using BricsCADBlockBuilder =
     std::function<std::optional<InsertionResult>(cad::BricsCADDocument&, cad::BricsCADBlocks&, cad::BricsCADColor&)>;
 
-// Every BricsCAD insertion: BricsCAD reached and found idle, one undo step opened, Build run, and
-// block Name inserted scaled by Scale at the origin and handed to the user. Every refusal of
-// BricsCAD ends in the outcome. With a Picked handle, that reference is switched to block Name
-// instead (SwitchReference), and the block handed over only when the reference is gone.
+// Asked of the running BricsCAD's drawing before anything in it changes; nothing when the
+// insertion may go on, else the result to stop with.
+using BricsCADCheck = std::function<std::optional<InsertionResult>(cad::BricsCADDocument&)>;
+
+// Every BricsCAD insertion: BricsCAD reached and found idle, MayBuild (when given) asked before
+// anything in the drawing changes, one undo step opened, Build run, and block Name inserted
+// scaled by Scale at the origin and handed to the user. Every refusal of BricsCAD ends in the
+// outcome. With a Picked handle, that reference is switched to block Name instead
+// (SwitchReference), and the block handed over only when the reference is gone.
 InsertionOutcome InsertWithBricsCAD(const cad::CadEnvironment& Cad, const std::u16string& Name, double Scale,
-                                    const BricsCADBlockBuilder& Build, const std::u16string& Picked = {});
+                                    const BricsCADBlockBuilder& Build, const std::u16string& Picked = {},
+                                    const BricsCADCheck& MayBuild = {});
 
 }  // namespace orvane

@@ -52,6 +52,10 @@ InsertionOutcome MakeInsertionOutcome(InsertionResult Result, const std::u16stri
     case InsertionResult::ExistingBlockKept:
       Message = u"既存の" + Block + u"を残すため、" + Cad + u" に挿入しませんでした。図面は元のままです。";
       break;
+    case InsertionResult::ExistingBlocksKept:
+      Message = u"表の QR コードと同じ名前の既存のブロックを残すため、" + Block + u"を " + Cad +
+                u" に挿入しませんでした。図面は元のままです。";
+      break;
     case InsertionResult::PlacementNotAwaited:
       Message = Block + u"を " + Cad + u" に挿入しました。配置の完了を待ちきれなかったため、配置は挿入とは別に元に戻す操作になります。";
       break;

@@ -28,6 +28,9 @@ enum class InsertionResult {
                         // block was inserted and handed to the user instead
   ExistingBlockKept,  // the drawing's block of that name is not our code of this text, and the
                       // user chose to keep it: nothing was changed in the drawing or loaded
+  ExistingBlocksKept,  // the drawing holds blocks under some of a sheet's code names that are
+                       // not our codes of their rows' texts, and the user chose to keep them:
+                       // nothing was changed in the drawing or loaded
 };
 
 struct InsertionOutcome {

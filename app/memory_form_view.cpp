@@ -228,7 +228,10 @@ void MemoryFormView::AnswerOpenFile(std::filesystem::path File, int Kind) {
 
 bool MemoryFormView::AskYesNo(const std::u16string& Question) {
   FQuestions.push_back(Question);
-  return FYes;
+  if (FNextAnswers.empty()) return FYes;
+  const bool Yes = FNextAnswers.front();
+  FNextAnswers.pop_front();
+  return Yes;
 }
 
 void MemoryFormView::BringToFront() {

@@ -2,6 +2,7 @@
 // MemoryFormView: the window held in memory, for tests. It keeps the event rules of FormView,
 // records what is shown, and acts for a user: typing, picking, clicking.
 
+#include <deque>
 #include <map>
 #include <optional>
 #include <vector>
@@ -49,6 +50,8 @@ public:
   // dialog opened with), or is cancelled when File is empty; the question is answered Yes or No.
   void AnswerOpenFile(std::filesystem::path File, int Kind = -1);
   void AnswerQuestion(bool Yes) { FYes = Yes; }
+  // The next questions are answered these ways in turn, the later ones as AnswerQuestion says.
+  void AnswerNextQuestions(const std::vector<bool>& Answers) { FNextAnswers.assign(Answers.begin(), Answers.end()); }
   // While cancelling is watched, the user presses Escape once the messages have been processed
   // that many times more; 0: never.
   void PressEscapeAfter(int Messages) { FEscapeAfter = Messages; }
@@ -128,6 +131,7 @@ private:
   std::filesystem::path FOpenFile;
   int FOpenFileKind = -1;
   bool FYes = false;
+  std::deque<bool> FNextAnswers;
   std::vector<OpenFileRequest> FOpenFileRequests;
   std::vector<std::u16string> FQuestions;
   bool FWatching = false;

@@ -41,10 +41,9 @@ bool BlockIsThisLoads(cad::NanoCADDocument& Document, const std::u16string& Name
 // user chose to keep it. An empty block has nothing to lose.
 bool MayRedefine(cad::NanoCADDocument& Document, const std::u16string& Name, const std::u16string& Text,
                  const YesNoQuestion& Ask) {
-  const std::optional<int> Entities = Document.BlockEntityCount(Name);
-  if (!Entities || *Entities == 0) return true;
-  return MayRedefineBlock(Name, Document.BlockXData(Name, cad::KeptCodeApplicationName), Text,
-                          [&] { return Document.BlockReferenceCount(Name); }, Ask);
+  const std::optional<std::vector<cad::XDataGroup>> XData = NanoCADFirstEntityXData(Document, Name);
+  if (!XData) return true;
+  return MayRedefineBlock(Name, *XData, Text, [&] { return Document.BlockReferenceCount(Name); }, Ask);
 }
 
 // True once the block is this load's, asked at each interval up to the limit, the progress bar
@@ -60,6 +59,13 @@ bool WaitForBlock(const cad::CadEnvironment& Cad, cad::NanoCADDocument& Document
 }
 
 }  // namespace
+
+std::optional<std::vector<cad::XDataGroup>> NanoCADFirstEntityXData(cad::NanoCADDocument& Document,
+                                                                    const std::u16string& Name) {
+  const std::optional<int> Entities = Document.BlockEntityCount(Name);
+  if (!Entities || *Entities == 0) return std::nullopt;
+  return Document.BlockXData(Name, cad::KeptCodeApplicationName);
+}
 
 InsertionOutcome LoadIntoNanoCAD(const cad::CadEnvironment& Cad, const std::filesystem::path& BlockFile,
                                  const std::u16string& Name, double Scale, const NanoCADLoadWait& MayLoad,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cad/automation.h"
 #include "cad/block_geometry.h"
@@ -32,6 +33,11 @@ InsertionOutcome InsertIntoNanoCAD(const cad::CadEnvironment& Cad, const TQRCode
                                    const std::u16string& Name, double Scale, const cad::BlockStyle& Style,
                                    const std::filesystem::path& BlockFile, InsertionProgress& Progress,
                                    const YesNoQuestion& Ask, const std::u16string& Picked = {});
+
+// The extended data of the "ORVANE" application on the first entity of the drawing's block Name
+// (FirstEntityXDataReader): one call when there is no such block or it is empty, then nothing.
+std::optional<std::vector<cad::XDataGroup>> NanoCADFirstEntityXData(cad::NanoCADDocument& Document,
+                                                                    const std::u16string& Name);
 
 // Waits until nanoCAD has defined what the block file defines; nothing once it has, else the
 // result to stop with.

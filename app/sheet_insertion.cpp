@@ -94,11 +94,32 @@ bool AddSheet(cad::BricsCADBlock& Block, const cad::CodeTable& Table, const cad:
   }
 }
 
+// Blocks.Item(Name).Item(0).GetXData as BricsCAD answers it, which raises for a block the
+// drawing lacks and for an empty one alike: neither has anything to lose.
+std::optional<std::vector<cad::XDataGroup>> BricsCADFirstEntityXData(cad::BricsCADDocument& Document,
+                                                                     const std::u16string& Name) {
+  try {
+    return Document.BlockXData(Name, cad::KeptCodeApplicationName);
+  } catch (const cad::EAutomationError&) {
+    return std::nullopt;
+  }
+}
+
+// Nothing when the sheet may define its codes' blocks in the drawing (MayRedefineSheetBlocks),
+// else ExistingBlocksKept.
+std::optional<InsertionResult> KeptUnlessAgreed(const cad::CodeTable& Table, cad::CadDocument& Document,
+                                                const FirstEntityXDataReader& Read, const YesNoQuestion& Ask) {
+  if (MayRedefineSheetBlocks(Table.Blocks, Read,
+                             [&](const std::u16string& Code) { return Document.BlockReferenceCount(Code); }, Ask))
+    return std::nullopt;
+  return InsertionResult::ExistingBlocksKept;
+}
+
 }  // namespace
 
 InsertionOutcome InsertSheetIntoNanoCAD(const cad::CadEnvironment& Cad, const cad::CodeTable& Table,
                                         const cad::SheetOptions& Options, const std::filesystem::path& BlockFile,
-                                        InsertionProgress& Progress) {
+                                        InsertionProgress& Progress, const YesNoQuestion& Ask) {
   const std::u16string Name = cad::SheetBlockName(Table, Options);
   const int Codes = static_cast<int>(Table.Blocks.size());
   const std::u16string Token = NewLoadToken();
@@ -111,19 +132,27 @@ InsertionOutcome InsertSheetIntoNanoCAD(const cad::CadEnvironment& Cad, const ca
   Progress.Finish();
   if (!File) return MakeInsertionOutcome(InsertionResult::Cancelled, NanoCADName, Name);
   platform::WriteFileAtomically(BlockFile, File->Bytes);
-  const InsertionOutcome Outcome = LoadIntoNanoCAD(Cad, BlockFile, Name, 1.0, {}, [&](cad::NanoCADDocument& Document) {
+  const auto MayLoad = [&](cad::NanoCADDocument& Document) {
+    const FirstEntityXDataReader Read = [&](const std::u16string& Code) { return NanoCADFirstEntityXData(Document, Code); };
+    return KeptUnlessAgreed(Table, Document, Read, Ask);
+  };
+  return LoadIntoNanoCAD(Cad, BlockFile, Name, 1.0, MayLoad, [&](cad::NanoCADDocument& Document) {
     const std::optional<InsertionResult> Stopped = WaitForSheet(Cad, Document, File->Blocks, Token, Progress);
     Progress.Finish();
     return Stopped;
   });
-  return Outcome;
 }
 
 InsertionOutcome InsertSheetIntoBricsCAD(const cad::CadEnvironment& Cad, const cad::CodeTable& Table,
-                                         const cad::SheetOptions& Options, InsertionProgress& Progress) {
+                                         const cad::SheetOptions& Options, InsertionProgress& Progress,
+                                         const YesNoQuestion& Ask) {
   const std::u16string Name = cad::SheetBlockName(Table, Options);
-  return InsertWithBricsCAD(Cad, Name, 1.0, [&](cad::BricsCADDocument& Document, cad::BricsCADBlocks& Blocks,
-                                                 cad::BricsCADColor& Color) -> std::optional<InsertionResult> {
+  const auto MayBuild = [&](cad::BricsCADDocument& Document) {
+    const FirstEntityXDataReader Read = [&](const std::u16string& Code) { return BricsCADFirstEntityXData(Document, Code); };
+    return KeptUnlessAgreed(Table, Document, Read, Ask);
+  };
+  const auto Build = [&](cad::BricsCADDocument& Document, cad::BricsCADBlocks& Blocks,
+                         cad::BricsCADColor& Color) -> std::optional<InsertionResult> {
     const int Codes = static_cast<int>(Table.Blocks.size());
     struct BarBack {
       InsertionProgress& Bar;
@@ -145,7 +174,8 @@ InsertionOutcome InsertSheetIntoBricsCAD(const cad::CadEnvironment& Cad, const c
       DefineLabelStyle(Document);
     return RebuildBlock(Document, Blocks, Name,
                         [&](cad::BricsCADBlock& Sheet) { return AddSheet(Sheet, Table, Options); });
-  });
+  };
+  return InsertWithBricsCAD(Cad, Name, 1.0, Build, {}, MayBuild);
 }
 
 }  // namespace orvane

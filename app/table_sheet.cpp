@@ -136,8 +136,9 @@ TableSheetResult MakeSheetFromTable(FormView& View, const cad::CadEnvironment& C
 
   const CancelWatched Watching(View);
   ViewProgress Progress(View);
-  InsertionOutcome Outcome = IntoBricsCAD ? InsertSheetIntoBricsCAD(Cad, Codes, Sheet, Progress)
-                                          : InsertSheetIntoNanoCAD(Cad, Codes, Sheet, Input.BlockFile, Progress);
+  const YesNoQuestion Ask = [&View](const std::u16string& Blocks) { return View.AskYesNo(Blocks); };
+  InsertionOutcome Outcome = IntoBricsCAD ? InsertSheetIntoBricsCAD(Cad, Codes, Sheet, Progress, Ask)
+                                          : InsertSheetIntoNanoCAD(Cad, Codes, Sheet, Input.BlockFile, Progress, Ask);
   std::u16string Message = Outcome.Message;
   return {Message, std::move(Outcome)};
 }

@@ -52,8 +52,10 @@ struct TableSheetResult {
 
 // The whole flow from the file dialog to the hand-over. Into BricsCAD when it is running, as its
 // button decides, else into nanoCAD (the block file written either way). A table with rows
-// that cannot be codes inserts nothing: the error box lists every such line and why. Memory
-// takes the folder and columns picked. Raises platform::EFileWriteError when the block file
+// that cannot be codes inserts nothing: the error box lists every such line and why. Blocks of
+// the drawing under the codes' names that are not our codes of their texts are redefined only
+// when the user answers Yes to the view's question about them. Memory takes the folder and
+// columns picked. Raises platform::EFileWriteError when the block file
 // cannot be written.
 TableSheetResult MakeSheetFromTable(FormView& View, const cad::CadEnvironment& Cad, TableSheetMemory& Memory,
                                     const TableSheetInput& Input);

@@ -1,8 +1,9 @@
 // A sheet of codes inserted into the simulated BricsCAD block by block through its object
-// model: 100 and 1,000 rows of 30 ASCII letters, each labelled, in each geometry. The counter
-// calls_per_code is every member call the simulated BricsCAD logged divided by the codes: the
-// figure that decides how long a real BricsCAD takes, each call crossing processes there. It
-// should not grow with the rows.
+// model: 100, 1,000 and 3,000 rows of 30 ASCII letters, each labelled, in each geometry. The
+// counter calls_per_code is every member call the simulated BricsCAD logged divided by the codes:
+// the figure that decides how long a real BricsCAD takes, each call crossing processes there. It
+// should not grow with the rows, and neither should the time per row: a simulation whose calls
+// cost more as the drawing grows would hide a sheet insertion that does.
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +51,8 @@ void InsertSheet(benchmark::State& State, cad::BlockGeometry Geometry) {
     const auto BricsCAD = Cad->StartBricsCAD();
     NoBar Bar;
     State.ResumeTiming();
-    const InsertionOutcome Outcome = InsertSheetIntoBricsCAD(Cad->Environment, Codes, Options, Bar);
+    const InsertionOutcome Outcome =
+        InsertSheetIntoBricsCAD(Cad->Environment, Codes, Options, Bar, [](const std::u16string&) { return true; });
     State.PauseTiming();
     if (Outcome.Result != InsertionResult::Inserted) State.SkipWithError("not inserted");
     Calls = BricsCAD->Calls.size();
@@ -62,7 +64,7 @@ void InsertSheet(benchmark::State& State, cad::BlockGeometry Geometry) {
 }
 
 void Sizes(benchmark::internal::Benchmark* B) {
-  B->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+  B->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 }
 
 BENCHMARK_CAPTURE(InsertSheet, ascii30_modules, cad::BlockGeometry::Modules)->Apply(Sizes);

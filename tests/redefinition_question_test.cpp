@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/status_line.h"
 #include "platform/text_encoding.h"
 
 namespace orvane {
@@ -59,6 +65,82 @@ TEST(RedefinitionQuestion, OnlyOurCodeOfTheSameTextGoesWithoutAQuestion) {
       EXPECT_FALSE(May);
       ASSERT_EQ(Asked.size(), 1u);
       EXPECT_EQ(platform::TextToUtf8(Asked[0]), platform::TextToUtf8(C.Question));
+    }
+  }
+}
+
+// A sheet reads each of its blocks once and asks one question about those in the way: how many,
+// the first few by name with what each is and its references (counted for them alone, as each
+// count is a selection over the drawing), and how many more. Absent and empty blocks, and our
+// codes of the rows' own texts, are not in the way.
+TEST(RedefinitionQuestion, ASheetAsksOnceListingTheFirstFew) {
+  std::vector<cad::XDataGroup> Malformed = KeptFor(u"C");
+  Malformed.resize(3);
+  const std::u16string LongName = u"QR_" + std::u16string(60, u'N');
+  struct Case {
+    const char* What;
+    // The drawing's blocks of the rows' names: their first entity's data, or none.
+    std::vector<std::optional<std::vector<cad::XDataGroup>>> Held;
+    std::u16string Question;  // empty: not asked
+    std::vector<std::u16string> Counted;
+  };
+  const std::vector<std::u16string> Names = {u"A", u"B", LongName, u"D", u"E", u"F", u"G", u"H"};
+  const std::vector<std::u16string> Texts = {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h"};
+  const std::optional<std::vector<cad::XDataGroup>> None;
+  const std::vector<cad::XDataGroup> Drawn;
+  const std::u16string Ending = u"\n\nブロックを再作成しますか？「いいえ」を選ぶと、図面は元のままです。";
+  const std::map<std::u16string, int> References = {{u"A", 0}, {u"B", 2}, {LongName, 3}, {u"E", 1}, {u"F", 2}, {u"H", 3}};
+  const Case Cases[] = {
+      {"nothing in the way", {None, KeptFor(u"b"), None, KeptFor(u"d"), None, None, None, None}, u"", {}},
+      {"one block drawn",
+       {None, KeptFor(u"b"), None, None, None, None, None, Drawn},
+       u"図面には、表の QR コードと同じ名前のブロックが既に 1 個あります。\n\n・「H」：Orvane の QR コードではありません（参照 3 個）"
+       u"\n\nこのブロックの参照はすべて、表の新しい QR コードに変わります。" + Ending,
+       {u"H"}},
+      {"seven in the way, five listed",
+       {Drawn, KeptFor(u"B"), Malformed, KeptFor(u"d"), Drawn, Drawn, Drawn, Drawn},
+       u"図面には、表の QR コードと同じ名前のブロックが既に 7 個あります。\n"
+       u"\n・「A」：Orvane の QR コードではありません（参照なし）"
+       u"\n・「B」：別のテキスト「B」の QR コードです（参照 2 個）"
+       u"\n・「" + ShortenedInMiddle(LongName, LongestQuotedText) + u"」：Orvane の QR コードですが、そのテキストを読み取れません（参照 3 個）"
+       u"\n・「E」：Orvane の QR コードではありません（参照 1 個）"
+       u"\n・「F」：Orvane の QR コードではありません（参照 2 個）"
+       u"\n…ほか 2 個"
+       u"\n\nこれらのブロックの参照はすべて、表の新しい QR コードに変わります。" + Ending,
+       {u"A", u"B", LongName, u"E", u"F"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    std::vector<cad::CodeBlock> Blocks;
+    std::map<std::u16string, std::optional<std::vector<cad::XDataGroup>>> Drawing;
+    for (std::size_t I = 0; I < Names.size(); ++I) {
+      Blocks.push_back({Names[I], Texts[I], nullptr});
+      Drawing[Names[I]] = C.Held[I];
+    }
+    std::vector<std::u16string> Read, Counted, Asked;
+    const bool May = MayRedefineSheetBlocks(
+        Blocks,
+        [&](const std::u16string& Name) {
+          Read.push_back(Name);
+          return Drawing.at(Name);
+        },
+        [&](const std::u16string& Name) {
+          Counted.push_back(Name);
+          return References.at(Name);
+        },
+        [&](const std::u16string& Question) {
+          Asked.push_back(Question);
+          return false;
+        });
+    EXPECT_EQ(Read, Names);
+    EXPECT_EQ(Counted, C.Counted);
+    EXPECT_EQ(May, C.Question.empty());
+    if (C.Question.empty()) {
+      EXPECT_TRUE(Asked.empty());
+    } else {
+      ASSERT_EQ(Asked.size(), 1u);
+      EXPECT_EQ(platform::TextToUtf8(Asked[0]), platform::TextToUtf8(C.Question));
+      EXPECT_EQ(Asked[0].find(LongName), std::u16string::npos);
     }
   }
 }

@@ -127,5 +127,32 @@ TEST(SimDrawing, BlockNamesThatDifferOnlyInCaseNameOneBlock) {
   }
 }
 
+// BricsCAD's block and entity objects keep their definition instead of looking it up by name at
+// every call; once Undo has put back the block table as it was, the objects held act on the
+// definition put back, which a CAD's objects of a block that is there again do too.
+TEST(SimDrawing, BricsCADObjectsHeldOverAnUndoActOnTheBlockPutBack) {
+  SimCad Cad;
+  const auto BricsCAD = Cad.StartBricsCAD();
+  Drawing& Content = BricsCAD->Content;
+  Content.Blocks[u"QR_A"].Solids.push_back(SolidOf({{0, 0}, {1, 0}, {0, -1}, {1, -1}}));
+  const auto Document = BricsCAD->ActiveDocument();
+  const auto Color = BricsCAD->GetInterfaceObject(u"BricscadDb.AcadAcCmColor");
+  Document->StartUndoMark();
+  const auto Block = Document->Blocks()->Add({0, 0, 0}, u"qr_a");
+  const auto First = Block->Item(0);
+  Block->AddSolid({1, 0, 0}, {2, 0, 0}, {1, -1, 0}, {2, -1, 0});
+  Document->EndUndoMark();
+  ASSERT_TRUE(Content.Undo());
+
+  EXPECT_EQ(Block->Count(), 1);
+  Color->SetRGB(0, 0, 255);
+  First->SetTrueColor(*Color);
+  Block->AddSolid({2, 0, 0}, {3, 0, 0}, {2, -1, 0}, {3, -1, 0});
+  const std::vector<Solid>& Solids = Content.Blocks.at(u"QR_A").Solids;
+  ASSERT_EQ(Solids.size(), 2u);
+  EXPECT_EQ(Solids[0].TrueColor, 0x0000FF);
+  EXPECT_EQ(Solids[1].Corners[0], (Point3{2, 0, 0}));
+}
+
 }  // namespace
 }  // namespace orvane::cad::sim

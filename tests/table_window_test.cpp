@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/bricscad_insertion.h"
 #include "app/main_window.h"
 #include "app/memory_form_view.h"
+#include "app/nanocad_insertion.h"
 #include "app/table_sheet.h"
+#include "cad/block_name.h"
 #include "cad/code_sheet.h"
 #include "cad/sim/sim_host.h"
 #include "platform/text_encoding.h"
@@ -239,6 +242,114 @@ TEST_F(TableWindow, CancellingMidwayLeavesNothingHalfMade) {
       EXPECT_FALSE(Folder.Exists("makeQRCode.lsp"));
     }
     std::filesystem::remove(Folder / "makeQRCode.lsp");
+  }
+}
+
+// The drawing may hold blocks under the codes' names: one the user drew, our code of another
+// text. The sheet asks once, after the table's question and before the drawing changes, how many
+// there are and what each is; No (the question box's default) leaves the drawing exactly as it
+// was and hands nothing over, Yes makes the sheet with every block its row's symbol. Our codes
+// of the rows' own texts, here the same table's earlier sheet, go without a question.
+TEST_F(TableWindow, BlocksThatAreNotTheRowsCodesAreRedefinedOnlyWhenTheUserAgrees) {
+  enum class Before { DrawnAndOtherText, SameTable };
+  struct Case {
+    const char* What;
+    Before Held;
+    bool Answer;  // to the question about the blocks, when it comes
+  };
+  const Case Cases[] = {
+      {"a drawn block and our code of another text, kept", Before::DrawnAndOtherText, false},
+      {"a drawn block and our code of another text, redefined", Before::DrawnAndOtherText, true},
+      {"the same table's sheet", Before::SameTable, false},
+  };
+  const std::u16string Hello = cad::DeriveBlockName(u"HELLO WORLD", cad::BlockNameRule::BlockFile);
+  const std::u16string Dwg = cad::DeriveBlockName(u"DWG-42", cad::BlockNameRule::BlockFile);
+  for (const Case& C : Cases) {
+    for (const bool Bricks : {false, true}) {
+      SCOPED_TRACE(std::string(C.What) + (Bricks ? ", BricsCAD" : ", nanoCAD"));
+      cad::sim::SimCad Fresh;
+      MemoryFormView Own;
+      MainWindow Window(Own, Folder / "orvane", Fresh.Environment);
+      Window.StartUp();
+      const auto NanoCAD = Fresh.StartNanoCAD();
+      const auto BricsCAD = Bricks ? Fresh.StartBricsCAD() : nullptr;
+      Drawing& D = Bricks ? BricsCAD->Content : NanoCAD->Content;
+      Folder.Write("table.csv", ThreeRows);
+      Own.AnswerOpenFile(Folder / "table.csv");
+      Own.AnswerQuestion(true);
+      if (C.Held == Before::SameTable) {
+        Own.Click(Control::TableSheet);
+        ASSERT_EQ(Window.LastInsertion().Result, InsertionResult::Inserted);
+      } else {
+        Solid Square{}, Line{};
+        Square.Corners[1] = {4, 0, 0};
+        Square.Corners[2] = {0, -4, 0};
+        Square.Corners[3] = {4, -4, 0};
+        Line.Polyline = cad::sim::HatchLoop{{0, 0}, {10, 10}};
+        D.Blocks[Hello] = {{0, 0, 0}, {Square, Line}};
+        TQRCodeGenerator Other;
+        Other.SetData(u"DWG-41");
+        ViewProgress Progress(Own);
+        const YesNoQuestion NotAsked = [](const std::u16string&) { return false; };
+        ASSERT_EQ((Bricks ? InsertIntoBricsCAD(Fresh.Environment, Other, Dwg, 1, {}, Progress, NotAsked)
+                          : InsertIntoNanoCAD(Fresh.Environment, Other, Dwg, 1, {}, Folder / "old.lsp", Progress, NotAsked))
+                      .Result,
+                  InsertionResult::Inserted);
+        D.ModelSpace = {{Hello, {40, 0, 0}}, {Dwg, {80, 0, 0}}};
+        D.PaperSpace = {{Hello, {0, 40, 0}}};
+      }
+      const Drawing Held = D;
+      const std::size_t Questions = Own.Questions().size();
+      NanoCAD->Commands.clear();
+      if (BricsCAD) BricsCAD->Calls.clear();
+      Own.AnswerNextQuestions({true, C.Answer});
+      Own.Click(Control::TableSheet);
+
+      if (C.Held == Before::SameTable) {
+        EXPECT_EQ(Own.Questions().size(), Questions + 1) << "asked about the rows' own codes";
+        EXPECT_EQ(Window.LastInsertion().Result, InsertionResult::Inserted);
+        continue;
+      }
+      EXPECT_EQ(Own.Questions().size(), Questions + 2);
+      EXPECT_EQ(platform::TextToUtf8(Own.Questions().back()),
+                platform::TextToUtf8(u"図面には、表の QR コードと同じ名前のブロックが既に 2 個あります。\n"
+                                     u"\n・「" + Hello + u"」：Orvane の QR コードではありません（参照 2 個）"
+                                     u"\n・「" + Dwg + u"」：別のテキスト「DWG-41」の QR コードです（参照 1 個）"
+                                     u"\n\nこれらのブロックの参照はすべて、表の新しい QR コードに変わります。"
+                                     u"\n\nブロックを再作成しますか？「いいえ」を選ぶと、図面は元のままです。"));
+      if (C.Answer) {
+        EXPECT_EQ(Window.LastInsertion().Result, InsertionResult::Inserted)
+            << platform::TextToUtf8(Window.LastInsertion().Message);
+        if (D.ModelSpace.size() < 2) {
+          ADD_FAILURE() << "the references held before are gone";
+          continue;
+        }
+        EXPECT_EQ(std::vector(D.ModelSpace.begin(), D.ModelSpace.begin() + 2), Held.ModelSpace);
+        Drawing Sheet = D;
+        Sheet.ModelSpace.erase(Sheet.ModelSpace.begin(), Sheet.ModelSpace.begin() + 2);
+        const std::u16string Label = Bricks ? u"扉の図" : platform::Utf8ToText(cad::LabelString(u"扉の図"));
+        EXPECT_TRUE(HoldsTheThreeRowSheet(Sheet, Label));
+        continue;
+      }
+      EXPECT_EQ(Window.LastInsertion().Result, InsertionResult::ExistingBlocksKept);
+      EXPECT_NE(Own.Text(Control::StatusLine).find(u"図面は元のままです"), std::u16string::npos)
+          << platform::TextToUtf8(Own.Text(Control::StatusLine));
+      EXPECT_TRUE(D.Blocks == Held.Blocks);
+      EXPECT_EQ(D.ModelSpace, Held.ModelSpace);
+      EXPECT_EQ(D.PaperSpace, Held.PaperSpace);
+      EXPECT_EQ(D.Applications, Held.Applications);
+      EXPECT_TRUE(D.TextStyles == Held.TextStyles);
+      EXPECT_EQ(D.OpenUndoMarks(), 0);
+      EXPECT_TRUE(NanoCAD->Commands.empty()) << "the sheet's file was loaded or something handed over";
+      if (BricsCAD) {
+        EXPECT_EQ(std::count_if(BricsCAD->Calls.begin(), BricsCAD->Calls.end(),
+                                [](const std::string& Call) {
+                                  return Call.rfind("Add", 0) == 0 || Call == "StartUndoMark" || Call == "SendCommand";
+                                }),
+                  0)
+            << "BricsCAD was asked to change the drawing";
+      }
+    }
   }
 }
 

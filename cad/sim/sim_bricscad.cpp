@@ -45,13 +45,41 @@ private:
   std::vector<std::string>& FCalls;
 };
 
+// A block definition as the object model's block and its entities hold it: found by name once,
+// as a CAD's objects keep their definition, and found again only once Undo has replaced the
+// drawing's block table. A lookup at every call would cost each entity added a walk over the
+// whole table, which grows with every block of a sheet.
+class HeldBlock {
+public:
+  HeldBlock(Drawing& Content, std::u16string Name, BlockDefinition& Found)
+      : FContent(Content),
+        FName(std::move(Name)),
+        FDefinition(&Found),
+        FReplacements(Content.BlockTableReplacements()) {}
+  BlockDefinition& Definition() {
+    if (FReplacements != FContent.BlockTableReplacements()) {
+      FDefinition = &FContent.Blocks.at(FName);
+      FReplacements = FContent.BlockTableReplacements();
+    }
+    return *FDefinition;
+  }
+  // The name the block was asked for by, which may differ in case from the definition's.
+  const std::u16string& Name() const { return FName; }
+
+private:
+  Drawing& FContent;
+  std::u16string FName;
+  BlockDefinition* FDefinition;
+  int FReplacements;
+};
+
 }  // namespace
 
 // The members every entity has, over an entity of a block definition, by its index there.
 template <class Interface>
 class SimBricsEntityOf : public Interface {
 public:
-  SimBricsEntityOf(std::shared_ptr<SimBricsCAD> Owner, std::u16string Block, std::size_t Index)
+  SimBricsEntityOf(std::shared_ptr<SimBricsCAD> Owner, std::shared_ptr<HeldBlock> Block, std::size_t Index)
       : FOwner(std::move(Owner)), FBlock(std::move(Block)), FIndex(Index) {}
   void SetTrueColor(BricsCADColor& Color) override {
     FOwner->Log("TrueColor");
@@ -87,12 +115,12 @@ public:
     FOwner->Log("GetXData " + Narrow(Application));
     return EntityXData(Target(), Narrow(Application));
   }
-  Solid& Target() { return FOwner->Content.Blocks.at(FBlock).Solids.at(FIndex); }
-  const std::u16string& BlockName() const { return FBlock; }
+  Solid& Target() { return FBlock->Definition().Solids.at(FIndex); }
+  const std::u16string& BlockName() const { return FBlock->Name(); }
 
 protected:
   std::shared_ptr<SimBricsCAD> FOwner;
-  std::u16string FBlock;
+  std::shared_ptr<HeldBlock> FBlock;
   std::size_t FIndex;
 };
 
@@ -143,7 +171,7 @@ private:
     HatchLoop Points;
     for (const std::shared_ptr<BricsCADEntity>& Entity : Loop) {
       auto* Polyline = dynamic_cast<SimBricsPolyline*>(Entity.get());
-      if (!Polyline || Polyline->BlockName() != FBlock) throw EAutomationError("Invalid input: not an entity of this block");
+      if (!Polyline || Polyline->BlockName() != BlockName()) throw EAutomationError("Invalid input: not an entity of this block");
       const Solid& Boundary = Polyline->Target();
       if (Boundary.Deleted || !Boundary.Polyline || !Boundary.Closed)
         throw EAutomationError("Invalid input: the boundary is not closed");
@@ -159,7 +187,8 @@ private:
 
 class SimBricsBlock : public BricsCADBlock {
 public:
-  SimBricsBlock(std::shared_ptr<SimBricsCAD> Owner, std::u16string Name) : FOwner(std::move(Owner)), FName(std::move(Name)) {}
+  SimBricsBlock(std::shared_ptr<SimBricsCAD> Owner, std::shared_ptr<HeldBlock> Block)
+      : FOwner(std::move(Owner)), FBlock(std::move(Block)) {}
   std::shared_ptr<BricsCADEntity> AddSolid(const Point3& First, const Point3& Second, const Point3& Third,
                                            const Point3& Fourth) override {
     FOwner->Log("AddSolid " + PointText(First) + " " + PointText(Second) + " " + PointText(Third) + " " +
@@ -173,9 +202,7 @@ public:
     Added.Corners[3] = Fourth;
     Added.Layer = FOwner->Content.CurrentLayer;
     if (!CornersInZOrder(Added.Corners)) throw EAutomationError("Invalid input: SOLID corners not in Z order");
-    std::vector<Solid>& Solids = FOwner->Content.Blocks.at(FName).Solids;
-    Solids.push_back(Added);
-    return std::make_shared<SimBricsSolid>(FOwner, FName, Solids.size() - 1);
+    return std::make_shared<SimBricsSolid>(FOwner, FBlock, Append(std::move(Added)));
   }
   std::shared_ptr<BricsCADPolyline> AddLightWeightPolyline(const std::vector<double>& Coordinates) override {
     std::string Call = "AddLightWeightPolyline";
@@ -191,24 +218,25 @@ public:
     Added.Layer = FOwner->Content.CurrentLayer;
     Added.Polyline.emplace();
     for (std::size_t I = 0; I < Coordinates.size(); I += 2) Added.Polyline->push_back({Coordinates[I], Coordinates[I + 1]});
-    return std::make_shared<SimBricsPolyline>(FOwner, FName, Append(std::move(Added)));
+    return std::make_shared<SimBricsPolyline>(FOwner, FBlock, Append(std::move(Added)));
   }
   std::shared_ptr<BricsCADHatch> AddHatch(int PatternType, const std::u16string& PatternName, bool Associative) override {
     FOwner->Log("AddHatch " + std::to_string(PatternType) + " " + Narrow(PatternName) + " " + (Associative ? "1" : "0"));
     if (PatternType != PredefinedHatchPattern || PatternName != u"SOLID") throw EAutomationError("Invalid input: pattern");
     Solid Added{};
     Added.Layer = FOwner->Content.CurrentLayer;
-    return std::make_shared<SimBricsHatch>(FOwner, FName, Append(std::move(Added)));
+    return std::make_shared<SimBricsHatch>(FOwner, FBlock, Append(std::move(Added)));
   }
   std::shared_ptr<BricsCADEntity> InsertBlock(const Point3& InsertionPoint, const std::u16string& Name,
                                               double Scale) override {
     FOwner->Log("Block.InsertBlock " + Narrow(Name) + " " + PointText(InsertionPoint) + " " + Number(Scale));
     if (!FOwner->Content.Blocks.count(Name)) throw EAutomationError("Invalid input: no such block");
-    if (CadNameLess()(Name, FName) == CadNameLess()(FName, Name)) throw EAutomationError("Invalid input: a block inside itself");
+    if (CadNameLess()(Name, FBlock->Name()) == CadNameLess()(FBlock->Name(), Name))
+      throw EAutomationError("Invalid input: a block inside itself");
     Solid Added{};
     Added.Layer = FOwner->Content.CurrentLayer;
     Added.Reference = BlockReference{Name, InsertionPoint, Scale, Scale, Scale, 0, Added.Layer};
-    return std::make_shared<SimBricsSolid>(FOwner, FName, Append(std::move(Added)));
+    return std::make_shared<SimBricsSolid>(FOwner, FBlock, Append(std::move(Added)));
   }
   std::shared_ptr<BricsCADText> AddCentredText(const std::u16string& Text, const Point3& Point, double Height) override {
     FOwner->Log("AddCentredText " + Narrow(Text) + " " + PointText(Point) + " " + Number(Height));
@@ -219,7 +247,7 @@ public:
     Added.Text = Text;
     Added.TextHeight = Height;
     Added.TextStyle = u"STANDARD";
-    return std::make_shared<SimBricsText>(FOwner, FName, Append(std::move(Added)));
+    return std::make_shared<SimBricsText>(FOwner, FBlock, Append(std::move(Added)));
   }
   int Count() override {
     FOwner->Log("Block.Count");
@@ -229,24 +257,24 @@ public:
     FOwner->Log("Block.Item " + std::to_string(Index));
     const std::vector<std::size_t> Indices = Live();
     if (Index < 0 || Index >= static_cast<int>(Indices.size())) throw EAutomationError("Index out of range");
-    return std::make_shared<SimBricsSolid>(FOwner, FName, Indices[Index]);
+    return std::make_shared<SimBricsSolid>(FOwner, FBlock, Indices[Index]);
   }
 
 private:
   std::size_t Append(Solid Entity) {
-    std::vector<Solid>& Solids = FOwner->Content.Blocks.at(FName).Solids;
+    std::vector<Solid>& Solids = FBlock->Definition().Solids;
     Solids.push_back(std::move(Entity));
     return Solids.size() - 1;
   }
   std::vector<std::size_t> Live() const {
     std::vector<std::size_t> Indices;
-    const std::vector<Solid>& Solids = FOwner->Content.Blocks.at(FName).Solids;
+    const std::vector<Solid>& Solids = FBlock->Definition().Solids;
     for (std::size_t I = 0; I < Solids.size(); ++I)
       if (!Solids[I].Deleted) Indices.push_back(I);
     return Indices;
   }
   std::shared_ptr<SimBricsCAD> FOwner;
-  std::u16string FName;
+  std::shared_ptr<HeldBlock> FBlock;
 };
 
 class SimBricsBlocks : public BricsCADBlocks {
@@ -255,9 +283,9 @@ public:
   std::shared_ptr<BricsCADBlock> Add(const Point3& InsertionPoint, const std::u16string& Name) override {
     FOwner->Calls.push_back("Add " + Narrow(Name));
     if (!CadAcceptsBlockName(Name)) throw EAutomationError("Invalid input: the block name is refused");
-    auto& Blocks = FOwner->Content.Blocks;
-    if (!Blocks.count(Name)) Blocks[Name] = BlockDefinition{InsertionPoint, {}};
-    return std::make_shared<SimBricsBlock>(FOwner, Name);
+    Drawing& Content = FOwner->Content;
+    BlockDefinition& Found = Content.Blocks.try_emplace(Name, BlockDefinition{InsertionPoint, {}}).first->second;
+    return std::make_shared<SimBricsBlock>(FOwner, std::make_shared<HeldBlock>(Content, Name, Found));
   }
 
 private:

@@ -212,6 +212,7 @@ void Drawing::EndUndoMark() {
 bool Drawing::Undo() {
   if (FOpenMarks > 0 || FSteps.empty()) return false;
   Blocks = std::move(FSteps.back().Blocks);
+  ++FBlockTableReplacements;
   ModelSpace = std::move(FSteps.back().ModelSpace);
   PaperSpace = std::move(FSteps.back().PaperSpace);
   FSteps.pop_back();

@@ -101,6 +101,8 @@ using BlockTable = std::map<std::u16string, BlockDefinition, CadNameLess>;
 class Drawing {
 public:
   // The block definitions: a name that differs from a defined one only in case names that block.
+  // The object models' blocks and entities hold their definition, as a CAD's objects do, instead
+  // of looking it up at every call; a block is erased only by Undo (BlockTableReplacements).
   BlockTable Blocks;
   std::vector<BlockReference> ModelSpace;
   std::vector<BlockReference> PaperSpace;
@@ -170,6 +172,8 @@ public:
   void EndUndoMark();
   bool Undo();
   int OpenUndoMarks() const { return FOpenMarks; }
+  // The times Undo replaced the block table: a definition held from before is found again.
+  int BlockTableReplacements() const { return FBlockTableReplacements; }
 
 private:
   struct Snapshot {
@@ -184,6 +188,7 @@ private:
   int FHandles = 0x2A0;
   std::optional<BlockReference> FClipboard;
   int FOpenMarks = 0;
+  int FBlockTableReplacements = 0;
   std::vector<Snapshot> FSteps;
   struct WaitingPaste {
     long long Started;
