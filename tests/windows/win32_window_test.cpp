@@ -366,6 +366,21 @@ TEST_F(Win32Window, BroughtToFrontTheMemoTakesTheKeys) {
   DestroyWindow(Other);
 }
 
+// What is wrong with where the window's visible controls stand now, each fault with the client size.
+std::vector<std::string> LayoutFaultsOf(Win32FormView& View) {
+  RECT Client{};
+  GetClientRect(View.Window(), &Client);
+  testing::PlacedControls Shown;
+  for (const ControlDesign& Design : ControlTable()) {
+    if (!Design.Visible) continue;
+    const RECT R = testing::PlaceInClient(View.Window(), View.Handle(Design.Id));
+    Shown.emplace_back(&Design, ControlRect{R.left, R.top, R.right - R.left, R.bottom - R.top});
+  }
+  std::vector<std::string> Faults = testing::LayoutFaults(Shown, Client.right, Client.bottom);
+  for (std::string& Fault : Faults) Fault += " at " + std::to_string(Client.right) + " x " + std::to_string(Client.bottom);
+  return Faults;
+}
+
 // At the resolution the test is started with (144 dpi under Wine): the client area is the
 // design scaled, and the controls stand where the design puts them, scaled.
 TEST(Win32Dpi, TheClientAreaIsTheDesignScaled) {
@@ -397,16 +412,7 @@ TEST(Win32Dpi, TheClientAreaIsTheDesignScaled) {
   for (const SIZE Enlarged : {SIZE{0, 0}, SIZE{ScaleToDpi(230, Dpi), ScaleToDpi(294, Dpi)}}) {
     testing::ResizeClientTo(View.Window(), Client.right + Enlarged.cx, Client.bottom + Enlarged.cy);
     View.ProcessMessages();
-    RECT Now{};
-    GetClientRect(View.Window(), &Now);
-    testing::PlacedControls Shown;
-    for (const ControlDesign& Design : ControlTable()) {
-      if (!Design.Visible) continue;
-      const RECT R = testing::PlaceInClient(View.Window(), View.Handle(Design.Id));
-      Shown.emplace_back(&Design, ControlRect{R.left, R.top, R.right - R.left, R.bottom - R.top});
-    }
-    for (const std::string& Fault : testing::LayoutFaults(Shown, Now.right, Now.bottom))
-      ADD_FAILURE() << Fault << " at " << Now.right << " x " << Now.bottom;
+    for (const std::string& Fault : LayoutFaultsOf(View)) ADD_FAILURE() << Fault;
   }
 
   // Dragged smaller, it keeps its designed width and the height its smallest preview and memo leave.
@@ -432,15 +438,7 @@ TEST(Win32LowScreen, TheWindowStartsAsHighAsTheWorkArea) {
   GetWindowRect(View.Window(), &Frame);
   EXPECT_EQ(Frame.bottom - Frame.top, Work.bottom - Work.top);
   EXPECT_GE(Frame.top, Work.top);
-  RECT Client{};
-  GetClientRect(View.Window(), &Client);
-  testing::PlacedControls Shown;
-  for (const ControlDesign& Design : ControlTable()) {
-    if (!Design.Visible) continue;
-    const RECT R = testing::PlaceInClient(View.Window(), View.Handle(Design.Id));
-    Shown.emplace_back(&Design, ControlRect{R.left, R.top, R.right - R.left, R.bottom - R.top});
-  }
-  for (const std::string& Fault : testing::LayoutFaults(Shown, Client.right, Client.bottom)) ADD_FAILURE() << Fault;
+  for (const std::string& Fault : LayoutFaultsOf(View)) ADD_FAILURE() << Fault;
 }
 
 TEST(Win32Program, ClosingTheWindowWritesBothFilesBesideTheExecutable) {
