@@ -305,8 +305,11 @@ const std::wstring BricsCADProgIDKey = platform::Wide(cad::BricsCADProgID);
 const std::wstring NanoCADClassKey = std::wstring(L"CLSID\\") + testing::com::NanoCADClass;
 const std::wstring NanoCADInterfaceKey = std::wstring(L"Interface\\") + testing::com::NanoCADInterface;
 
-// A table of three rows as the sheet tests insert it: Japanese, ASCII, and one with a label.
+// A table of three rows as the sheet tests insert it: Japanese, ASCII, and one with a label;
+// and the scale of its codes, which the sheet's references take (the sheet itself is placed
+// unscaled).
 const std::string SheetRows = "日本語の図面番号\nHELLO WORLD\nDWG-42,扉の図\n";
+constexpr double SheetScale = 2.5;
 
 class Automation : public WindowOnDisk {
 protected:
@@ -376,8 +379,9 @@ protected:
     return Result;
   }
   // Presses "表から作成…" with the sheet's table picked in the file dialog and its question
-  // answered Yes.
+  // answered Yes, at the scale SheetScale.
   void MakeSheet() {
+    View.TypeIntoEdit(Control::Scale, ScaleText(SheetScale));
     Folder.Write("table.csv", SheetRows);
     View.AnswerOpenFile(Folder / "table.csv");
     View.AnswerQuestion(true);
@@ -474,10 +478,10 @@ std::u16string Shown(double Value) {
 }
 std::u16string Shown(double X, double Y) { return Shown(X) + u"," + Shown(Y) + u",0"; }
 
-// What the window makes of the rows at its settings (level M, version 1 up): each row's block
-// and symbol, and the sheet block's entities as the probe shows them, each reference where the
-// sheet's layout puts it and each label centred under its code. Held gives a label as the CAD
-// holds it.
+// What the window makes of the rows at its settings (level M, version 1 up) and the scale
+// SheetScale: each row's block and symbol, and the sheet block's entities as the probe shows
+// them, each reference scaled and where the sheet's layout puts it and each label centred under
+// its code. Held gives a label as the CAD holds it.
 struct ExpectedSheet {
   cad::CodeTable Table;
   std::vector<std::u16string> References, Labels;
@@ -490,12 +494,14 @@ struct ExpectedSheet {
     Settings.Version = 1;
     Settings.Rule = cad::BlockNameRule::BlockFile;
     Table = cad::MakeCodeTable(platform::ChooseColumns(platform::ReadTable(SheetRows), {}), Settings);
-    const cad::SheetOptions Options;
+    cad::SheetOptions Options;
+    Options.Scale = SheetScale;
     const cad::SheetLayout Layout = cad::LayoutOf(Table, Options);
     for (std::size_t I = 0; I < Table.Placements.size(); ++I) {
       const cad::SheetPoint Corner = cad::SymbolCorner(Layout, Options, Table, I);
-      References.push_back(u"INSERT|" + Table.Blocks[Table.Placements[I].Block].Name + u"|" + Shown(Corner.X, Corner.Y) +
-                           u"|1,1,1|0");
+      References.push_back(u"INSERT|" + Table.Blocks[Table.Placements[I].Block].Name + u"|" +
+                           Shown(Corner.X, Corner.Y) + u"|" + Shown(SheetScale) + u"," + Shown(SheetScale) + u"," +
+                           Shown(SheetScale) + u"|0");
       if (Table.Placements[I].Label.empty()) continue;
       const cad::SheetPoint At = cad::LabelPoint(Layout, Options, I);
       LabelPoints.push_back(Shown(At.X, At.Y));
@@ -568,10 +574,10 @@ void ExpectCalls(const std::map<std::string, CallLog::Counts>& Calls, const std:
 
 // A table's sheet through the window into BricsCAD's process: block by block through the object
 // model, then the sheet block of references and labels, handed over once and undone at once.
-// Each code costs what one code's insertion costs; the sheet block a reference per code and four
-// calls per label: AddText (text, point and height, by reference), centred by Alignment and
-// then the alignment point, which BricsCAD takes only once the text is no longer left-aligned,
-// and its style, ORVANE, defined once with its font file.
+// Each code's block costs what one code's does (two calls per SOLID, its xdata once); the sheet
+// block a reference per code and four calls per label: AddText (text, point and height, by
+// reference), centred by Alignment and then the alignment point, which BricsCAD takes only once
+// the text is no longer left-aligned, and its style, ORVANE, defined once with its font file.
 TEST_F(Automation, ATableSheetIsBuiltInBricsCADsProcess) {
   RegisterBricsCAD();
   ServedCad Served("bricscad");
@@ -579,7 +585,8 @@ TEST_F(Automation, ATableSheetIsBuiltInBricsCADsProcess) {
   MakeSheet();
 
   ASSERT_TRUE(View.Errors().empty()) << platform::TextToUtf8(View.Errors()[0]);
-  ASSERT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted) << platform::TextToUtf8(Form->LastInsertion().Message);
+  ASSERT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted)
+      << platform::TextToUtf8(Form->LastInsertion().Message);
   EXPECT_NE(View.Questions().back().find(u"BricsCAD に挿入しますか"), std::u16string::npos);
   const ExpectedSheet Expected([](const std::u16string& Label) { return Label; });
   const std::u16string Sheet = ExpectTheThreeRowSheet(Served, Expected);
@@ -627,10 +634,12 @@ TEST_F(Automation, ATableSheetIsLoadedOnceIntoNanoCADsProcess) {
   MakeSheet();
 
   ASSERT_TRUE(View.Errors().empty()) << platform::TextToUtf8(View.Errors()[0]);
-  ASSERT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted) << platform::TextToUtf8(Form->LastInsertion().Message);
+  ASSERT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted)
+      << platform::TextToUtf8(Form->LastInsertion().Message);
   EXPECT_NE(View.Questions().back().find(u"nanoCAD に挿入しますか"), std::u16string::npos);
   // The block file's label: ASCII, the other characters as \U+XXXX.
-  const ExpectedSheet Expected([](const std::u16string& Label) { return platform::Utf8ToText(cad::LabelString(Label)); });
+  const ExpectedSheet Expected(
+      [](const std::u16string& Label) { return platform::Utf8ToText(cad::LabelString(Label)); });
   const std::u16string Sheet = ExpectTheThreeRowSheet(Served, Expected);
   const std::u16string Load = u"LSP\rL\r" + (Folder / "makeQRCode.lsp").u16string() + u"\r";
   EXPECT_EQ(Served.Commands(),
