@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cwctype>
+#include <optional>
 #include <string_view>
 
 #include "cad/sim/sim_bricscad.h"
@@ -302,7 +303,14 @@ HRESULT DispatchObject::GetIDsOfNames(REFIID, LPOLESTR* Names, UINT Count, LCID,
         Ids[I] = FBase + static_cast<DISPID>(M + 1);
         if (Counted) ++Log().Members[Key(FMembers[M])].Lookups;
       }
-    if (Ids[I] == DISPID_UNKNOWN) Result = DISP_E_UNKNOWNNAME;
+    if (Ids[I] == DISPID_UNKNOWN) {
+      Result = DISP_E_UNKNOWNNAME;
+      if (Counted) {
+        CallLog::Counts& Unknown = Log().Members[FInterface + "." + Narrow(Names[I])];
+        ++Unknown.Refusals;
+        Unknown.LastRefusal = "unknown name";
+      }
+    }
   }
   return Result;
 }
@@ -316,7 +324,11 @@ HRESULT DispatchObject::Invoke(DISPID Id, REFIID, LCID, WORD Flags, DISPPARAMS* 
   ++Counts.Invokes;
   const bool Writing = Flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
   // As a server driven by its type information answers: no write of that kind, no member.
-  if (Writing ? !E.Put || !(Flags & E.PutFlags) : !E.Get) return DISP_E_MEMBERNOTFOUND;
+  if (Writing ? !E.Put || !(Flags & E.PutFlags) : !E.Get) {
+    ++Counts.Refusals;
+    Counts.LastRefusal = "no such member";
+    return DISP_E_MEMBERNOTFOUND;
+  }
   Call C{{}, Writing ? nullptr : Result};
   if (C.Result) VariantInit(C.Result);
   Counts.Arguments = Writing ? (Flags & DISPATCH_PROPERTYPUTREF ? "putref " : "put ") : "";
@@ -331,8 +343,12 @@ HRESULT DispatchObject::Invoke(DISPID Id, REFIID, LCID, WORD Flags, DISPPARAMS* 
     (Writing ? E.Put : E.Get)(C);
     return S_OK;
   } catch (const CallFailure& Failure) {
+    ++Counts.Refusals;
+    Counts.LastRefusal = "failed";
     return Failure.Result;
   } catch (const cad::EAutomationError& Error) {
+    ++Counts.Refusals;
+    Counts.LastRefusal = Error.what();
     if (Exception) {
       *Exception = EXCEPINFO{};
       const std::u16string Text = platform::Utf8ToText(Error.what());
@@ -617,12 +633,43 @@ DispatchObject* ServeHatch(std::shared_ptr<cad::BricsCADHatch> Hatch, WORD TrueC
   return Object;
 }
 
-// A text as AddText answers it: the simulated text is centred from the start, so Alignment and
-// TextAlignmentPoint are only counted.
-DispatchObject* ServeText(std::shared_ptr<cad::BricsCADText> Text, WORD TrueColorFlags) {
+// Where the object model puts a text, as its Alignment and points say: AddText makes it
+// left-aligned on its insertion point; any other alignment places it by its alignment point,
+// which cannot be written while the text is left-aligned (it is read-only then).
+struct TextPlacement {
+  static constexpr int Left = 0;     // acAlignmentLeft
+  static constexpr int Highest = 14;  // acAlignmentBottomRight
+  std::u16string Text;
+  cad::Point3 Insertion{};
+  int Alignment = Left;
+  std::optional<cad::Point3> AlignmentPoint;
+};
+
+// Every text added in this process, in order.
+std::vector<std::shared_ptr<TextPlacement>> PlacedTexts;
+
+// A text as AddText answers it. The simulated text is drawn centred on AddText's point from the
+// start; the object model's own placement is kept beside it (PlacedTexts), for the probe.
+DispatchObject* ServeText(std::shared_ptr<cad::BricsCADText> Text, std::shared_ptr<TextPlacement> Placement,
+                          WORD TrueColorFlags) {
   DispatchObject* Object = ServeEntityAs("Text", Text, TrueColorFlags);
-  Object->AddPut(L"Alignment", [](const Call&) {}, DISPATCH_PROPERTYPUT);
-  Object->AddPut(L"TextAlignmentPoint", [](const Call&) {}, DISPATCH_PROPERTYPUT);
+  Object->AddPut(
+      L"Alignment",
+      [Placement](const Call& C) {
+        const double Value = C.Number(0);
+        if (Value != int(Value) || Value < TextPlacement::Left || Value > TextPlacement::Highest)
+          throw cad::EAutomationError("Invalid argument: no alignment");
+        Placement->Alignment = int(Value);
+      },
+      DISPATCH_PROPERTYPUT);
+  Object->AddPut(
+      L"TextAlignmentPoint",
+      [Placement](const Call& C) {
+        if (Placement->Alignment == TextPlacement::Left)
+          throw cad::EAutomationError("TextAlignmentPoint is read-only for left-aligned text");
+        Placement->AlignmentPoint = C.Point(0);
+      },
+      DISPATCH_PROPERTYPUT);
   Object->AddPut(L"StyleName", [Text](const Call& C) { Text->SetStyleName(C.Text(0)); }, DISPATCH_PROPERTYPUT);
   return Object;
 }
@@ -638,8 +685,25 @@ DispatchObject* ServeBlock(std::shared_ptr<cad::BricsCADBlock> Block, WORD TrueC
   Object->Add(L"AddSolid", [Block, TrueColorFlags](const Call& C) {
     C.ReturnObject(ServeEntity(Block->AddSolid(C.Point(0), C.Point(1), C.Point(2), C.Point(3)), TrueColorFlags));
   });
+  // AddText(TextString, InsertionPoint, Height).
   Object->Add(L"AddText", [Block, TrueColorFlags](const Call& C) {
-    C.ReturnObject(ServeText(Block->AddCentredText(C.Text(0), C.Point(1), C.Number(2)), TrueColorFlags));
+    if (C.Arguments.size() != 3) throw cad::EAutomationError("AddText arguments");
+    auto Placement = std::make_shared<TextPlacement>();
+    Placement->Text = C.Text(0);
+    Placement->Insertion = C.Point(1);
+    const auto Text = Block->AddCentredText(Placement->Text, Placement->Insertion, C.Number(2));
+    PlacedTexts.push_back(Placement);
+    C.ReturnObject(ServeText(Text, Placement, TrueColorFlags));
+  });
+  // InsertBlock(InsertionPoint, Name, XScale, YScale, ZScale, Rotation[, Password]): the
+  // simulated block takes references scaled alike on every axis and not turned.
+  Object->Add(L"InsertBlock", [Block, TrueColorFlags](const Call& C) {
+    if (C.Arguments.size() < 6 || C.Arguments.size() > 7 || (C.Arguments.size() == 7 && C.Arguments[6]->vt != VT_ERROR))
+      throw cad::EAutomationError("InsertBlock arguments");
+    const double Scale = C.Number(2);
+    if (C.Number(3) != Scale || C.Number(4) != Scale || C.Number(5) != 0)
+      throw cad::EAutomationError("the test CAD places references scaled alike and not turned only");
+    C.ReturnObject(ServeEntityAs("BlockReference", Block->InsertBlock(C.Point(0), C.Text(1), Scale), TrueColorFlags));
   });
   Object->Add(L"Count", [Block](const Call& C) { C.ReturnInteger(Block->Count()); });
   Object->Add(L"Item", [Block, TrueColorFlags](const Call& C) {
@@ -648,7 +712,8 @@ DispatchObject* ServeBlock(std::shared_ptr<cad::BricsCADBlock> Block, WORD TrueC
   return Object;
 }
 
-DispatchObject* ServeBricsDocument(std::shared_ptr<cad::BricsCADDocument> Document, WORD TrueColorFlags) {
+DispatchObject* ServeBricsDocument(std::shared_ptr<cad::BricsCADDocument> Document, WORD TrueColorFlags,
+                                   std::function<bool(const std::u16string&)> HasBlock) {
   auto* Object = new DispatchObject("Document");
   Object->Add(L"Utility", [Document](const Call& C) {
     auto Utility = Document->Utility();
@@ -668,16 +733,17 @@ DispatchObject* ServeBricsDocument(std::shared_ptr<cad::BricsCADDocument> Docume
     });
     C.ReturnObject(Served);
   });
-  Object->Add(L"Blocks", [Document, TrueColorFlags](const Call& C) {
+  Object->Add(L"Blocks", [Document, TrueColorFlags, HasBlock](const Call& C) {
     auto Blocks = Document->Blocks();
     auto* Served = new DispatchObject("Blocks");
     Served->Add(L"Add", [Blocks, TrueColorFlags](const Call& B) {
       B.ReturnObject(ServeBlock(Blocks->Add(B.Point(0), B.Text(1)), TrueColorFlags));
     });
     // Only the first entity's kept xdata is read through Item.
-    Served->Add(L"Item", [Document](const Call& B) {
-      auto* Block = new DispatchObject("Block");
+    Served->Add(L"Item", [Document, HasBlock](const Call& B) {
       const std::u16string Name = B.Text(0);
+      if (HasBlock && !HasBlock(Name)) throw cad::EAutomationError("Key not found");
+      auto* Block = new DispatchObject("Block");
       Block->Add(L"Item", [Document, Name](const Call& K) {
         if (int(K.Number(0)) != 0) throw cad::EAutomationError("Index out of range");
         auto* First = new DispatchObject("Entity");
@@ -723,11 +789,11 @@ DispatchObject* ServeBricsDocument(std::shared_ptr<cad::BricsCADDocument> Docume
 }  // namespace
 
 DispatchObject* ServeBricsCAD(std::shared_ptr<cad::BricsCADApplication> Application, HWND MainWindow,
-                              WORD TrueColorFlags) {
+                              WORD TrueColorFlags, std::function<bool(const std::u16string&)> HasBlock) {
   auto* Object = new DispatchObject("Application");
   Object->Add(L"HWND", [MainWindow](const Call& C) { C.ReturnInteger(reinterpret_cast<INT_PTR>(MainWindow)); });
-  Object->Add(L"ActiveDocument", [Application, TrueColorFlags](const Call& C) {
-    C.ReturnObject(ServeBricsDocument(Application->ActiveDocument(), TrueColorFlags));
+  Object->Add(L"ActiveDocument", [Application, TrueColorFlags, HasBlock](const Call& C) {
+    C.ReturnObject(ServeBricsDocument(Application->ActiveDocument(), TrueColorFlags, HasBlock));
   });
   Object->Add(L"GetInterfaceObject", [Application](const Call& C) {
     auto Color = Application->GetInterfaceObject(C.Text(0));
@@ -761,9 +827,10 @@ std::u16string Joined(const std::vector<std::u16string>& Texts) {
   return Text;
 }
 
+// A negative zero as 0: the same point to a CAD.
 std::u16string Number(double Value) {
   char Text[32];
-  std::snprintf(Text, sizeof Text, "%g", Value);
+  std::snprintf(Text, sizeof Text, "%g", Value == 0 ? 0.0 : Value);
   return platform::Utf8ToText(Text);
 }
 
@@ -772,11 +839,17 @@ std::u16string PointText(const cad::Point3& Point) {
 }
 
 // The probe: members the test calls to read and steer the server, not counted.
-//   Report: one line per member called, "Interface.Member<tab>lookups<tab>invokes<tab>arguments"
+//   Report: one line per member called, "Interface.Member<tab>lookups<tab>invokes<tab>refusals
+//     <tab>arguments<tab>last refusal's text"
 //   Clear: forgets the counts
 //   Commands, Prompts: the texts received, each ended by U+001F
 //   Grid(name): the named block rasterised, rows of '#' and '.' ended by "\n"
 //   References: one line per block reference in model space, "name|x,y,z|xs,ys,zs|rotation"
+//   Entities(name): one line per entity of the named block: "INSERT|name|x,y,z|xs,ys,zs|rotation",
+//     "TEXT|text|x,y,z|height|style" (the point the text is centred on), or "OTHER"
+//   TextStyles: one line per text style besides STANDARD, "name|font file"
+//   Texts: one line per text BricsCAD's object model added, "text|alignment|x,y,z": where its
+//     alignment places it, the insertion point for a left-aligned text, else the alignment point
 //   XData(name): the extended data of the named block's first entity, "code<tab>value\n" each
 //   LoadErrors: how many AutoLISP loads failed
 //   Quit: ends the server
@@ -818,7 +891,7 @@ DispatchObject* ServeProbe(std::shared_ptr<Served> Cad) {
     std::string Text;
     for (const auto& [Key, Counts] : Log().Members)
       Text += Key + "\t" + std::to_string(Counts.Lookups) + "\t" + std::to_string(Counts.Invokes) + "\t" +
-              Counts.Arguments + "\n";
+              std::to_string(Counts.Refusals) + "\t" + Counts.Arguments + "\t" + Counts.LastRefusal + "\n";
     C.ReturnText(platform::Utf8ToText(Text));
   });
   Object->Add(L"Clear", [](const Call&) { Log().Clear(); });
@@ -837,6 +910,41 @@ DispatchObject* ServeProbe(std::shared_ptr<Served> Cad) {
         for (const bool Dark : Row) Text += Dark ? u'#' : u'.';
         Text += u'\n';
       }
+    C.ReturnText(Text);
+  });
+  Object->Add(L"Entities", [Cad](const Call& C) {
+    const auto& Blocks = Cad->Content().Blocks;
+    const auto Block = Blocks.find(C.Text(0));
+    std::u16string Text;
+    if (Block != Blocks.end())
+      for (const cad::sim::Solid* S : Block->second.Live()) {
+        if (S->Reference)
+          Text += u"INSERT|" + S->Reference->Name + u"|" + PointText(S->Reference->InsertionPoint) + u"|" +
+                  Number(S->Reference->XScale) + u"," + Number(S->Reference->YScale) + u"," +
+                  Number(S->Reference->ZScale) + u"|" + Number(S->Reference->Rotation);
+        else if (S->Text)
+          Text += u"TEXT|" + *S->Text + u"|" + PointText(S->Corners[0]) + u"|" + Number(S->TextHeight) + u"|" +
+                  S->TextStyle;
+        else
+          Text += u"OTHER";
+        Text += u"\n";
+      }
+    C.ReturnText(Text);
+  });
+  Object->Add(L"TextStyles", [Cad](const Call& C) {
+    std::u16string Text;
+    for (const auto& [Name, Font] : Cad->Content().TextStyles) Text += Name + u"|" + Font + u"\n";
+    C.ReturnText(Text);
+  });
+  Object->Add(L"Texts", [](const Call& C) {
+    std::u16string Text;
+    for (const auto& Placed : PlacedTexts) {
+      Text += Placed->Text + u"|" + Number(Placed->Alignment) + u"|";
+      if (Placed->Alignment == TextPlacement::Left) Text += PointText(Placed->Insertion);
+      else if (Placed->AlignmentPoint) Text += PointText(*Placed->AlignmentPoint);
+      else Text += u"no alignment point";
+      Text += u"\n";
+    }
     C.ReturnText(Text);
   });
   Object->Add(L"References", [Cad](const Call& C) {
@@ -913,7 +1021,8 @@ int Serve(const std::string& Kind, const std::string& ReadyEvent, WORD TrueColor
     Application = ServeNanoCAD(Cad->NanoCAD, Window.Handle());
   } else {
     Cad->BricsCAD = std::make_shared<cad::sim::SimBricsCAD>(Hidden);
-    Application = ServeBricsCAD(Cad->BricsCAD, Window.Handle(), TrueColorFlags);
+    Application = ServeBricsCAD(Cad->BricsCAD, Window.Handle(), TrueColorFlags,
+                                [Cad](const std::u16string& Name) { return Cad->Content().Blocks.count(Name) > 0; });
   }
   DWORD ClassCookie = 0, ActiveCookie = 0, ProbeCookie = 0;
   ClassFactory* Factory = nullptr;

@@ -64,6 +64,10 @@ struct CallLog {
     // doubles, objects, shorts, variants, empty" ("&" for a reference), after "put " or "putref "
     // for a property write.
     std::string Arguments;
+    // The calls answered with an error, a name looked up that the interface lacks among them,
+    // and the last one's text.
+    int Refusals = 0;
+    std::string LastRefusal;
   };
   std::map<std::string, Counts> Members;
   // Members that answer every call with an error.
@@ -125,9 +129,10 @@ private:
 // The simulated applications as automation objects. MainWindow is the real window that stands
 // for the application on the desktop.
 DispatchObject* ServeNanoCAD(std::shared_ptr<cad::NanoCADApplication> Application, HWND MainWindow);
-// TrueColorFlags: the writes the SOLIDs' TrueColor takes.
+// TrueColorFlags: the writes the SOLIDs' TrueColor takes. HasBlock tells whether the drawing
+// holds a block of that name, for Blocks.Item, which fails for any other as the CAD's does.
 DispatchObject* ServeBricsCAD(std::shared_ptr<cad::BricsCADApplication> Application, HWND MainWindow,
-                              WORD TrueColorFlags = DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
+                              WORD TrueColorFlags, std::function<bool(const std::u16string&)> HasBlock);
 
 // A class object that hands out the one application object, for CoRegisterClassObject.
 class ClassFactory : public IClassFactory {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -16,6 +17,8 @@
 #include "app/placed_code_reading.h"
 #include "app/memory_form_view.h"
 #include "cad/cad_connection.h"
+#include "cad/code_sheet.h"
+#include "cad/code_table.h"
 #include "cad/dark_outline.h"
 #include "cad/kept_code.h"
 #include "cad/no_cad.h"
@@ -23,6 +26,7 @@
 #include "cad/win32/com_dispatch.h"
 #include "com_server.h"
 #include "platform/number_format.h"
+#include "platform/table_file.h"
 #include "platform/text_encoding.h"
 #include "platform/win32/wide_text.h"
 #include "qrcode/qr_code_generator.h"
@@ -221,12 +225,14 @@ public:
     std::string Line;
     while (std::getline(Lines, Line)) {
       std::istringstream Fields(Line);
-      std::string Key, Lookups, Invokes, Arguments;
+      std::string Key, Lookups, Invokes, Refusals, Arguments, LastRefusal;
       std::getline(Fields, Key, '\t');
       std::getline(Fields, Lookups, '\t');
       std::getline(Fields, Invokes, '\t');
-      std::getline(Fields, Arguments);
-      Counts[Key] = {std::stoi(Lookups), std::stoi(Invokes), Arguments};
+      std::getline(Fields, Refusals, '\t');
+      std::getline(Fields, Arguments, '\t');
+      std::getline(Fields, LastRefusal);
+      Counts[Key] = {std::stoi(Lookups), std::stoi(Invokes), Arguments, std::stoi(Refusals), LastRefusal};
     }
     return Counts;
   }
@@ -250,11 +256,24 @@ public:
     while (std::getline(Lines, Code, '\t') && std::getline(Lines, Value)) Groups.push_back({std::stoi(Code), Value});
     return Groups;
   }
+  // The entities of the named block, one line each (the probe's Entities).
+  std::vector<std::u16string> Entities(const std::u16string& Block) {
+    return Lines(TextOf(FProbe.Call(L"Entities", {cad::win32::Variant(Block)})));
+  }
+  std::u16string TextStyles() { return TextOf(FProbe.Get(L"TextStyles")); }
+  // Where BricsCAD's object model put each text it added: "text|alignment|x,y,z".
+  std::vector<std::u16string> Texts() { return Lines(TextOf(FProbe.Get(L"Texts"))); }
   testing::ModuleGrid Grid(const std::u16string& Block) {
     return testing::GridFromText(platform::TextToUtf8(TextOf(FProbe.Call(L"Grid", {cad::win32::Variant(Block)}))), '#');
   }
 
 private:
+  static std::vector<std::u16string> Lines(const std::u16string& Text) {
+    std::vector<std::u16string> Parts;
+    for (std::size_t Start = 0, End; (End = Text.find(u'\n', Start)) != std::u16string::npos; Start = End + 1)
+      Parts.push_back(Text.substr(Start, End - Start));
+    return Parts;
+  }
   static std::vector<std::u16string> Split(const std::u16string& Text) {
     std::vector<std::u16string> Parts;
     for (std::size_t Start = 0, End; (End = Text.find(u'\x1F', Start)) != std::u16string::npos; Start = End + 1)
@@ -285,6 +304,12 @@ void SetDefaultValue(const std::wstring& Key, const std::wstring& Value) {
 const std::wstring BricsCADProgIDKey = platform::Wide(cad::BricsCADProgID);
 const std::wstring NanoCADClassKey = std::wstring(L"CLSID\\") + testing::com::NanoCADClass;
 const std::wstring NanoCADInterfaceKey = std::wstring(L"Interface\\") + testing::com::NanoCADInterface;
+
+// A table of three rows as the sheet tests insert it: Japanese, ASCII, and one with a label;
+// and the scale of its codes, which the sheet's references take (the sheet itself is placed
+// unscaled).
+const std::string SheetRows = "日本語の図面番号\nHELLO WORLD\nDWG-42,扉の図\n";
+constexpr double SheetScale = 2.5;
 
 class Automation : public WindowOnDisk {
 protected:
@@ -352,6 +377,15 @@ protected:
     if (Standard) Standard->Release();
     Library->Release();
     return Result;
+  }
+  // Presses "表から作成…" with the sheet's table picked in the file dialog and its question
+  // answered Yes, at the scale SheetScale.
+  void MakeSheet() {
+    View.TypeIntoEdit(Control::Scale, ScaleText(SheetScale));
+    Folder.Write("table.csv", SheetRows);
+    View.AnswerOpenFile(Folder / "table.csv");
+    View.AnswerQuestion(true);
+    View.Click(Control::TableSheet);
   }
   // Inserts the memo text into BricsCAD with the (hidden) BricsCAD button.
   void InsertIntoBricsCAD(const std::u16string& Text) {
@@ -434,6 +468,199 @@ TEST_F(Automation, APlacedCodeIsReadBackAndReplacedInItsCadsProcess) {
     EXPECT_EQ(Served.References(), u"QR_HELLO|0,0,0|2.5,2.5,2.5|0\n");
     Form.reset();
   }
+}
+
+// A number as the probe writes it.
+std::u16string Shown(double Value) {
+  char Text[32];
+  std::snprintf(Text, sizeof Text, "%g", Value == 0 ? 0.0 : Value);
+  return platform::Utf8ToText(Text);
+}
+std::u16string Shown(double X, double Y) { return Shown(X) + u"," + Shown(Y) + u",0"; }
+
+// What the window makes of the rows at its settings (level M, version 1 up) and the scale
+// SheetScale: each row's block and symbol, and the sheet block's entities as the probe shows
+// them, each reference scaled and where the sheet's layout puts it and each label centred under
+// its code. Held gives a label as the CAD holds it.
+struct ExpectedSheet {
+  cad::CodeTable Table;
+  std::vector<std::u16string> References, Labels;
+  // Each label's point, "x,y,0".
+  std::vector<std::u16string> LabelPoints;
+
+  explicit ExpectedSheet(const std::function<std::u16string(const std::u16string&)>& Held) {
+    cad::CodeTableSettings Settings;
+    Settings.Level = ecoM;
+    Settings.Version = 1;
+    Settings.Rule = cad::BlockNameRule::BlockFile;
+    Table = cad::MakeCodeTable(platform::ChooseColumns(platform::ReadTable(SheetRows), {}), Settings);
+    cad::SheetOptions Options;
+    Options.Scale = SheetScale;
+    const cad::SheetLayout Layout = cad::LayoutOf(Table, Options);
+    for (std::size_t I = 0; I < Table.Placements.size(); ++I) {
+      const cad::SheetPoint Corner = cad::SymbolCorner(Layout, Options, Table, I);
+      References.push_back(u"INSERT|" + Table.Blocks[Table.Placements[I].Block].Name + u"|" +
+                           Shown(Corner.X, Corner.Y) + u"|" + Shown(SheetScale) + u"," + Shown(SheetScale) + u"," +
+                           Shown(SheetScale) + u"|0");
+      if (Table.Placements[I].Label.empty()) continue;
+      const cad::SheetPoint At = cad::LabelPoint(Layout, Options, I);
+      LabelPoints.push_back(Shown(At.X, At.Y));
+      Labels.push_back(u"TEXT|" + Held(Table.Placements[I].Label) + u"|" + LabelPoints.back() + u"|" +
+                       Shown(Layout.LabelHeight) + u"|ORVANE");
+    }
+  }
+};
+
+// The entities of one kind ("INSERT", "TEXT") among the probe's lines, in order.
+std::vector<std::u16string> OfKind(const std::vector<std::u16string>& Entities, const std::u16string& Kind) {
+  std::vector<std::u16string> Found;
+  for (const std::u16string& E : Entities)
+    if (E.rfind(Kind + u"|", 0) == 0) Found.push_back(E);
+  return Found;
+}
+
+// The sheet the CAD holds after the window's "表から作成…": placed once at the origin, its
+// block the three codes in table order and the label in the style of MS Gothic, every code's
+// block its row's symbol module for module, read back as its text. Answers the sheet's name.
+std::u16string ExpectTheThreeRowSheet(ServedCad& Served, const ExpectedSheet& Expected) {
+  const std::u16string Placed = Served.References();
+  const std::size_t Bar = Placed.find(u'|');
+  EXPECT_EQ(Bar == std::u16string::npos ? u"" : Placed.substr(Bar), u"|0,0,0|1,1,1|0\n") << "placed once";
+  const std::u16string Sheet = Placed.substr(0, Bar);
+  EXPECT_EQ(Sheet.rfind(u"QR_SHEET_", 0), 0u) << platform::TextToUtf8(Sheet);
+  const std::vector<std::u16string> Entities = Served.Entities(Sheet);
+  EXPECT_EQ(OfKind(Entities, u"INSERT"), Expected.References);
+  EXPECT_EQ(OfKind(Entities, u"TEXT"), Expected.Labels);
+  EXPECT_EQ(Entities.size(), Expected.References.size() + Expected.Labels.size());
+  EXPECT_EQ(Served.TextStyles(), u"ORVANE|msgothic.ttc\n");
+  for (const cad::CodeBlock& Block : Expected.Table.Blocks) {
+    const testing::ModuleGrid Grid = Served.Grid(Block.Name);
+    EXPECT_EQ(Grid, testing::GridOf(*Block.Symbol)) << platform::TextToUtf8(Block.Text);
+    EXPECT_TRUE(testing::GridCarries(Grid, platform::TextToUtf8(Block.Text))) << platform::TextToUtf8(Block.Text);
+  }
+  return Sheet;
+}
+
+// One Undo takes the whole sheet back: its reference, its block and every code's block.
+void ExpectOneUndoTakesTheSheetBack(ServedCad& Served, const ExpectedSheet& Expected, const std::u16string& Sheet) {
+  EXPECT_TRUE(Served.Undo());
+  EXPECT_EQ(Served.References(), u"");
+  EXPECT_TRUE(Served.Entities(Sheet).empty());
+  for (const cad::CodeBlock& Block : Expected.Table.Blocks)
+    EXPECT_TRUE(Served.Grid(Block.Name).empty()) << platform::TextToUtf8(Block.Text);
+  EXPECT_FALSE(Served.Undo());
+}
+
+// The members called and how, with the calls each takes, and the refusals: none, but for
+// Blocks.Item of a block the drawing lacks (each code's before it is made, as the drawing is
+// asked whether it holds blocks under the codes' names).
+struct MemberUse {
+  const char* Member;
+  int Invokes;
+  const char* Arguments;
+};
+void ExpectCalls(const std::map<std::string, CallLog::Counts>& Calls, const std::vector<MemberUse>& Expected,
+                 int LackedBlocks) {
+  for (const MemberUse& E : Expected) {
+    ASSERT_EQ(Calls.count(E.Member), 1u) << E.Member;
+    EXPECT_EQ(Calls.at(E.Member).Invokes, E.Invokes) << E.Member;
+    EXPECT_EQ(Calls.at(E.Member).Arguments, E.Arguments) << E.Member;
+  }
+  for (const auto& [Member, Counts] : Calls) {
+    EXPECT_LE(Counts.Lookups, 1) << Member;
+    EXPECT_EQ(Counts.Refusals, Member == "Blocks.Item" ? LackedBlocks : 0) << Member << ": " << Counts.LastRefusal;
+  }
+}
+
+// A table's sheet through the window into BricsCAD's process: block by block through the object
+// model, then the sheet block of references and labels, handed over once and undone at once.
+// Each code's block costs what one code's does (two calls per SOLID, its xdata once); the sheet
+// block a reference per code and four calls per label: AddText (text, point and height, by
+// reference), centred by Alignment and then the alignment point, which BricsCAD takes only once
+// the text is no longer left-aligned, and its style, ORVANE, defined once with its font file.
+TEST_F(Automation, ATableSheetIsBuiltInBricsCADsProcess) {
+  RegisterBricsCAD();
+  ServedCad Served("bricscad");
+  Start(Cad);
+  MakeSheet();
+
+  ASSERT_TRUE(View.Errors().empty()) << platform::TextToUtf8(View.Errors()[0]);
+  ASSERT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted)
+      << platform::TextToUtf8(Form->LastInsertion().Message);
+  EXPECT_NE(View.Questions().back().find(u"BricsCAD に挿入しますか"), std::u16string::npos);
+  const ExpectedSheet Expected([](const std::u16string& Label) { return Label; });
+  const std::u16string Sheet = ExpectTheThreeRowSheet(Served, Expected);
+  // Centred (acAlignmentCenter) on the label's point by the object model too.
+  EXPECT_EQ(Served.Texts(), std::vector<std::u16string>{u"扉の図|1|" + Expected.LabelPoints[0]});
+  EXPECT_EQ(Served.Commands(), std::vector<std::u16string>{BricsCADHandOverCommand});
+  EXPECT_EQ(Served.Prompts(), std::vector<std::u16string>{BricsCADPrompt});
+
+  const int Codes = int(Expected.Table.Blocks.size());
+  int Solids = 0;
+  for (const cad::CodeBlock& Block : Expected.Table.Blocks) Solids += DarkModules(testing::GridOf(*Block.Symbol)) + 1;
+  const auto Calls = Served.Calls();
+  int Invokes = 0;
+  for (const auto& [Member, Counts] : Calls) Invokes += Counts.Invokes;
+  std::printf("BricsCAD calls for a sheet of %d codes: %d, %d of them two per SOLID\n", Codes, Invokes, 2 * Solids);
+  ExpectCalls(Calls,
+              {
+                  {"Blocks.Add", Codes + 1, "&point, text"},
+                  {"Block.AddSolid", Solids, "&point, &point, &point, &point"},
+                  {"Entity.TrueColor", Solids, "put object"},
+                  {"Entity.SetXData", Codes, "shorts, variants"},
+                  {"Block.Count", Codes + 1, ""},
+                  {"TextStyles.Add", 1, "text"},
+                  {"TextStyle.FontFile", 1, "put text"},
+                  {"Block.InsertBlock", Codes, "&point, &text, &double, &double, &double, int, omitted"},
+                  {"Block.AddText", 1, "&text, &point, &double"},
+                  {"Text.Alignment", 1, "put int"},
+                  {"Text.TextAlignmentPoint", 1, "put point"},
+                  {"Text.StyleName", 1, "put text"},
+                  {"ModelSpace.InsertBlock", 1, "&point, &text, &double, &double, &double, int, omitted"},
+                  {"Document.SendCommand", 1, "text"},
+                  {"Document.StartUndoMark", 1, ""},
+              },
+              Codes);
+  ExpectOneUndoTakesTheSheetBack(Served, Expected, Sheet);
+  Form.reset();
+}
+
+// nanoCAD gets the sheet as one block file, loaded once, waited for until every block is there
+// and the sheet block is this load's, and handed over: the calls of one code's insertion.
+TEST_F(Automation, ATableSheetIsLoadedOnceIntoNanoCADsProcess) {
+  RegisterNanoCAD();
+  ServedCad Served("nanocad");
+  Start(Cad);
+  MakeSheet();
+
+  ASSERT_TRUE(View.Errors().empty()) << platform::TextToUtf8(View.Errors()[0]);
+  ASSERT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted)
+      << platform::TextToUtf8(Form->LastInsertion().Message);
+  EXPECT_NE(View.Questions().back().find(u"nanoCAD に挿入しますか"), std::u16string::npos);
+  // The block file's label: ASCII, the other characters as \U+XXXX.
+  const ExpectedSheet Expected(
+      [](const std::u16string& Label) { return platform::Utf8ToText(cad::LabelString(Label)); });
+  const std::u16string Sheet = ExpectTheThreeRowSheet(Served, Expected);
+  const std::u16string Load = u"LSP\rL\r" + (Folder / "makeQRCode.lsp").u16string() + u"\r";
+  EXPECT_EQ(Served.Commands(),
+            (std::vector<std::u16string>{Load, u"copybase L\r\r0,0\r", u"erase L\r\r", u"pasteclip\r"}));
+  EXPECT_EQ(Served.LoadErrors(), 0);
+  EXPECT_TRUE(cad::ReadSheetToken(Served.XData(Sheet)).has_value());
+
+  // The wait counted each block's entities once, the sheet's last, and read the sheet's token.
+  const int Codes = int(Expected.Table.Blocks.size());
+  ExpectCalls(Served.Calls(),
+              {
+                  {"Application.RunCommand", 1, "text"},
+                  {"Block.Count", Codes + 1, ""},
+                  {"Entity.GetXData", 1, "text, &empty, &empty"},
+                  {"ModelSpace.InsertBlock", 1, "point, text, double, double, double, double, omitted"},
+                  {"Document.SendCommand", 3, "text"},
+                  {"Document.StartUndoMark", 1, ""},
+              },
+              Codes);
+  ExpectOneUndoTakesTheSheetBack(Served, Expected, Sheet);
+  Form.reset();
 }
 
 // Escape at the CAD's pick prompt is the method's own exception: a cancel. A CAD that ends
