@@ -10,6 +10,7 @@
 #include <map>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "app/control_layout.h"
 #include "app/main_window.h"
@@ -353,17 +354,30 @@ TEST_F(Win32Window, TheMovedPreviewIsRepaintedWhole) {
 // After a pick the user is in the CAD's window; the program's window comes back in front with
 // the memo taking the keys.
 TEST_F(Win32Window, BroughtToFrontTheMemoTakesTheKeys) {
-  const HWND Other = CreateWindowExW(0, L"STATIC", L"CAD", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                                     nullptr, GetModuleHandleW(nullptr), nullptr);
-  ASSERT_NE(Other, nullptr);
-  SetForegroundWindow(Other);
+  // The CAD's window, in a thread of its own as another program's is, in front.
+  HWND Other = nullptr;
+  DWORD CadThread = 0;
+  const HANDLE Ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread Cad([&] {
+    Other = CreateWindowExW(0, L"STATIC", L"CAD", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(Other);
+    CadThread = GetCurrentThreadId();
+    SetEvent(Ready);
+    MSG Message;
+    while (GetMessageW(&Message, nullptr, 0, 0) > 0) DispatchMessageW(&Message);
+    DestroyWindow(Other);
+  });
+  WaitForSingleObject(Ready, 10000);
   View->ProcessMessages();
   ASSERT_EQ(GetForegroundWindow(), Other);
   View->BringToFront();
   View->ProcessMessages();
   EXPECT_EQ(GetForegroundWindow(), View->Window());
   EXPECT_EQ(GetFocus(), View->Handle(Control::Text));
-  DestroyWindow(Other);
+  PostThreadMessageW(CadThread, WM_QUIT, 0, 0);
+  Cad.join();
+  CloseHandle(Ready);
 }
 
 // What is wrong with where the window's visible controls stand now, each fault with the client size.

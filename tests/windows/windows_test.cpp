@@ -380,12 +380,18 @@ protected:
   }
   // Presses "表から作成…" with the sheet's table picked in the file dialog and its question
   // answered Yes, at the scale SheetScale.
-  void MakeSheet() {
+  // Inserts SheetRows as a table through the window into the CAD the question names, which is
+  // answered Yes, and checks that the window says it was inserted.
+  void MakeSheet(const std::u16string& CadName) {
     View.TypeIntoEdit(Control::Scale, ScaleText(SheetScale));
     Folder.Write("table.csv", SheetRows);
     View.AnswerOpenFile(Folder / "table.csv");
     View.AnswerQuestion(true);
     View.Click(Control::TableSheet);
+    ASSERT_TRUE(View.Errors().empty()) << platform::TextToUtf8(View.Errors()[0]);
+    ASSERT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted)
+        << platform::TextToUtf8(Form->LastInsertion().Message);
+    EXPECT_NE(View.Questions().back().find(CadName + u" に挿入しますか"), std::u16string::npos);
   }
   // Inserts the memo text into BricsCAD with the (hidden) BricsCAD button.
   void InsertIntoBricsCAD(const std::u16string& Text) {
@@ -582,12 +588,7 @@ TEST_F(Automation, ATableSheetIsBuiltInBricsCADsProcess) {
   RegisterBricsCAD();
   ServedCad Served("bricscad");
   Start(Cad);
-  MakeSheet();
-
-  ASSERT_TRUE(View.Errors().empty()) << platform::TextToUtf8(View.Errors()[0]);
-  ASSERT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted)
-      << platform::TextToUtf8(Form->LastInsertion().Message);
-  EXPECT_NE(View.Questions().back().find(u"BricsCAD に挿入しますか"), std::u16string::npos);
+  ASSERT_NO_FATAL_FAILURE(MakeSheet(u"BricsCAD"));
   const ExpectedSheet Expected([](const std::u16string& Label) { return Label; });
   const std::u16string Sheet = ExpectTheThreeRowSheet(Served, Expected);
   // Centred (acAlignmentCenter) on the label's point by the object model too.
@@ -631,12 +632,7 @@ TEST_F(Automation, ATableSheetIsLoadedOnceIntoNanoCADsProcess) {
   RegisterNanoCAD();
   ServedCad Served("nanocad");
   Start(Cad);
-  MakeSheet();
-
-  ASSERT_TRUE(View.Errors().empty()) << platform::TextToUtf8(View.Errors()[0]);
-  ASSERT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted)
-      << platform::TextToUtf8(Form->LastInsertion().Message);
-  EXPECT_NE(View.Questions().back().find(u"nanoCAD に挿入しますか"), std::u16string::npos);
+  ASSERT_NO_FATAL_FAILURE(MakeSheet(u"nanoCAD"));
   // The block file's label: ASCII, the other characters as \U+XXXX.
   const ExpectedSheet Expected(
       [](const std::u16string& Label) { return platform::Utf8ToText(cad::LabelString(Label)); });
