@@ -38,37 +38,32 @@ bool WaitUntilIdle(const cad::CadEnvironment& Cad, cad::CadDocument& Document) {
 
 }  // namespace
 
-InsertionResult HandOverBlock(const cad::CadEnvironment& Cad, cad::CadDocument& Document,
-                              cad::CadModelSpace& ModelSpace, const std::u16string& Name, double Scale,
-                              const HandOverCommands& Commands, const std::function<cad::WindowHandle()>& MainWindow,
-                              cad::UndoStep& Step) {
+HandOver HandOverBlock(const cad::CadEnvironment& Cad, cad::CadDocument& Document, cad::CadModelSpace& ModelSpace,
+                       const std::u16string& Name, double Scale, const HandOverCommands& Commands,
+                       const std::function<cad::WindowHandle()>& MainWindow, cad::UndoStep& Step,
+                       InsertionProgress& Progress) {
   const int Before = ModelSpace.Count();
   const std::shared_ptr<cad::CadBlockReference> Reference =
       ModelSpace.InsertBlock({0, 0, 0}, Name, Scale, Scale, Scale, 0.0);
-  if (ModelSpace.Count() <= Before) return InsertionResult::NotInserted;
-  if (!cad::ClipboardCommandsAreSafe(Document)) return InsertionResult::LeftAtOrigin;
+  if (ModelSpace.Count() <= Before) return {InsertionResult::NotInserted};
+  if (!cad::ClipboardCommandsAreSafe(Document)) return {InsertionResult::LeftAtOrigin};
   if (Commands.PauseBefore > 0) Cad.Screen.Sleep(Commands.PauseBefore);
   const ClipboardTextKept Clipboard(Cad.Screen);
   for (const std::u16string& Text : Commands.Texts) Document.SendCommand(Text);
   Cad.Screen.SetForegroundWindow(MainWindow());
   if (Commands.TextClosesUndoStep) {
     Step.LeaveToCommand();
-    return InsertionResult::Inserted;
+    return {InsertionResult::Inserted};
   }
+  Progress.AwaitPlacement();
   // Closed before the paste has finished, the step would leave the placing as an undo step of its
   // own; never closed, it would swallow the user's later edits.
   const bool Placed = WaitUntilIdle(Cad, Document);
   Step.End();
-  return Placed ? InsertionResult::Inserted : InsertionResult::PlacementNotAwaited;
-}
-
-InsertionResult SwitchReference(cad::CadDocument& Document, const std::u16string& Handle, const std::u16string& Name,
-                                cad::UndoStep& Step) {
-  const std::shared_ptr<cad::CadPickedObject> Reference = Document.ObjectByHandle(Handle);
-  if (!Reference || Reference->ObjectName() != cad::BlockReferenceObjectName) return InsertionResult::PickedReferenceGone;
-  Reference->SetName(Name);
-  Step.End();
-  return InsertionResult::Switched;
+  if (!Placed) return {InsertionResult::PlacementNotAwaited};
+  // The copy was erased before the paste: an Escape at the paste's point leaves none at all.
+  if (ModelSpace.Count() <= Before) return {InsertionResult::PlacementCancelled};
+  return {InsertionResult::Inserted, true};
 }
 
 }  // namespace orvane

@@ -9,6 +9,7 @@
 #include "cad/automation.h"
 #include "cad/cad_connection.h"
 #include "insertion_outcome.h"
+#include "insertion_progress.h"
 
 namespace orvane {
 
@@ -26,27 +27,21 @@ struct HandOverCommands {
   int PauseBefore = 0;
 };
 
+// What the hand-over did: Inserted, NotInserted, LeftAtOrigin, PlacementNotAwaited or
+// PlacementCancelled; Placed when the user had placed the copy before it returned.
+struct HandOver {
+  InsertionResult Result = InsertionResult::NotInserted;
+  bool Placed = false;
+};
+
 // Inserts the drawing's block Name into ModelSpace at the origin, scaled by Scale and not turned;
 // when it is in and the clipboard commands are safe, sends them, ends Step after the placing
-// and brings MainWindow to the front. Answers Inserted, NotInserted, LeftAtOrigin or
-// PlacementNotAwaited (Step ended all the same); raises what the CAD's calls raise.
-InsertionResult HandOverBlock(const cad::CadEnvironment& Cad, cad::CadDocument& Document,
-                              cad::CadModelSpace& ModelSpace, const std::u16string& Name, double Scale,
-                              const HandOverCommands& Commands, const std::function<cad::WindowHandle()>& MainWindow,
-                              cad::UndoStep& Step);
-
-// Switches the drawing's reference of that handle to the block Name and ends Step, so that the
-// block's definition and the switch are undone together. The reference keeps its insertion
-// point, scales, rotation and layer; other references and the old block stay as they are.
-// Answers Switched, or PickedReferenceGone when the drawing no longer holds the reference (then
-// nothing is changed and Step stays open); raises what the CAD's calls raise.
-InsertionResult SwitchReference(cad::CadDocument& Document, const std::u16string& Handle, const std::u16string& Name,
-                                cad::UndoStep& Step);
-
-// What the hand-over answered, or PickedReferenceGone for a hand-over that took the place of a
-// switch (Picked not empty) and inserted the block.
-inline InsertionResult PickedOrHandedOver(const std::u16string& Picked, InsertionResult HandedOver) {
-  return !Picked.empty() && HandedOver == InsertionResult::Inserted ? InsertionResult::PickedReferenceGone : HandedOver;
-}
+// and brings MainWindow to the front. Progress tells the user to place the copy while the
+// hand-over waits for it. A paste the user cancelled leaves model space as before the insertion:
+// PlacementCancelled (Step ended all the same). Raises what the CAD's calls raise.
+HandOver HandOverBlock(const cad::CadEnvironment& Cad, cad::CadDocument& Document, cad::CadModelSpace& ModelSpace,
+                       const std::u16string& Name, double Scale, const HandOverCommands& Commands,
+                       const std::function<cad::WindowHandle()>& MainWindow, cad::UndoStep& Step,
+                       InsertionProgress& Progress);
 
 }  // namespace orvane

@@ -15,7 +15,7 @@ namespace orvane {
 
 const std::u16string BricsCADPrompt = u"しばらくお待ちください. QRCODE ブロックを鋭意作成中... ";
 const std::u16string BricsCADHandOverCommand =
-    u"(progn (vl-catch-all-apply 'command (list \"_.copybase\" \"0,0\" \"_last\" \"\" \"_.erase\" \"_last\" \"\" "
+    u"(progn (vl-catch-all-apply 'command (list \"_.copybase\" \"*0,0\" \"_last\" \"\" \"_.erase\" \"_last\" \"\" "
     u"\"_.pasteclip\" pause)) (command \"_.undo\" \"_end\") (princ))\r";
 
 namespace {
@@ -173,10 +173,19 @@ std::optional<InsertionResult> BuildSymbolBlock(cad::BricsCADDocument& Document,
       [&](cad::BricsCADBlock& Block) { return AddSymbol(Block, Color, Symbol, Style, Kept, Progress); }, MayReplace);
 }
 
-InsertionOutcome InsertWithBricsCAD(const cad::CadEnvironment& Cad, const std::u16string& Name, double Scale,
-                                    const BricsCADBlockBuilder& Build, const std::u16string& Picked,
+std::optional<std::vector<cad::XDataGroup>> BricsCADFirstEntityXData(cad::BricsCADDocument& Document,
+                                                                     const std::u16string& Name) {
+  try {
+    return Document.BlockXData(Name, cad::KeptCodeApplicationName);
+  } catch (const cad::EAutomationError&) {
+    return std::nullopt;
+  }
+}
+
+InsertionOutcome InsertWithBricsCAD(const cad::CadEnvironment& Cad, InsertionTarget& Target, double Scale,
+                                    const BricsCADBlockBuilder& Build, InsertionProgress& Progress,
                                     const BricsCADCheck& MayBuild) {
-  auto Outcome = [&](InsertionResult Result) { return MakeInsertionOutcome(Result, BricsCADName, Name); };
+  auto Outcome = [&](InsertionResult Result) { return MakeInsertionOutcome(Result, BricsCADName, Target.Name); };
   std::shared_ptr<cad::BricsCADApplication> App;
   try {
     App = Cad.Host.GetActiveObject(Cad.Host.ClassIdFromProgID(cad::BricsCADProgID));
@@ -187,6 +196,7 @@ InsertionOutcome InsertWithBricsCAD(const cad::CadEnvironment& Cad, const std::u
     cad::BringCadToFront(Cad, [&App] { return App->HWND(); });
     const std::shared_ptr<cad::BricsCADDocument> Document = App->ActiveDocument();
     if (!cad::CadIsIdle(*Document)) return Outcome(InsertionResult::CadBusy);
+    CheckPickedReference(*Document, Target);
     if (MayBuild)
       if (const std::optional<InsertionResult> Stopped = MayBuild(*Document)) return Outcome(*Stopped);
     cad::UndoStep Step(*Document);
@@ -195,10 +205,15 @@ InsertionOutcome InsertWithBricsCAD(const cad::CadEnvironment& Cad, const std::u
     const std::shared_ptr<cad::BricsCADBlocks> Blocks = Document->Blocks();
     const std::shared_ptr<cad::BricsCADColor> Color = App->GetInterfaceObject(cad::BricsCADColorProgID);
     if (const std::optional<InsertionResult> Stopped = Build(*Document, *Blocks, *Color)) return Outcome(*Stopped);
-    if (!Picked.empty() && SwitchReference(*Document, Picked, Name, Step) == InsertionResult::Switched)
-      return Outcome(InsertionResult::Switched);
-    return Outcome(PickedOrHandedOver(Picked, HandOverBlock(Cad, *Document, *ModelSpace, Name, Scale, BricsCADHandOver,
-                                                            [&App] { return App->HWND(); }, Step)));
+    if (Target.Picked) {
+      const InsertionResult Switch = SwitchReference(*Document, Target, Step);
+      if (Switch == InsertionResult::Switched) return Outcome(Switch);
+      Target.PickedDropped = Switch;
+    }
+    const HandOver Handed = HandOverBlock(Cad, *Document, *ModelSpace, Target.Name, Scale, BricsCADHandOver,
+                                          [&App] { return App->HWND(); }, Step, Progress);
+    if (Handed.Result == InsertionResult::Inserted && Target.PickedDropped) return Outcome(*Target.PickedDropped);
+    return Outcome(Handed.Result);
   } catch (const cad::EAutomationError&) {
     return Outcome(InsertionResult::CadRefused);
   }
@@ -207,17 +222,29 @@ InsertionOutcome InsertWithBricsCAD(const cad::CadEnvironment& Cad, const std::u
 InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const TQRCodeGenerator& Symbol,
                                     const std::u16string& Name, double Scale, const cad::BlockStyle& Style,
                                     InsertionProgress& Progress, const YesNoQuestion& Ask,
-                                    const std::u16string& Picked) {
+                                    const std::optional<PickedReference>& Picked) {
+  InsertionTarget Target{Name, Picked};
+  const cad::KeptCode Kept = cad::KeptCodeOf(Symbol, Style);
+  // Asked before the undo step opens: after No, the drawing is left without an empty step to undo.
+  const auto MayBuild = [&](cad::BricsCADDocument& Document) -> std::optional<InsertionResult> {
+    const FirstEntityXDataReader Read = [&](const std::u16string& Block) { return BricsCADFirstEntityXData(Document, Block); };
+    if (Target.Picked) Target.Name = UpdateBlockName(Target.Name, Kept, Read);
+    const std::optional<std::vector<cad::XDataGroup>> Existing = Read(Target.Name);
+    if (Existing && !MayRedefineBlock(Target.Name, *Existing, Kept.Text,
+                                      [&] { return Document.BlockReferenceCount(Target.Name); }, Ask))
+      return InsertionResult::ExistingBlockKept;
+    return std::nullopt;
+  };
   return InsertWithBricsCAD(
-      Cad, Name, Scale,
+      Cad, Target, Scale,
       [&](cad::BricsCADDocument& Document, cad::BricsCADBlocks& Blocks, cad::BricsCADColor& Color) {
         Progress.Start(Symbol.Columns());
         const std::optional<InsertionResult> Stopped =
-            BuildSymbolBlock(Document, Blocks, Color, Symbol, Name, Style, Progress, Ask);
+            BuildSymbolBlock(Document, Blocks, Color, Symbol, Target.Name, Style, Progress, {});
         Progress.Finish();
         return Stopped;
       },
-      Picked);
+      Progress, MayBuild);
 }
 
 }  // namespace orvane

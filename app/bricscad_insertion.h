@@ -13,6 +13,7 @@
 #include "cad/block_geometry.h"
 #include "insertion_outcome.h"
 #include "insertion_progress.h"
+#include "placed_code_update.h"
 #include "qrcode/qr_code_generator.h"
 #include "redefinition_question.h"
 
@@ -28,14 +29,22 @@ extern const std::u16string BricsCADHandOverCommand;
 
 // Builds the block of the encoded Symbol under Name in Style in the running BricsCAD (an
 // existing block of that name re-created: when it is not our code of this text, only once Ask
-// answers Yes, asked before it is touched), inserts it scaled by Scale at the origin and starts
-// its placement. Progress follows the columns. Every refusal of BricsCAD ends in the outcome.
-// With a Picked handle, the reference of that handle is switched to the block in the same undo
-// step instead (SwitchReference), and handed over as usual only when it is gone.
+// answers Yes, asked before anything in the drawing changes), inserts it scaled by Scale at the
+// origin and starts its placement. Progress follows the columns. Every refusal of BricsCAD ends
+// in the outcome. With a Picked reference that is still there in the active drawing, that
+// reference is switched to the block in the same undo step instead (SwitchReference), the block
+// named apart when the drawing's block of that name holds other content (UpdateBlockName);
+// otherwise the block is handed over as usual.
 InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const TQRCodeGenerator& Symbol,
                                     const std::u16string& Name, double Scale, const cad::BlockStyle& Style,
                                     InsertionProgress& Progress, const YesNoQuestion& Ask,
-                                    const std::u16string& Picked = {});
+                                    const std::optional<PickedReference>& Picked = {});
+
+// Blocks.Item(Name).Item(0).GetXData("ORVANE") as BricsCAD answers it (FirstEntityXDataReader),
+// which raises for a block the drawing lacks and for an empty one alike: neither has anything to
+// lose, and both answer nothing.
+std::optional<std::vector<cad::XDataGroup>> BricsCADFirstEntityXData(cad::BricsCADDocument& Document,
+                                                                     const std::u16string& Name);
 
 // Deletes the entities a block content added before BricsCAD refused a call, each as far as
 // BricsCAD lets it, so that the block is left as it was.
@@ -75,13 +84,14 @@ using BricsCADBlockBuilder =
 // insertion may go on, else the result to stop with.
 using BricsCADCheck = std::function<std::optional<InsertionResult>(cad::BricsCADDocument&)>;
 
-// Every BricsCAD insertion: BricsCAD reached and found idle, MayBuild (when given) asked before
-// anything in the drawing changes, one undo step opened, Build run, and block Name inserted
-// scaled by Scale at the origin and handed to the user. Every refusal of BricsCAD ends in the
-// outcome. With a Picked handle, that reference is switched to block Name instead
-// (SwitchReference), and the block handed over only when the reference is gone.
-InsertionOutcome InsertWithBricsCAD(const cad::CadEnvironment& Cad, const std::u16string& Name, double Scale,
-                                    const BricsCADBlockBuilder& Build, const std::u16string& Picked = {},
+// Every BricsCAD insertion: BricsCAD reached and found idle, a picked reference checked
+// (CheckPickedReference), MayBuild (when given) asked before anything in the drawing changes (it
+// may name the block anew in Target), one undo step opened, Build run, and block Target.Name
+// inserted scaled by Scale at the origin and handed to the user. Every refusal of BricsCAD ends
+// in the outcome. With a picked reference still there, it is switched to the block instead
+// (SwitchReference).
+InsertionOutcome InsertWithBricsCAD(const cad::CadEnvironment& Cad, InsertionTarget& Target, double Scale,
+                                    const BricsCADBlockBuilder& Build, InsertionProgress& Progress,
                                     const BricsCADCheck& MayBuild = {});
 
 }  // namespace orvane

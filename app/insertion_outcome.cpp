@@ -14,12 +14,14 @@ std::u16string PathText(const std::filesystem::path& Path) {
 }  // namespace
 
 InsertionOutcome MakeInsertionOutcome(InsertionResult Result, const std::u16string& Cad, const std::u16string& BlockName,
-                                      const std::filesystem::path& BlockFile) {
+                                      const std::filesystem::path& BlockFile, bool Placed) {
   const std::u16string Block = u"ブロック「" + BlockName + u"」";
+  const std::u16string NewlyInserted = Block + u"を新しく挿入しました。" + (Placed ? u"" : u"配置する位置を指定してください。");
   std::u16string Message;
   switch (Result) {
     case InsertionResult::Inserted:
-      Message = Block + u"を " + Cad + u" に挿入しました。配置する位置を指定してください。";
+      Message = Placed ? Block + u"を " + Cad + u" に挿入し、配置しました。"
+                       : Block + u"を " + Cad + u" に挿入しました。配置する位置を指定してください。";
       break;
     case InsertionResult::FileOnly:
       Message = Cad + u" が見つからないため、" + Block + u"のファイルだけを書き出しました: " + PathText(BlockFile);
@@ -66,10 +68,20 @@ InsertionOutcome MakeInsertionOutcome(InsertionResult Result, const std::u16stri
       Message = Cad + u" の図面で選んだ QR コードを、" + Block + u"に置き換えました。";
       break;
     case InsertionResult::PickedReferenceGone:
-      Message = Cad + u" の図面で選んだ QR コードが見つからないため、" + Block + u"を新しく挿入しました。配置する位置を指定してください。";
+      Message = Cad + u" の図面で選んだ QR コードが見つからないため、" + NewlyInserted;
+      break;
+    case InsertionResult::PickedInOtherDrawing:
+      Message = u"QR コードを読み込んだ図面が " + Cad + u" の現在の図面ではないため、選んだ QR コードは置き換えず、現在の図面に" +
+                NewlyInserted;
+      break;
+    case InsertionResult::PickedReferenceChanged:
+      Message = Cad + u" の図面で選んだ参照が読み込んだ後に別のブロックに変わったため、その参照は置き換えず、" + NewlyInserted;
+      break;
+    case InsertionResult::PlacementCancelled:
+      Message = Cad + u" で配置が取り消されたため、" + Block + u"の参照は図面にありません。ブロックの定義は図面に残っています。";
       break;
   }
-  return {Result, BlockName, BlockFile, Message};
+  return {Result, BlockName, BlockFile, Message, Placed};
 }
 
 }  // namespace orvane

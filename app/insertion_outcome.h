@@ -26,6 +26,12 @@ enum class InsertionResult {
   Switched,             // the reference picked in the drawing now shows the new block
   PickedReferenceGone,  // the reference picked in the drawing was erased meanwhile: the new
                         // block was inserted and handed to the user instead
+  PickedInOtherDrawing,    // the drawing the code was read from is not the active one: the new
+                           // block was inserted into the active one and handed to the user
+  PickedReferenceChanged,  // the reference picked shows another block now: it was left as it
+                           // is, the new block inserted and handed to the user instead
+  PlacementCancelled,  // the user cancelled the placing: no reference was left in the drawing,
+                       // the block's definition is there
   ExistingBlockKept,  // the drawing's block of that name is not our code of this text, and the
                       // user chose to keep it: nothing was changed in the drawing or loaded
   ExistingBlocksKept,  // the drawing holds blocks under some of a sheet's code names that are
@@ -40,10 +46,14 @@ struct InsertionOutcome {
   std::filesystem::path BlockFile;
   // The sentence for the user, in Japanese.
   std::u16string Message;
+  // The user had placed the reference in the CAD before the insertion returned.
+  bool Placed = false;
 };
 
 // The outcome with its message; Cad is the CAD's name as the user knows it ("nanoCAD").
+// Placed: the user placed the reference before the insertion returned (Inserted and the picked
+// reference's fall-backs), so the message does not ask for the point.
 InsertionOutcome MakeInsertionOutcome(InsertionResult Result, const std::u16string& Cad, const std::u16string& BlockName,
-                                      const std::filesystem::path& BlockFile = {});
+                                      const std::filesystem::path& BlockFile = {}, bool Placed = false);
 
 }  // namespace orvane

@@ -26,4 +26,11 @@ void ViewProgress::ShowWait(int Elapsed, int Limit) {
 
 void ViewProgress::Finish() { FView.SetProgressPosition(0); }
 
+void ViewProgress::AwaitPlacement() {
+  const std::u16string Asked = u"図面で QR コードを配置する位置を指定してください。";
+  FView.SetText(Control::StatusLine, Asked);
+  FView.SetToolTip(Control::StatusLine, Asked);
+  FView.ProcessMessages();
+}
+
 }  // namespace orvane

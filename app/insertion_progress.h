@@ -20,6 +20,8 @@ public:
   virtual void Finish() = 0;
   // True once the user has asked to stop (Escape); an insertion that can stop asks between steps.
   virtual bool CancelRequested() { return false; }
+  // The block is handed over and the insertion waits while the user places it in the CAD.
+  virtual void AwaitPlacement() {}
 };
 
 // The window's progress bar and its count label; messages are processed at each column and each wait.
@@ -31,6 +33,8 @@ public:
   void ShowWait(int Elapsed, int Limit) override;
   void Finish() override;
   bool CancelRequested() override { return FView.CancelRequested(); }
+  // The status line asks the user to place the block in the CAD.
+  void AwaitPlacement() override;
 
 private:
   FormView& FView;

@@ -389,12 +389,19 @@ void MainWindow::InsertIntoBricsCADPressed(Control Sender) {
   AfterInsertion(CadChoice::BricsCAD);
 }
 
-std::u16string MainWindow::PickedFor(CadChoice Which) const {
-  return FUpdating && FUpdating->Cad == Which ? FUpdating->Handle : std::u16string();
+std::optional<PickedReference> MainWindow::PickedFor(CadChoice Which) const {
+  if (FUpdating && FUpdating->Cad == Which) return FUpdating->Picked;
+  return std::nullopt;
 }
 
 void MainWindow::AfterInsertion(CadChoice Which) {
-  if (FUpdating && FUpdating->Cad == Which && FLastInsertion.Result == InsertionResult::PickedReferenceGone)
+  const InsertionResult Result = FLastInsertion.Result;
+  // The reference shows the new block now: the next insertion finds it so.
+  if (FUpdating && FUpdating->Cad == Which && Result == InsertionResult::Switched)
+    FUpdating->Picked.Block = FLastInsertion.BlockName;
+  if (FUpdating && FUpdating->Cad == Which &&
+      (Result == InsertionResult::PickedReferenceGone || Result == InsertionResult::PickedInOtherDrawing ||
+       Result == InsertionResult::PickedReferenceChanged))
     StopUpdating();
 }
 
@@ -440,7 +447,7 @@ void MainWindow::ReadFromDrawingPressed(Control) {
   FView.SetMemoText(Code.Text);
   ShowSymbolPressed(Control::ReadFromDrawing);
   ShowSideLength();
-  StartUpdating({Which, Found.Handle});
+  StartUpdating({Which, {Found.Handle, Found.Drawing, Found.BlockName}});
   ShowStatus(Found.Message + u"文字を変えて挿入すると、選んだ QR コードを置き換えます。",
              CadName(Which) + u" の図面から「" + ShortenedInMiddle(Found.BlockName, LongestShownName) +
                  u"」を読み込みました。");

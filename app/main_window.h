@@ -17,6 +17,7 @@
 #include "insertion_outcome.h"
 #include "memo_text_file.h"
 #include "placed_code_reading.h"
+#include "placed_code_update.h"
 #include "platform/table_file.h"
 #include "qrcode/symbol_encoding.h"
 #include "qrcode/version.h"
@@ -125,7 +126,7 @@ public:
   // block instead of handing a new one over; nothing while the window inserts as usual.
   struct PlacedReference {
     CadChoice Cad;
-    std::u16string Handle;
+    PickedReference Picked;
   };
   const std::optional<PlacedReference>& UpdatingPlacedCode() const { return FUpdating; }
   // The CAD that "図面から読込" asks.
@@ -157,12 +158,14 @@ private:
   // True when the CADs take the name; otherwise the error box names what is wrong with it.
   bool BlockNameUsable(const std::u16string& Name);
 
-  // The handle the insertion into Which switches, empty when it hands a new reference over.
-  std::u16string PickedFor(CadChoice Which) const;
+  // The reference the insertion into Which switches; nothing when it hands a new reference over.
+  std::optional<PickedReference> PickedFor(CadChoice Which) const;
   // Shows the update mode in the notice under the insert button, or leaves it.
   void StartUpdating(PlacedReference Reference);
   void StopUpdating();
-  // After an insertion into Which: a picked reference that was gone ends the update mode.
+  // After an insertion into Which: a switched reference is remembered with its new block; a picked
+  // reference that was given up (gone, in another drawing, showing another block) ends the update
+  // mode.
   void AfterInsertion(CadChoice Which);
 
   // Writes the memo text file at shut-down as ShutDown says.

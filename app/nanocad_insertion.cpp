@@ -24,7 +24,7 @@ constexpr int BlockWaitLimit = 60000;
 constexpr int PauseAfterWritingFile = 500;
 
 // nanoCAD's clipboard commands pick the reference just inserted as "L", the last object.
-const HandOverCommands NanoCADHandOver{{u"copybase L\r\r0,0\r", u"erase L\r\r", u"pasteclip\r"}};
+const HandOverCommands NanoCADHandOver{{u"copybase L\r\r*0,0\r", u"erase L\r\r", u"pasteclip\r"}};
 
 // True when the drawing's block Name is the one this load made: it holds exactly Entities
 // entities and its first entity keeps Token. The count alone does not tell: the drawing may hold
@@ -68,9 +68,11 @@ std::optional<std::vector<cad::XDataGroup>> NanoCADFirstEntityXData(cad::NanoCAD
 }
 
 InsertionOutcome LoadIntoNanoCAD(const cad::CadEnvironment& Cad, const std::filesystem::path& BlockFile,
-                                 const std::u16string& Name, double Scale, const NanoCADLoadWait& MayLoad,
-                                 const NanoCADLoadWait& Loaded, const std::u16string& Picked) {
-  auto Outcome = [&](InsertionResult Result) { return MakeInsertionOutcome(Result, NanoCADName, Name, BlockFile); };
+                                 InsertionTarget& Target, double Scale, const NanoCADLoadWait& MayLoad,
+                                 const NanoCADLoadWait& Loaded, InsertionProgress& Progress) {
+  auto Outcome = [&](InsertionResult Result, bool Placed = false) {
+    return MakeInsertionOutcome(Result, NanoCADName, Target.Name, BlockFile, Placed);
+  };
   Cad.Screen.Sleep(PauseAfterWritingFile);
   std::shared_ptr<cad::NanoCADApplication> App;
   if (!cad::ConnectNanoCAD(Cad, App, true)) return Outcome(InsertionResult::FileOnly);
@@ -78,16 +80,22 @@ InsertionOutcome LoadIntoNanoCAD(const cad::CadEnvironment& Cad, const std::file
     cad::BringCadToFront(Cad, [&App] { return App->MainWindow(); });
     const std::shared_ptr<cad::NanoCADDocument> Document = App->ActiveDocument();
     if (!cad::CadIsIdle(*Document)) return Outcome(InsertionResult::CadBusy);
+    CheckPickedReference(*Document, Target);
     if (MayLoad)
       if (const std::optional<InsertionResult> Stopped = MayLoad(*Document)) return Outcome(*Stopped);
     cad::UndoStep Step(*Document);
     const std::shared_ptr<cad::CadModelSpace> ModelSpace = Document->ModelSpace();
     cad::LoadCadFile(Cad, *App, BlockFile);
     if (const std::optional<InsertionResult> Stopped = Loaded(*Document)) return Outcome(*Stopped);
-    if (!Picked.empty() && SwitchReference(*Document, Picked, Name, Step) == InsertionResult::Switched)
-      return Outcome(InsertionResult::Switched);
-    return Outcome(PickedOrHandedOver(Picked, HandOverBlock(Cad, *Document, *ModelSpace, Name, Scale, NanoCADHandOver,
-                                                            [&App] { return App->MainWindow(); }, Step)));
+    if (Target.Picked) {
+      const InsertionResult Switch = SwitchReference(*Document, Target, Step);
+      if (Switch == InsertionResult::Switched) return Outcome(Switch);
+      Target.PickedDropped = Switch;
+    }
+    const HandOver Handed = HandOverBlock(Cad, *Document, *ModelSpace, Target.Name, Scale, NanoCADHandOver,
+                                          [&App] { return App->MainWindow(); }, Step, Progress);
+    if (Handed.Result == InsertionResult::Inserted && Target.PickedDropped) return Outcome(*Target.PickedDropped, Handed.Placed);
+    return Outcome(Handed.Result, Handed.Placed);
   } catch (const cad::EAutomationError&) {
     return Outcome(InsertionResult::CadRefused);
   }
@@ -96,17 +104,17 @@ InsertionOutcome LoadIntoNanoCAD(const cad::CadEnvironment& Cad, const std::file
 InsertionOutcome InsertIntoNanoCAD(const cad::CadEnvironment& Cad, const TQRCodeGenerator& Symbol,
                                    const std::u16string& Name, double Scale, const cad::BlockStyle& Style,
                                    const std::filesystem::path& BlockFile, InsertionProgress& Progress,
-                                   const YesNoQuestion& Ask, const std::u16string& Picked) {
+                                   const YesNoQuestion& Ask, const std::optional<PickedReference>& Picked) {
   int Entities = 0;
   const std::u16string Token = NewLoadToken();
-  std::u16string Text;
-  {
-    const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
+  const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
+  cad::KeptCode Kept = cad::KeptCodeOf(Symbol, Style);
+  Kept.Token = Token;
+  // The file defines the block under one name; an update that names its block apart writes it
+  // again before it is loaded.
+  const auto WriteBlockFile = [&](const std::u16string& BlockName) {
     Progress.Start(Columns);
-    cad::KeptCode Kept = cad::KeptCodeOf(Symbol, Style);
-    Kept.Token = Token;
-    Text = Kept.Text;
-    cad::BlockFileWriter Writer(Name, Kept);
+    cad::BlockFileWriter Writer(BlockName, Kept);
     if (Style.Background) Writer.AddBackground(Columns, Rows);
     if (Style.Geometry == cad::BlockGeometry::Hatch) {
       Progress.ShowColumn(Columns - 1, Columns);
@@ -118,17 +126,26 @@ InsertionOutcome InsertIntoNanoCAD(const cad::CadEnvironment& Cad, const TQRCode
     Entities = Writer.Entities();
     platform::WriteFileAtomically(BlockFile, Writer.Bytes());
     Progress.Finish();
-  }
+  };
+  WriteBlockFile(Name);
+  InsertionTarget Target{Name, Picked};
   const auto MayLoad = [&](cad::NanoCADDocument& Document) -> std::optional<InsertionResult> {
-    if (!MayRedefine(Document, Name, Text, Ask)) return InsertionResult::ExistingBlockKept;
+    if (Target.Picked) {
+      const std::u16string Written = Target.Name;
+      Target.Name = UpdateBlockName(Target.Name, Kept, [&](const std::u16string& Block) {
+        return NanoCADFirstEntityXData(Document, Block);
+      });
+      if (Target.Name != Written) WriteBlockFile(Target.Name);
+    }
+    if (!MayRedefine(Document, Target.Name, Kept.Text, Ask)) return InsertionResult::ExistingBlockKept;
     return std::nullopt;
   };
-  return LoadIntoNanoCAD(Cad, BlockFile, Name, Scale, MayLoad, [&](cad::NanoCADDocument& Document) -> std::optional<InsertionResult> {
-    const bool Loaded = WaitForBlock(Cad, Document, Name, Entities, Token, Progress);
+  return LoadIntoNanoCAD(Cad, BlockFile, Target, Scale, MayLoad, [&](cad::NanoCADDocument& Document) -> std::optional<InsertionResult> {
+    const bool Loaded = WaitForBlock(Cad, Document, Target.Name, Entities, Token, Progress);
     Progress.Finish();
     if (!Loaded) return InsertionResult::BlockNotLoaded;
     return std::nullopt;
-  }, Picked);
+  }, Progress);
 }
 
 }  // namespace orvane

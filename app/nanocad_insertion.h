@@ -12,6 +12,7 @@
 #include "cad/block_geometry.h"
 #include "insertion_outcome.h"
 #include "insertion_progress.h"
+#include "placed_code_update.h"
 #include "qrcode/qr_code_generator.h"
 #include "redefinition_question.h"
 
@@ -26,13 +27,14 @@ inline constexpr const char16_t* NanoCADName = u"nanoCAD";
 // scaled by Scale at the origin and starts its placement. Progress follows the columns. An
 // existing block Name that is not our code of this text is redefined only when Ask answers Yes
 // (MayRedefineBlock), asked before the file is loaded. Raises platform::EFileWriteError when the
-// file cannot be written; every refusal of nanoCAD ends in the outcome. With a Picked handle,
-// the reference of that handle is switched to the block in the same undo step instead
-// (SwitchReference), and handed over as usual only when it is gone.
+// file cannot be written; every refusal of nanoCAD ends in the outcome. With a Picked reference
+// that is still there in the active drawing, that reference is switched to the block in the same
+// undo step instead (SwitchReference), the block named apart when the drawing's block of that
+// name holds other content (UpdateBlockName); otherwise the block is handed over as usual.
 InsertionOutcome InsertIntoNanoCAD(const cad::CadEnvironment& Cad, const TQRCodeGenerator& Symbol,
                                    const std::u16string& Name, double Scale, const cad::BlockStyle& Style,
                                    const std::filesystem::path& BlockFile, InsertionProgress& Progress,
-                                   const YesNoQuestion& Ask, const std::u16string& Picked = {});
+                                   const YesNoQuestion& Ask, const std::optional<PickedReference>& Picked = {});
 
 // The extended data of the "ORVANE" application on the first entity of the drawing's block Name
 // (FirstEntityXDataReader): one call when there is no such block or it is empty, then nothing.
@@ -43,14 +45,15 @@ std::optional<std::vector<cad::XDataGroup>> NanoCADFirstEntityXData(cad::NanoCAD
 // result to stop with.
 using NanoCADLoadWait = std::function<std::optional<InsertionResult>(cad::NanoCADDocument&)>;
 
-// Every nanoCAD insertion once its block file is written: nanoCAD reached and found idle, MayLoad
-// (when given) asked before anything in the drawing changes, one undo step opened, the file
-// loaded, Loaded waited for, and block Name inserted scaled by Scale at the
-// origin and handed to the user. FileOnly when nanoCAD is not running; every refusal of nanoCAD
-// ends in the outcome. With a Picked handle, that reference is switched to block Name instead
-// (SwitchReference), and the block handed over only when the reference is gone.
+// Every nanoCAD insertion once its block file is written: nanoCAD reached and found idle, a
+// picked reference checked (CheckPickedReference), MayLoad (when given) asked before anything in
+// the drawing changes (it may name the block anew in Target and write the file again), one undo
+// step opened, the file loaded, Loaded waited for, and block Target.Name inserted scaled by Scale
+// at the origin and handed to the user, Progress asking for its point. FileOnly when nanoCAD is
+// not running; every refusal of nanoCAD ends in the outcome. With a picked reference still
+// there, it is switched to the block instead (SwitchReference).
 InsertionOutcome LoadIntoNanoCAD(const cad::CadEnvironment& Cad, const std::filesystem::path& BlockFile,
-                                 const std::u16string& Name, double Scale, const NanoCADLoadWait& MayLoad,
-                                 const NanoCADLoadWait& Loaded, const std::u16string& Picked = {});
+                                 InsertionTarget& Target, double Scale, const NanoCADLoadWait& MayLoad,
+                                 const NanoCADLoadWait& Loaded, InsertionProgress& Progress);
 
 }  // namespace orvane

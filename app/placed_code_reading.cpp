@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cad/cad_connection.h"
+#include "cad/code_sheet.h"
 #include "platform/number_format.h"
 #include "platform/text_encoding.h"
 
@@ -25,6 +26,9 @@ std::u16string MessageOf(const PlacedCode& Found, CadChoice Which, const std::st
       return Cad + u" がコマンドを実行中のため、図面から読み込みませんでした。コマンドを終了してから、もう一度読み込んでください。";
     case PlacedCodeResult::Cancelled: return u"図形の選択が取り消されたため、図面から読み込みませんでした。";
     case PlacedCodeResult::NotACode: return u"選んだ図形は、このプログラムが挿入した QR コードではありません。";
+    case PlacedCodeResult::Sheet:
+      return u"選んだのは、表から作成した QR コードのシート（ブロック「" + Found.BlockName +
+             u"」）です。シートの中の QR コードを 1 つ読み込むには、シートを分解（EXPLODE）してから、その QR コードを選んでください。";
     case PlacedCodeResult::Unreadable:
       return u"選んだ QR コードに残された文字を読めません（" + platform::Utf8ToText(Reason) + u"）。";
     case PlacedCodeResult::CadRefused: return Cad + u" が操作を受け付けなかったため、図面から読み込めませんでした。";
@@ -50,6 +54,15 @@ std::shared_ptr<cad::CadDocument> ActiveDrawing(const cad::CadEnvironment& Cad, 
   return App->ActiveDocument();
 }
 
+// True for the name a sheet's block is given: "QR_SHEET_" and its fingerprint.
+bool IsSheetName(const std::u16string& Name) {
+  const std::u16string Prefix = u"QR_SHEET_";
+  if (Name.size() <= Prefix.size()) return false;
+  for (std::size_t I = 0; I < Prefix.size(); ++I)
+    if ((Name[I] >= u'a' && Name[I] <= u'z' ? Name[I] - 0x20 : Name[I]) != Prefix[I]) return false;
+  return true;
+}
+
 // Reads the picked object into Found: Read, NotACode or Unreadable.
 void ReadPicked(cad::CadDocument& Document, cad::CadPickedObject& Picked, PlacedCode& Found, std::string& Reason) {
   Found.Result = PlacedCodeResult::NotACode;
@@ -62,6 +75,14 @@ void ReadPicked(cad::CadDocument& Document, cad::CadPickedObject& Picked, Placed
     return;  // a block without entities keeps nothing
   }
   const cad::KeptCodeReading Kept = cad::ReadKeptCode(Groups);
+  // A sheet holds its codes inside its own block, where a pick does not reach: the pick answers
+  // the sheet's reference. nanoCAD's sheet keeps its load's token; BricsCAD's keeps nothing but
+  // its name.
+  if (!Kept.Code && (cad::ReadSheetToken(Groups) || IsSheetName(Name))) {
+    Found.Result = PlacedCodeResult::Sheet;
+    Found.BlockName = Name;
+    return;
+  }
   if (!Kept.Code) {
     if (Kept.Fault != cad::KeptCodeFault::NotOurs) {
       Found.Result = PlacedCodeResult::Unreadable;
@@ -73,6 +94,7 @@ void ReadPicked(cad::CadDocument& Document, cad::CadPickedObject& Picked, Placed
   Found.BlockName = Name;
   Found.Scale = Picked.XScaleFactor() * Kept.Code->ModuleSize;
   Found.Handle = Picked.Handle();
+  Found.Drawing = Document.FullName();
   Found.Result = PlacedCodeResult::Read;
 }
 

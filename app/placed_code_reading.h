@@ -21,6 +21,7 @@ enum class PlacedCodeResult {
   CadBusy,        // a command of the user's runs in the CAD: nothing was asked
   Cancelled,      // the user cancelled the pick or picked empty space
   NotACode,       // the object picked is no block reference of a block that keeps a code
+  Sheet,          // the object picked is a sheet of codes made from a table: BlockName holds it
   Unreadable,     // the block keeps a code this program cannot read (Reason says why)
   CadRefused,     // the CAD refused a call
 };
@@ -32,6 +33,8 @@ struct PlacedCode {
   // Drawing units per module as placed: the reference's X scale times the kept module size.
   double Scale = 1.0;
   std::u16string Handle{};
+  // The full name of the drawing it was picked in.
+  std::u16string Drawing{};
   // The sentence for the user, in Japanese.
   std::u16string Message{};
 };

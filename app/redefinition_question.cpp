@@ -31,11 +31,14 @@ std::u16string RedefinitionQuestion(const std::u16string& Name, const cad::KeptC
   // A space between the Japanese and a Latin word that follows it, as in every message.
   std::u16string Question = u"図面には既にブロック「" + Name + u"」があります。これは" +
                             (What.front() < 0x80 ? u" " : u"") + What + u"。\n\n";
+  // The count is a selection over the spaces, which does not see into other blocks' definitions
+  // (a sheet holds its codes there): the question says so rather than claim there are none.
   if (References > 0) {
-    const std::string Count = std::to_string(References);
-    Question += u"このブロックの参照 " + std::u16string(Count.begin(), Count.end()) + u" 個がすべて、新しい QR コードに変わります。";
+    Question += u"このブロックの参照はモデル空間とレイアウトに " + platform::IntegerText(References) +
+                u" 個あり、ほかのブロックの中の参照も含めて、すべて新しい QR コードに変わります。";
   } else {
-    Question += u"このブロックの参照は図面にありません。";
+    Question += u"このブロックの参照はモデル空間とレイアウトにはありません（ほかのブロックの中の参照は数えていません。"
+                u"あれば新しい QR コードに変わります）。";
   }
   return Question + RedefineOrKeep;
 }
@@ -72,12 +75,13 @@ std::u16string SheetRedefinitionQuestion(const std::vector<ListedBlock>& Listed,
                             platform::IntegerText(static_cast<long long>(Total)) + u" 個あります。\n";
   for (const ListedBlock& Block : Listed) {
     Question += u"\n・「" + ShortenedInMiddle(Block.Name, LongestQuotedText) + u"」：" + WhatTheBlockIs(Block.Kept);
-    Question += Block.References > 0 ? u"（参照 " + platform::IntegerText(Block.References) + u" 個）" : u"（参照なし）";
+    Question += Block.References > 0 ? u"（モデル空間とレイアウトに参照 " + platform::IntegerText(Block.References) + u" 個）"
+                                     : u"（モデル空間とレイアウトに参照なし）";
   }
   if (Total > Listed.size())
     Question += u"\n…ほか " + platform::IntegerText(static_cast<long long>(Total - Listed.size())) + u" 個";
-  Question += Total == 1 ? u"\n\nこのブロックの参照はすべて、表の新しい QR コードに変わります。"
-                         : u"\n\nこれらのブロックの参照はすべて、表の新しい QR コードに変わります。";
+  Question += Total == 1 ? u"\n\nこのブロックの参照は、ほかのブロックの中のものも含めて、すべて表の新しい QR コードに変わります。"
+                         : u"\n\nこれらのブロックの参照は、ほかのブロックの中のものも含めて、すべて表の新しい QR コードに変わります。";
   return Question + RedefineOrKeep;
 }
 

@@ -94,17 +94,6 @@ bool AddSheet(cad::BricsCADBlock& Block, const cad::CodeTable& Table, const cad:
   }
 }
 
-// Blocks.Item(Name).Item(0).GetXData as BricsCAD answers it, which raises for a block the
-// drawing lacks and for an empty one alike: neither has anything to lose.
-std::optional<std::vector<cad::XDataGroup>> BricsCADFirstEntityXData(cad::BricsCADDocument& Document,
-                                                                     const std::u16string& Name) {
-  try {
-    return Document.BlockXData(Name, cad::KeptCodeApplicationName);
-  } catch (const cad::EAutomationError&) {
-    return std::nullopt;
-  }
-}
-
 // Nothing when the sheet may define its codes' blocks in the drawing (MayRedefineSheetBlocks),
 // else ExistingBlocksKept.
 std::optional<InsertionResult> KeptUnlessAgreed(const cad::CodeTable& Table, cad::CadDocument& Document,
@@ -136,11 +125,12 @@ InsertionOutcome InsertSheetIntoNanoCAD(const cad::CadEnvironment& Cad, const ca
     const FirstEntityXDataReader Read = [&](const std::u16string& Code) { return NanoCADFirstEntityXData(Document, Code); };
     return KeptUnlessAgreed(Table, Document, Read, Ask);
   };
-  return LoadIntoNanoCAD(Cad, BlockFile, Name, 1.0, MayLoad, [&](cad::NanoCADDocument& Document) {
+  InsertionTarget Target{Name};
+  return LoadIntoNanoCAD(Cad, BlockFile, Target, 1.0, MayLoad, [&](cad::NanoCADDocument& Document) {
     const std::optional<InsertionResult> Stopped = WaitForSheet(Cad, Document, File->Blocks, Token, Progress);
     Progress.Finish();
     return Stopped;
-  });
+  }, Progress);
 }
 
 InsertionOutcome InsertSheetIntoBricsCAD(const cad::CadEnvironment& Cad, const cad::CodeTable& Table,
@@ -175,7 +165,8 @@ InsertionOutcome InsertSheetIntoBricsCAD(const cad::CadEnvironment& Cad, const c
     return RebuildBlock(Document, Blocks, Name,
                         [&](cad::BricsCADBlock& Sheet) { return AddSheet(Sheet, Table, Options); });
   };
-  return InsertWithBricsCAD(Cad, Name, 1.0, Build, {}, MayBuild);
+  InsertionTarget Target{Name};
+  return InsertWithBricsCAD(Cad, Target, 1.0, Build, Progress, MayBuild);
 }
 
 }  // namespace orvane

@@ -106,6 +106,9 @@ public:
 class CadDocument {
 public:
   virtual ~CadDocument() = default;
+  // FullName: the drawing's file, its folder included; a drawing never saved has the name the CAD
+  // gave it ("Drawing1.dwg"). No two drawings open in one CAD share it.
+  virtual std::u16string FullName() = 0;
   virtual std::shared_ptr<CadModelSpace> ModelSpace() = 0;
   // Runs the text on the document's command line, "\r" acting as Enter. Returns as soon as a
   // command waits for the user (a point to pick), not when the command has finished.
@@ -123,7 +126,9 @@ public:
   // Utility.GetEntity with the prompt on the CAD's command line: the object the user picks;
   // null when the user cancels or picks empty space (the CAD raises then).
   virtual std::shared_ptr<CadPickedObject> PickObject(const std::u16string& Prompt) = 0;
-  // HandleToObject: the object of that handle; null when the drawing no longer holds it.
+  // HandleToObject: the object of that handle; null when the drawing no longer holds it. The CADs
+  // answer from the active drawing, whatever document is asked, and count handles per drawing:
+  // another drawing holds the same handles for objects of its own.
   virtual std::shared_ptr<CadPickedObject> ObjectByHandle(const std::u16string& Handle) = 0;
   // Blocks.Item(Name).Item(0).GetXData(Application): the extended data of that application on
   // the first entity of the drawing's block of that name, (1001 . Application) first; empty when

@@ -65,8 +65,8 @@ TEST_F(Insertion, NanoCADLoadsTheBlockAndTheUserPlacesIt) {
   // command line.
   EXPECT_EQ(NanoCAD->CommandInputs, std::vector<std::u16string>{LoadCommand()});
   EXPECT_EQ(NanoCAD->DocumentCommands,
-            (std::vector<std::u16string>{u"copybase L\r\r0,0\r", u"erase L\r\r", u"pasteclip\r"}));
-  EXPECT_EQ(NanoCAD->Commands, (std::vector<std::u16string>{LoadCommand(), u"copybase L\r\r0,0\r", u"erase L\r\r",
+            (std::vector<std::u16string>{u"copybase L\r\r*0,0\r", u"erase L\r\r", u"pasteclip\r"}));
+  EXPECT_EQ(NanoCAD->Commands, (std::vector<std::u16string>{LoadCommand(), u"copybase L\r\r*0,0\r", u"erase L\r\r",
                                                           u"pasteclip\r"}));
   EXPECT_TRUE(NanoCAD->LoadErrors.empty());
   EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, u"QR_DWG-42 revB_50D38697", "DWG-42 rev.B"));
@@ -82,9 +82,10 @@ TEST_F(Insertion, NanoCADLoadsTheBlockAndTheUserPlacesIt) {
   EXPECT_EQ(View.Text(Control::ProgressCount), u"29\u3000/\u300029");
   EXPECT_EQ(View.ProgressMaximum(), 29);
   EXPECT_EQ(View.ProgressPosition(), 0);
-  EXPECT_EQ(View.MessagesProcessed(), 29);
+  // One for each column, one as the status line asks for the point.
+  EXPECT_EQ(View.MessagesProcessed(), 30);
   EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::Inserted);
-  EXPECT_EQ(Form->LastInsertion().Message, u"ブロック「QR_DWG-42 revB_50D38697」を nanoCAD に挿入しました。配置する位置を指定してください。");
+  EXPECT_EQ(Form->LastInsertion().Message, u"ブロック「QR_DWG-42 revB_50D38697」を nanoCAD に挿入し、配置しました。");
 }
 
 TEST_F(Insertion, WithoutNanoCADTheFileIsStillWritten) {
@@ -305,8 +306,10 @@ TEST_F(Insertion, BricsCADBuildsTheBlockThroughItsObjectModel) {
   EXPECT_EQ(BricsCAD->Content.ModelSpace, PlacedAtTheOrigin(u"QR_HELLO", 2.5));
   const std::vector<std::string>& Calls = BricsCAD->Calls;
   ASSERT_GT(Calls.size(), 30u);
-  EXPECT_EQ(std::vector<std::string>(Calls.begin(), Calls.begin() + 24),
-            (std::vector<std::string>{"HWND", "HWND", "HWND", "ActiveDocument", "GetVariable CMDACTIVE", "StartUndoMark", "Utility", "Prompt",
+  // The block of that name is looked for before the undo step opens, for the question.
+  EXPECT_EQ(std::vector<std::string>(Calls.begin(), Calls.begin() + 25),
+            (std::vector<std::string>{"HWND", "HWND", "HWND", "ActiveDocument", "GetVariable CMDACTIVE",
+                                      "Blocks.Item QR_HELLO GetXData ORVANE", "StartUndoMark", "Utility", "Prompt",
                                       "ModelSpace", "Blocks", "GetInterfaceObject BricscadDb.AcadAcCmColor",
                                       "Add QR_HELLO", "Block.Count", "RegisteredApplications.Add ORVANE", "ActiveLayer",
                                       "Layers.Item 0", "SetActiveLayer 0", "SetRGB 255 255 255",
@@ -696,7 +699,9 @@ TEST_F(Insertion, NanoCADIsWaitedForWhileItLoadsTheFile) {
     // The progress bar showed the wait, and stands at 0 again.
     EXPECT_EQ(View.ProgressMaximum(), 60000);
     EXPECT_EQ(View.ProgressPosition(), 0);
-    EXPECT_EQ(View.MessagesProcessed() - Processed, 29 + int(C.Sleeps.size()) - 4);
+    // A message at each column and wait, and one as the user is asked for the point.
+    EXPECT_EQ(View.MessagesProcessed() - Processed,
+              29 + int(C.Sleeps.size()) - 4 + (C.Result == InsertionResult::Inserted ? 1 : 0));
     if (C.Result == InsertionResult::Inserted) {
       EXPECT_TRUE(BlockIsTheSymbol(NanoCAD->Content, u"QR_HELLO", "HELLO"));
       EXPECT_EQ(NanoCAD->Content.ModelSpace, PlacedAtTheOrigin(u"QR_HELLO", 1));
@@ -851,6 +856,83 @@ TEST_F(Insertion, OneUndoTakesBackTheWholeInsertionPlacedLater) {
     EXPECT_EQ(Drawing.ModelSpace, Before.ModelSpace);
     EXPECT_EQ(Drawing.Blocks.count(u"QR_HELLO"), 0u);
     EXPECT_FALSE(Drawing.Undo());
+  }
+}
+
+// nanoCAD is waited for while the user places the copy: the user is asked for the point while the
+// paste waits, not after it; the outcome says the copy was placed, or, after an Escape at the
+// point (which leaves no reference at all, as the copy was erased before the paste), that the
+// placing was cancelled, and one Undo takes the block back.
+TEST_F(Insertion, NanoCADAsksForThePointBeforeThePlacingAndTellsACancel) {
+  struct PlacementWatch : InsertionProgress {
+    cad::sim::SimCad& Cad;
+    explicit PlacementWatch(cad::sim::SimCad& Watched) : Cad(Watched) {}
+    void Start(int) override {}
+    void ShowColumn(int, int) override {}
+    void ShowWait(int, int) override {}
+    void Finish() override {}
+    void AwaitPlacement() override {
+      ++Asked;
+      PasteWaiting = Cad.Host.NanoCAD->Content.CommandActive(Cad.Screen.Now()) == 1;
+    }
+    int Asked = 0;
+    bool PasteWaiting = false;
+  };
+  for (const bool Escape : {false, true}) {
+    SCOPED_TRACE(Escape ? "Escape at the point" : "placed");
+    cad::sim::SimCad Fresh;
+    const auto NanoCAD = Fresh.StartNanoCAD();
+    NanoCAD->Content.PickDelay = 1000;
+    NanoCAD->Content.EscapeAtPastePoint = Escape;
+    NanoCAD->Content.PastePoint = {12, 34, 0};
+    TQRCodeGenerator Symbol;
+    Symbol.SetData(u"HELLO");
+    PlacementWatch Watch(Fresh);
+    const InsertionOutcome Outcome =
+        InsertIntoNanoCAD(Fresh.Environment, Symbol, u"QR_HELLO", 1, {}, BlockFile(), Watch, {});
+    EXPECT_EQ(Watch.Asked, 1);
+    EXPECT_TRUE(Watch.PasteWaiting) << "asked for the point once it was no longer awaited";
+    EXPECT_EQ(NanoCAD->Content.OpenUndoMarks(), 0);
+    if (!Escape) {
+      EXPECT_EQ(Outcome.Result, InsertionResult::Inserted);
+      EXPECT_TRUE(Outcome.Placed);
+      EXPECT_EQ(Outcome.Message, u"ブロック「QR_HELLO」を nanoCAD に挿入し、配置しました。");
+      EXPECT_EQ(NanoCAD->Content.ModelSpace, (std::vector<cad::sim::BlockReference>{{u"QR_HELLO", {12, 34, 0}}}));
+      continue;
+    }
+    EXPECT_EQ(Outcome.Result, InsertionResult::PlacementCancelled);
+    EXPECT_EQ(Outcome.Message,
+              u"nanoCAD で配置が取り消されたため、ブロック「QR_HELLO」の参照は図面にありません。ブロックの定義は図面に残っています。");
+    EXPECT_TRUE(NanoCAD->Content.ModelSpace.empty());
+    ASSERT_TRUE(NanoCAD->Content.Undo());
+    EXPECT_EQ(NanoCAD->Content.Blocks.count(u"QR_HELLO"), 0u);
+  }
+  // In the window, the status line asks for it.
+  ViewProgress Progress(View);
+  Progress.AwaitPlacement();
+  EXPECT_EQ(View.Text(Control::StatusLine), u"図面で QR コードを配置する位置を指定してください。");
+}
+
+// The copy's base point is typed in world coordinates, as the block and InsertBlock work in them:
+// with the user's coordinate system moved and turned, the pasted code still lands where the user
+// picks it.
+TEST_F(Insertion, TheCopyLandsAtThePickedPointWhateverTheUserCoordinateSystem) {
+  for (const bool Bricks : {false, true}) {
+    SCOPED_TRACE(Bricks ? "BricsCAD" : "nanoCAD");
+    cad::sim::SimCad Fresh;
+    MainWindow Window(View, Folder / "orvane", Fresh.Environment);
+    const auto NanoCAD = Fresh.StartNanoCAD();
+    const auto BricsCAD = Fresh.StartBricsCAD();
+    cad::sim::Drawing& Drawing = Bricks ? BricsCAD->Content : NanoCAD->Content;
+    Drawing.UcsOrigin = {100, 50, 0};
+    Drawing.UcsRotation = 0.5;
+    Drawing.PastePoint = {30, 40, 0};
+    View.TypeIntoMemo(u"HELLO");
+    Bricks ? Window.InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD)
+           : Window.InsertIntoNanoCADPressed(Control::InsertIntoNanoCAD);
+    Drawing.PickPoint();
+    EXPECT_EQ(Window.LastInsertion().Result, InsertionResult::Inserted);
+    EXPECT_EQ(Drawing.ModelSpace, (std::vector<cad::sim::BlockReference>{{u"QR_HELLO", {30, 40, 0}}}));
   }
 }
 
@@ -1099,6 +1181,7 @@ TEST_F(Insertion, AnExistingBlockIsRedefinedOnlyWhenOursOrTheUserAgrees) {
       const cad::sim::BlockTable Blocks = Drawing.Blocks;
       const std::set<std::string> Applications = Drawing.Applications;
       const std::vector<cad::sim::BlockReference> ModelSpace = Drawing.ModelSpace, PaperSpace = Drawing.PaperSpace;
+      const int UndoSteps = Drawing.UndoSteps();
       NanoCAD->CommandInputs.clear();
       BricsCAD->Calls.clear();
 
@@ -1113,7 +1196,7 @@ TEST_F(Insertion, AnExistingBlockIsRedefinedOnlyWhenOursOrTheUserAgrees) {
       } else {
         ASSERT_EQ(Questions.size(), 1u);
         EXPECT_EQ(Questions[0], u"図面には既にブロック「LOGO」があります。" + C.Described +
-                                    u"\n\nこのブロックの参照 2 個がすべて、新しい QR コードに変わります。"
+                                    u"\n\nこのブロックの参照はモデル空間とレイアウトに 2 個あり、ほかのブロックの中の参照も含めて、すべて新しい QR コードに変わります。"
                                     u"\n\nブロックを再作成しますか？「いいえ」を選ぶと、図面は元のままです。");
       }
       if (C.Described.empty() || C.Answer) {
@@ -1129,6 +1212,7 @@ TEST_F(Insertion, AnExistingBlockIsRedefinedOnlyWhenOursOrTheUserAgrees) {
       EXPECT_EQ(Drawing.ModelSpace, ModelSpace);
       EXPECT_EQ(Drawing.PaperSpace, PaperSpace);
       EXPECT_EQ(Drawing.OpenUndoMarks(), 0);
+      EXPECT_EQ(Drawing.UndoSteps(), UndoSteps) << "an empty step was left to undo";
       EXPECT_EQ(Drawing.Applications, Applications);
       EXPECT_TRUE(NanoCAD->CommandInputs.empty());  // the block file was not loaded
       for (const std::string& Call : BricsCAD->Calls)

@@ -46,6 +46,9 @@ protected:
   }
   void Insert(const std::u16string& Text) {
     View.TypeIntoMemo(Text);
+    PressInsert();
+  }
+  void PressInsert() {
     if (Bricks())
       Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
     else
@@ -75,6 +78,10 @@ protected:
     View.TypeIntoMemo(u"what the user typed last");
   }
   std::u16string OldName() const { return MainWindow::BlockName(u"DWG-42 rev.B"); }
+  cad::sim::OpenDrawings& Drawings() {
+    if (Bricks()) return *BricsCAD;
+    return *NanoCAD;
+  }
   // The user clicks the read button, then picks in the CAD, which comes to the front for it;
   // returns how often the window came back in front.
   int ReadPick(UserPick Pick) {
@@ -85,6 +92,12 @@ protected:
     return View.TimesBroughtToFront() - Before;
   }
 };
+
+// The kept code of a block of the drawing, as the drawing check reads it.
+cad::KeptCode KeptIn(const cad::sim::Drawing& Drawing, const std::u16string& Name) {
+  const cad::KeptCodeReading Kept = cad::KeptCodeOfBlock(testing::ReadSimBlock(Name, Drawing.Blocks.at(Name)));
+  return Kept.Code.value_or(cad::KeptCode{u"(unreadable)"});
+}
 
 INSTANTIATE_TEST_SUITE_P(BothCads, PlacedCode, ::testing::Values(CadChoice::NanoCAD, CadChoice::BricsCAD),
                          [](const auto& Info) { return Info.param == CadChoice::NanoCAD ? "NanoCAD" : "BricsCAD"; });
@@ -117,7 +130,7 @@ TEST_P(PlacedCode, ReadingAPlacedCodeFillsTheWindow) {
   const ControlRect Notice = View.Place(Control::RedefineNotice);
   EXPECT_LE(Notice.Left + Notice.Width, MainFormDesign().ClientWidth) << "the notice runs out of the window";
   ASSERT_TRUE(Form->UpdatingPlacedCode());
-  EXPECT_EQ(Form->UpdatingPlacedCode()->Handle, Drawing().ModelSpace[0].Handle);
+  EXPECT_EQ(Form->UpdatingPlacedCode()->Picked.Handle, Drawing().ModelSpace[0].Handle);
 }
 
 // A new text switches the picked reference to the new block in one undo step: it keeps its
@@ -222,6 +235,99 @@ TEST_P(PlacedCode, AnErasedReferenceFallsBackToTheUsualHandOver) {
             (BlockReference{MainWindow::BlockName(u"DWG-42 rev.C"), {0, 0, 0}, 2.5, 2.5, 2.5, 0}));
   EXPECT_FALSE(Form->UpdatingPlacedCode());
   EXPECT_EQ(View.Text(Control::RedefineNotice), DesignOf(Control::RedefineNotice).Text);
+}
+
+// The handle is found again only in the drawing it was read in, and only while that reference
+// still shows the block that was read: another drawing counts handles of its own, and a
+// reference the user switched to another block is the user's. Otherwise the new code is handed
+// over as a new reference, the other reference stays as it is, and the window says why.
+TEST_P(PlacedCode, AnUpdateActsOnlyOnTheReferenceReadInTheDrawingItWasReadFrom) {
+  enum class Change { OtherDrawingActive, ReferenceShowsAnotherBlock };
+  for (const Change C : {Change::OtherDrawingActive, Change::ReferenceShowsAnotherBlock}) {
+    SCOPED_TRACE(C == Change::OtherDrawingActive ? "another drawing active" : "the reference shows another block");
+    Drawings().SwitchToDrawing(u"C:\\Drawings\\A-101.dwg");
+    Drawing().ModelSpace.clear();
+    PlaceACode();
+    ReadPick({UserPick::Reference, 0});
+    const std::u16string Handle = Form->UpdatingPlacedCode()->Picked.Handle;
+    const BlockReference Picked = Drawing().ModelSpace[0];
+    if (C == Change::OtherDrawingActive) {
+      // The user opens another drawing, whose door has the same handle as the code read.
+      Drawings().SwitchToDrawing(u"C:\\Drawings\\A-102.dwg");
+      Drawing().ModelSpace.clear();
+    }
+    Drawing().Blocks[u"DOOR"].Solids.push_back({});
+    while (!Drawing().ReferenceByHandle(Handle)) Drawing().Insert({u"DOOR", {7, 7, 0}});
+    if (C == Change::ReferenceShowsAnotherBlock) Drawing().SwitchReference(Handle, u"DOOR");
+    const BlockReference Door = *Drawing().ReferenceByHandle(Handle);
+    ASSERT_EQ(Door.Name, u"DOOR");
+
+    Insert(u"DWG-42 rev.C");
+    const std::u16string NewName = MainWindow::BlockName(u"DWG-42 rev.C");
+    EXPECT_EQ(Form->LastInsertion().Result, C == Change::OtherDrawingActive ? InsertionResult::PickedInOtherDrawing
+                                                                            : InsertionResult::PickedReferenceChanged);
+    EXPECT_EQ(*Drawing().ReferenceByHandle(Handle), Door);
+    EXPECT_EQ(Drawing().ModelSpace.back(), (BlockReference{NewName, {0, 0, 0}, 2.5, 2.5, 2.5, 0}));
+    EXPECT_NE(View.ToolTip(Control::StatusLine).find(C == Change::OtherDrawingActive ? u"現在の図面ではない" : u"別のブロックに変わった"),
+              std::u16string::npos)
+        << platform::TextToUtf8(View.ToolTip(Control::StatusLine));
+    EXPECT_FALSE(Form->UpdatingPlacedCode());
+    if (C == Change::OtherDrawingActive) {
+      Drawings().SwitchToDrawing(u"C:\\Drawings\\A-101.dwg");
+      EXPECT_EQ(Drawing().ModelSpace[0], Picked) << "the code read was changed from another drawing";
+    }
+  }
+}
+
+// After a read, a change of the level, the geometry or the background alone keeps the derived
+// name; the update then defines a block of its own and switches only the picked reference: the
+// other reference and the old block stay exactly as they were. The same settings again use that
+// block as it is.
+TEST_P(PlacedCode, AnUpdateNeverChangesTheOtherCopies) {
+  struct Case {
+    const char* What;
+    Control List;  // the list picked, or Background for the box
+    int Item;
+  };
+  const Case Cases[] = {{"level", Control::Level, ecoL},
+                        {"geometry", Control::Geometry, static_cast<int>(cad::BlockGeometry::Hatch)},
+                        {"background", Control::Background, 0}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Drawing().ModelSpace.clear();
+    Drawing().Blocks.clear();
+    PlaceACode();
+    ReadPick({UserPick::Reference, 0});
+    const BlockReference Picked = Drawing().ModelSpace[0], Other = Drawing().ModelSpace[1];
+    const cad::sim::BlockDefinition OldBlock = Drawing().Blocks.at(OldName());
+    if (C.List == Control::Background)
+      View.Click(Control::Background);
+    else
+      View.PickItem(C.List, C.Item);
+    PressInsert();
+
+    ASSERT_EQ(Form->LastInsertion().Result, InsertionResult::Switched);
+    const std::u16string NewName = Drawing().ModelSpace[0].Name;
+    EXPECT_NE(NewName, OldName());
+    EXPECT_EQ(NewName.rfind(OldName() + u"_", 0), 0u) << platform::TextToUtf8(NewName);
+    BlockReference Expected = Picked;
+    Expected.Name = NewName;
+    EXPECT_EQ(Drawing().ModelSpace[0], Expected);
+    EXPECT_EQ(Drawing().ModelSpace[1], Other);
+    EXPECT_TRUE(Drawing().Blocks.at(OldName()) == OldBlock) << "the block of the other copies was redefined";
+    const cad::KeptCode New = KeptIn(Drawing(), NewName);
+    EXPECT_EQ(New.Text, u"DWG-42 rev.B");
+    EXPECT_EQ(New.Level, C.List == Control::Level ? ecoL : ecoH);
+    EXPECT_EQ(New.Background, C.List == Control::Background);
+    EXPECT_EQ(cad::CheckBlock(testing::ReadSimBlock(NewName, Drawing().Blocks.at(NewName))).Outcome, cad::CheckOutcome::Ok);
+
+    // The same again finds its own block holding just that: no third block.
+    const std::size_t Blocks = Drawing().Blocks.size();
+    PressInsert();
+    EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::Switched);
+    EXPECT_EQ(Drawing().ModelSpace[0].Name, NewName);
+    EXPECT_EQ(Drawing().Blocks.size(), Blocks);
+  }
 }
 
 // Escape, or a memo emptied to type a text from scratch, leaves the update mode: the next

@@ -36,16 +36,17 @@ TEST(RedefinitionQuestion, OnlyOurCodeOfTheSameTextGoesWithoutAQuestion) {
       {"ours, the same text", KeptFor(u"HELLO"), 3, u""},
       {"another application's data alone", {{1001, "OTHER"}, {1000, "x"}}, 0,
        u"図面には既にブロック「B」があります。これは Orvane の QR コードではありません。\n\n"
-       u"このブロックの参照は図面にありません。" + Ending},
+       u"このブロックの参照はモデル空間とレイアウトにはありません（ほかのブロックの中の参照は数えていません。"
+       u"あれば新しい QR コードに変わります）。" + Ending},
       {"ours, another text over lines and tabs", KeptFor(u"WORLD\r\nline two\tthree"), 1,
        u"図面には既にブロック「B」があります。これは別のテキスト「WORLD line two three」の QR コードです。\n\n"
-       u"このブロックの参照 1 個がすべて、新しい QR コードに変わります。" + Ending},
+       u"このブロックの参照はモデル空間とレイアウトに 1 個あり、ほかのブロックの中の参照も含めて、すべて新しい QR コードに変わります。" + Ending},
       {"ours, the same text in another case", KeptFor(u"hello"), 12,
        u"図面には既にブロック「B」があります。これは別のテキスト「hello」の QR コードです。\n\n"
-       u"このブロックの参照 12 個がすべて、新しい QR コードに変わります。" + Ending},
+       u"このブロックの参照はモデル空間とレイアウトに 12 個あり、ほかのブロックの中の参照も含めて、すべて新しい QR コードに変わります。" + Ending},
       {"ours, but unreadable", Malformed, 2,
        u"図面には既にブロック「B」があります。これは Orvane の QR コードですが、そのテキストを読み取れません。\n\n"
-       u"このブロックの参照 2 個がすべて、新しい QR コードに変わります。" + Ending},
+       u"このブロックの参照はモデル空間とレイアウトに 2 個あり、ほかのブロックの中の参照も含めて、すべて新しい QR コードに変わります。" + Ending},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -94,19 +95,19 @@ TEST(RedefinitionQuestion, ASheetAsksOnceListingTheFirstFew) {
       {"nothing in the way", {None, KeptFor(u"b"), None, KeptFor(u"d"), None, None, None, None}, u"", {}},
       {"one block drawn",
        {None, KeptFor(u"b"), None, None, None, None, None, Drawn},
-       u"図面には、表の QR コードと同じ名前のブロックが既に 1 個あります。\n\n・「H」：Orvane の QR コードではありません（参照 3 個）"
-       u"\n\nこのブロックの参照はすべて、表の新しい QR コードに変わります。" + Ending,
+       u"図面には、表の QR コードと同じ名前のブロックが既に 1 個あります。\n\n・「H」：Orvane の QR コードではありません（モデル空間とレイアウトに参照 3 個）"
+       u"\n\nこのブロックの参照は、ほかのブロックの中のものも含めて、すべて表の新しい QR コードに変わります。" + Ending,
        {u"H"}},
       {"seven in the way, five listed",
        {Drawn, KeptFor(u"B"), Malformed, KeptFor(u"d"), Drawn, Drawn, Drawn, Drawn},
        u"図面には、表の QR コードと同じ名前のブロックが既に 7 個あります。\n"
-       u"\n・「A」：Orvane の QR コードではありません（参照なし）"
-       u"\n・「B」：別のテキスト「B」の QR コードです（参照 2 個）"
-       u"\n・「" + ShortenedInMiddle(LongName, LongestQuotedText) + u"」：Orvane の QR コードですが、そのテキストを読み取れません（参照 3 個）"
-       u"\n・「E」：Orvane の QR コードではありません（参照 1 個）"
-       u"\n・「F」：Orvane の QR コードではありません（参照 2 個）"
+       u"\n・「A」：Orvane の QR コードではありません（モデル空間とレイアウトに参照なし）"
+       u"\n・「B」：別のテキスト「B」の QR コードです（モデル空間とレイアウトに参照 2 個）"
+       u"\n・「" + ShortenedInMiddle(LongName, LongestQuotedText) + u"」：Orvane の QR コードですが、そのテキストを読み取れません（モデル空間とレイアウトに参照 3 個）"
+       u"\n・「E」：Orvane の QR コードではありません（モデル空間とレイアウトに参照 1 個）"
+       u"\n・「F」：Orvane の QR コードではありません（モデル空間とレイアウトに参照 2 個）"
        u"\n…ほか 2 個"
-       u"\n\nこれらのブロックの参照はすべて、表の新しい QR コードに変わります。" + Ending,
+       u"\n\nこれらのブロックの参照は、ほかのブロックの中のものも含めて、すべて表の新しい QR コードに変わります。" + Ending,
        {u"A", u"B", LongName, u"E", u"F"}},
   };
   for (const Case& C : Cases) {

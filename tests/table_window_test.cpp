@@ -313,9 +313,9 @@ TEST_F(TableWindow, BlocksThatAreNotTheRowsCodesAreRedefinedOnlyWhenTheUserAgree
       EXPECT_EQ(Own.Questions().size(), Questions + 2);
       EXPECT_EQ(platform::TextToUtf8(Own.Questions().back()),
                 platform::TextToUtf8(u"図面には、表の QR コードと同じ名前のブロックが既に 2 個あります。\n"
-                                     u"\n・「" + Hello + u"」：Orvane の QR コードではありません（参照 2 個）"
-                                     u"\n・「" + Dwg + u"」：別のテキスト「DWG-41」の QR コードです（参照 1 個）"
-                                     u"\n\nこれらのブロックの参照はすべて、表の新しい QR コードに変わります。"
+                                     u"\n・「" + Hello + u"」：Orvane の QR コードではありません（モデル空間とレイアウトに参照 2 個）"
+                                     u"\n・「" + Dwg + u"」：別のテキスト「DWG-41」の QR コードです（モデル空間とレイアウトに参照 1 個）"
+                                     u"\n\nこれらのブロックの参照は、ほかのブロックの中のものも含めて、すべて表の新しい QR コードに変わります。"
                                      u"\n\nブロックを再作成しますか？「いいえ」を選ぶと、図面は元のままです。"));
       if (C.Answer) {
         EXPECT_EQ(Window.LastInsertion().Result, InsertionResult::Inserted)

@@ -25,11 +25,20 @@ std::string PointText(const Point3& P) {
   return FormatCoordinate(P[0]) + "," + FormatCoordinate(P[1]) + "," + FormatCoordinate(P[2]);
 }
 
-// The clipboard commands as one AutoLISP expression: copy, erase, paste with the user's pick, and
-// UNDO End after the paste however it ended.
-const std::u16string HandOverExpression =
-    u"(progn (vl-catch-all-apply 'command (list \"_.copybase\" \"0,0\" \"_last\" \"\" \"_.erase\" \"_last\" \"\" "
-    u"\"_.pasteclip\" pause)) (command \"_.undo\" \"_end\") (princ))\r";
+// The clipboard commands as one AutoLISP expression: copy with the base point typed between these
+// two parts, erase, paste with the user's pick, and UNDO End after the paste however it ended.
+const std::u16string HandOverBefore = u"(progn (vl-catch-all-apply 'command (list \"_.copybase\" \"";
+const std::u16string HandOverAfter =
+    u"\" \"_last\" \"\" \"_.erase\" \"_last\" \"\" \"_.pasteclip\" pause)) (command \"_.undo\" \"_end\") (princ))\r";
+
+// The base point typed in the hand-over expression, as the text typed; nothing when Text is no
+// hand-over expression.
+std::optional<std::u16string_view> HandOverBasePoint(std::u16string_view Text) {
+  if (Text.size() < HandOverBefore.size() + HandOverAfter.size() || !Text.starts_with(HandOverBefore) ||
+      !Text.ends_with(HandOverAfter))
+    return std::nullopt;
+  return Text.substr(HandOverBefore.size(), Text.size() - HandOverBefore.size() - HandOverAfter.size());
+}
 
 class SimColor : public BricsCADColor {
 public:
@@ -345,6 +354,10 @@ private:
 class SimBricsDocument : public BricsCADDocument {
 public:
   explicit SimBricsDocument(std::shared_ptr<SimBricsCAD> Owner) : FOwner(std::move(Owner)) {}
+  std::u16string FullName() override {
+    FOwner->Log("FullName");
+    return FOwner->Content.FullName;
+  }
   std::shared_ptr<BricsCADUtility> Utility() override {
     FOwner->Log("Utility");
     return std::make_shared<SimBricsUtility>(FOwner);
@@ -362,13 +375,15 @@ public:
     FOwner->Commands.push_back(Text);
     Drawing& Content = FOwner->Content;
     const long long Now = FOwner->FScreen.Now();
-    if (Text == HandOverExpression) {
-      Content.CopyLast();
+    if (const std::optional<std::u16string_view> Typed = HandOverBasePoint(Text)) {
+      const std::optional<Point3> Base = Content.TypedPoint(*Typed);
+      if (!Base) return;
+      Content.CopyLast(*Base);
       FOwner->FScreen.CadCopiesToClipboard();
       Content.EraseLast();
       Content.Paste(Now, true, FOwner->FScreen.ClipboardHoldsCadObjects);
     } else if (Text == u"copybase 0,0 last\r\r") {
-      Content.CopyLast();
+      Content.CopyLast(*Content.TypedPoint(u"0,0"));
       FOwner->FScreen.CadCopiesToClipboard();
     } else if (Text == u"erase last\r\r") {
       Content.EraseLast();

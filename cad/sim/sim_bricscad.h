@@ -12,7 +12,7 @@
 
 namespace orvane::cad::sim {
 
-class SimBricsCAD : public BricsCADApplication, public std::enable_shared_from_this<SimBricsCAD> {
+class SimBricsCAD : public BricsCADApplication, public OpenDrawings, public std::enable_shared_from_this<SimBricsCAD> {
 public:
   // Opens BricsCAD's window on the desktop.
   explicit SimBricsCAD(SimDesktop& Screen);
@@ -35,7 +35,6 @@ public:
   // An entity's SetXData fails from this call on (1 = the first).
   void FailSetXDataAt(int Call) { FFailSetXDataAt = Call; }
 
-  Drawing Content;
   // "HWND", "Prompt", "Add <name>", "AddSolid x,y,z x,y,z x,y,z x,y,z", "SetRGB r g b", "TrueColor",
   // "AddLightWeightPolyline x,y x,y ...", "Closed 1", "AddHatch <type> <pattern> <associative>",
   // "AppendOuterLoop", "AppendInnerLoop", "Evaluate", "RegisteredApplications.Add <name>",

@@ -143,12 +143,43 @@ void Drawing::Erase(const std::u16string& Handle) {
       }
 }
 
-void Drawing::CopyLast() {
+std::optional<Point3> Drawing::TypedPoint(std::u16string_view Text) const {
+  const bool World = !Text.empty() && Text.front() == u'*';
+  if (World) Text.remove_prefix(1);
+  double Values[3] = {0, 0, 0};
+  int Count = 0;
+  while (Count < 3) {
+    const std::size_t Comma = Text.find(u',');
+    const std::u16string_view Part = Text.substr(0, Comma);
+    std::string Narrow;
+    for (const char16_t C : Part) {
+      if (C > 0x7F) return std::nullopt;
+      Narrow += static_cast<char>(C);
+    }
+    std::size_t Used = 0;
+    try {
+      Values[Count++] = std::stod(Narrow, &Used);
+    } catch (...) {
+      return std::nullopt;
+    }
+    if (Used != Narrow.size()) return std::nullopt;
+    if (Comma == std::u16string_view::npos) break;
+    Text.remove_prefix(Comma + 1);
+  }
+  if (Count < 2) return std::nullopt;
+  if (World) return Point3{Values[0], Values[1], Values[2]};
+  const double C = std::cos(UcsRotation), S = std::sin(UcsRotation);
+  return Point3{UcsOrigin[0] + Values[0] * C - Values[1] * S, UcsOrigin[1] + Values[0] * S + Values[1] * C,
+                UcsOrigin[2] + Values[2]};
+}
+
+void Drawing::CopyLast(const Point3& BasePoint) {
   std::vector<BlockReference>& Space = CurrentSpace();
   for (auto At = Space.rbegin(); At != Space.rend(); ++At) {
     const LayerState& Layer = Layers[At->Layer];
     if (Layer.On && !Layer.Frozen) {
       FClipboard = *At;
+      FClipboardBase = BasePoint;
       return;
     }
   }
@@ -168,12 +199,20 @@ void Drawing::EraseLast() {
 }
 
 void Drawing::Paste(long long Now, bool ThenEndUndoMark, bool ClipboardHoldsCadObjects) {
-  FPaste = WaitingPaste{Now, ThenEndUndoMark, ClipboardHoldsCadObjects ? FClipboard : std::nullopt};
+  std::optional<BlockReference> Pasted = ClipboardHoldsCadObjects ? FClipboard : std::nullopt;
+  if (Pasted)
+    for (int Axis = 0; Axis < 3; ++Axis) Pasted->InsertionPoint[Axis] -= FClipboardBase[Axis];
+  FPaste = WaitingPaste{Now, ThenEndUndoMark, Pasted};
   CommandActive(Now);
 }
 
 int Drawing::CommandActive(long long Now) {
-  if (FPaste && PickDelay && FPaste->Started + *PickDelay <= Now) PickPoint();
+  if (FPaste && PickDelay && FPaste->Started + *PickDelay <= Now) {
+    if (EscapeAtPastePoint)
+      CancelCommand();
+    else
+      PickPoint();
+  }
   return FPaste || UserCommandRunning ? 1 : 0;
 }
 
@@ -185,6 +224,7 @@ void Drawing::PickPoint() {
   if (Pasted) {
     Changing();
     CurrentSpace().push_back(*Pasted);
+    for (int Axis = 0; Axis < 3; ++Axis) CurrentSpace().back().InsertionPoint[Axis] += PastePoint[Axis];
     CurrentSpace().back().Handle = NewHandle();
   }
   if (ThenEndUndoMark) EndUndoMark();
@@ -217,6 +257,20 @@ bool Drawing::Undo() {
   PaperSpace = std::move(FSteps.back().PaperSpace);
   FSteps.pop_back();
   return true;
+}
+
+void OpenDrawings::SwitchToDrawing(const std::u16string& FullName) {
+  if (FullName == Content.FullName) return;
+  Drawing Next;
+  if (const auto Open = FAside.find(FullName); Open != FAside.end()) {
+    Next = std::move(Open->second);
+    FAside.erase(Open);
+  } else {
+    Next.FullName = FullName;
+  }
+  const std::u16string Leaving = Content.FullName;
+  FAside.insert_or_assign(Leaving, std::move(Content));
+  Content = std::move(Next);
 }
 
 bool CadAcceptsBlockName(const std::u16string& Name) {

@@ -100,6 +100,8 @@ using BlockTable = std::map<std::u16string, BlockDefinition, CadNameLess>;
 
 class Drawing {
 public:
+  // Document.FullName: the file the drawing is kept in, its folder included.
+  std::u16string FullName = u"C:\\Users\\user\\Documents\\Drawing1.dwg";
   // The block definitions: a name that differs from a defined one only in case names that block.
   // The object models' blocks and entities hold their definition, as a CAD's objects do, instead
   // of looking it up at every call; a block is erased only by Undo (BlockTableReplacements).
@@ -142,20 +144,34 @@ public:
   // and paper space.
   int ReferenceCount(const std::u16string& Name) const;
 
+  // The user coordinate system: a point typed on the command line is taken relative to this
+  // origin, its axes turned by UcsRotation (radians, anticlockwise), unless it starts with "*",
+  // which gives it in world coordinates. The object models work in world coordinates throughout.
+  Point3 UcsOrigin{};
+  double UcsRotation = 0;
+  // Where a typed point lies in world coordinates: "x,y" or "x,y,z", "*" first for world
+  // coordinates; nothing when the text is no point.
+  std::optional<Point3> TypedPoint(std::u16string_view Text) const;
+
   // The clipboard commands as the CADs run them on "Last": the last object of the current space
-  // whose layer is on and thawed. Copying it puts it on the clipboard; erasing it is refused on a
-  // locked layer; pasting adds the clipboard's object to the current space once the user has
-  // picked its point (here the origin): until then the paste waits, a command running.
-  void CopyLast();
+  // whose layer is on and thawed. Copying it puts it on the clipboard with its base point (in
+  // world coordinates); erasing it is refused on a locked layer; pasting adds the clipboard's
+  // object to the current space once the user has picked its point (PastePoint): the copy's base
+  // point goes to the picked point. Until then the paste waits, a command running.
+  void CopyLast(const Point3& BasePoint);
   void EraseLast();
   // Starts the paste at the desktop's clock Now; with ThenEndUndoMark, EndUndoMark follows once it
   // has ended, placed or cancelled, as a command text that closes the undo group itself. The
   // paste reads the clipboard as it starts: without the CAD's objects there, it pastes nothing.
   void Paste(long long Now, bool ThenEndUndoMark, bool ClipboardHoldsCadObjects);
 
+  // The point the user picks for the pasted copy, in world coordinates.
+  Point3 PastePoint{};
   // The user's pick of the pasted copy's point: this many milliseconds of the desktop's clock
   // after the paste starts (0: at once, as the paste starts), or never when empty.
   std::optional<int> PickDelay = 0;
+  // At that time the user presses Escape instead of picking the point.
+  bool EscapeAtPastePoint = false;
   // A command of the user's own runs (a dialog open, a command half-way): CMDACTIVE is 1 while set.
   bool UserCommandRunning = false;
   // CMDACTIVE as the CAD answers it at the desktop's clock Now: 1 while a command runs or waits.
@@ -172,6 +188,8 @@ public:
   void EndUndoMark();
   bool Undo();
   int OpenUndoMarks() const { return FOpenMarks; }
+  // The steps Undo can take back.
+  int UndoSteps() const { return static_cast<int>(FSteps.size()); }
   // The times Undo replaced the block table: a definition held from before is found again.
   int BlockTableReplacements() const { return FBlockTableReplacements; }
 
@@ -187,6 +205,7 @@ private:
   std::u16string NewHandle();
   int FHandles = 0x2A0;
   std::optional<BlockReference> FClipboard;
+  Point3 FClipboardBase{};
   int FOpenMarks = 0;
   int FBlockTableReplacements = 0;
   std::vector<Snapshot> FSteps;
@@ -196,6 +215,19 @@ private:
     std::optional<BlockReference> Pasted;
   };
   std::optional<WaitingPaste> FPaste;
+};
+
+// The drawings open in a CAD: Content is the active one, as ActiveDocument gives it and as
+// HandleToObject and the command line answer from; the others wait by their full name. Handles
+// are counted per drawing, so two drawings hold the same handles.
+class OpenDrawings {
+public:
+  Drawing Content;
+  // Makes the drawing of that full name active, opening a new empty one when none is open.
+  void SwitchToDrawing(const std::u16string& FullName);
+
+private:
+  std::map<std::u16string, Drawing> FAside;
 };
 
 // An entity's extended data of one application as entget with that name gives it: its

@@ -37,6 +37,7 @@ private:
 class SimNanoDocument : public NanoCADDocument {
 public:
   explicit SimNanoDocument(std::shared_ptr<SimNanoCAD> Owner) : FOwner(std::move(Owner)) {}
+  std::u16string FullName() override { return FOwner->Content.FullName; }
   std::shared_ptr<CadModelSpace> ModelSpace() override { return std::make_shared<SimModelSpace>(FOwner); }
   void SendCommand(const std::u16string& Text) override {
     FOwner->CatchUp();
@@ -137,8 +138,13 @@ std::shared_ptr<NanoCADDocument> SimNanoCAD::ActiveDocument() {
 void SimNanoCAD::DocumentCommand(const std::u16string& Text) {
   DocumentCommands.push_back(Text);
   Commands.push_back(Text);
-  if (Text == u"copybase L\r\r0,0\r") {
-    Content.CopyLast();
+  // copybase picks its objects, Enter ends the selection, then the base point is typed.
+  const std::u16string CopyBase = u"copybase L\r\r";
+  if (Text.rfind(CopyBase, 0) == 0 && Text.back() == u'\r') {
+    const std::optional<Point3> Base =
+        Content.TypedPoint(std::u16string_view(Text).substr(CopyBase.size(), Text.size() - CopyBase.size() - 1));
+    if (!Base) return;
+    Content.CopyLast(*Base);
     FScreen.CadCopiesToClipboard();
   } else if (Text == u"erase L\r\r") {
     Content.EraseLast();

@@ -12,7 +12,7 @@
 
 namespace orvane::cad::sim {
 
-class SimNanoCAD : public NanoCADApplication, public std::enable_shared_from_this<SimNanoCAD> {
+class SimNanoCAD : public NanoCADApplication, public OpenDrawings, public std::enable_shared_from_this<SimNanoCAD> {
 public:
   // Opens nanoCAD's window, titled "nanoCAD 5", on the desktop.
   explicit SimNanoCAD(SimDesktop& Screen);
@@ -36,7 +36,6 @@ public:
   // InsertBlock adds no reference from now on, and answers as if it had.
   void InsertAddsNothing() { FInsertAddsNothing = true; }
 
-  Drawing Content;
   // The texts received through the application's command input (which loads AutoLISP files),
   // through the document's command line (which runs the clipboard commands), and through both
   // in the order they arrived.

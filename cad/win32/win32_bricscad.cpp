@@ -16,6 +16,7 @@ namespace {
 namespace Member {
 constexpr const wchar_t* MainWindow = L"HWND";
 constexpr const wchar_t* ActiveDocument = L"ActiveDocument";
+constexpr const wchar_t* FullName = L"FullName";
 constexpr const wchar_t* GetInterfaceObject = L"GetInterfaceObject";
 constexpr const wchar_t* Utility = L"Utility";
 constexpr const wchar_t* Prompt = L"Prompt";
@@ -270,6 +271,7 @@ private:
 class ComBricsDocument : public BricsCADDocument {
 public:
   ComBricsDocument(Dispatch Object, BricsCADTables Tables) : FObject(std::move(Object)), FTables(std::move(Tables)) {}
+  std::u16string FullName() override { return FObject.Get(Member::FullName).AsText(); }
   std::shared_ptr<BricsCADUtility> Utility() override {
     return std::make_shared<ComUtility>(FObject.GetObject(Member::Utility, FTables->Utility));
   }

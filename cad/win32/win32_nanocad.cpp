@@ -17,6 +17,7 @@ constexpr const wchar_t* WindowState = L"WindowState";
 constexpr const wchar_t* MainWindow = L"HWND";
 constexpr const wchar_t* CommandInput = L"RunCommand";
 constexpr const wchar_t* ActiveDocument = L"ActiveDocument";
+constexpr const wchar_t* FullName = L"FullName";
 constexpr const wchar_t* ModelSpace = L"ModelSpace";
 constexpr const wchar_t* SendCommand = L"SendCommand";
 constexpr const wchar_t* GetVariable = L"GetVariable";
@@ -70,6 +71,7 @@ private:
 class ComNanoDocument : public NanoCADDocument {
 public:
   ComNanoDocument(Dispatch Object, NanoCADTables Tables) : FObject(std::move(Object)), FTables(std::move(Tables)) {}
+  std::u16string FullName() override { return FObject.Get(Member::FullName).AsText(); }
   std::shared_ptr<CadModelSpace> ModelSpace() override {
     return std::make_shared<ComNanoModelSpace>(FObject.GetObject(Member::ModelSpace, FTables->ModelSpace), FTables);
   }

@@ -521,6 +521,7 @@ DispatchObject* ServeNanoModelSpace(std::shared_ptr<cad::CadModelSpace> ModelSpa
 
 DispatchObject* ServeNanoDocument(std::shared_ptr<cad::NanoCADDocument> Document) {
   auto* Object = new DispatchObject("Document");
+  Object->Add(L"FullName", [Document](const Call& C) { C.ReturnText(Document->FullName()); });
   Object->Add(L"ModelSpace", [Document](const Call& C) { C.ReturnObject(ServeNanoModelSpace(Document->ModelSpace())); });
   Object->Add(L"SendCommand", [Document](const Call& C) { Document->SendCommand(C.Text(0)); });
   ServeDocumentState(
@@ -715,6 +716,7 @@ DispatchObject* ServeBlock(std::shared_ptr<cad::BricsCADBlock> Block, WORD TrueC
 DispatchObject* ServeBricsDocument(std::shared_ptr<cad::BricsCADDocument> Document, WORD TrueColorFlags,
                                    std::function<bool(const std::u16string&)> HasBlock) {
   auto* Object = new DispatchObject("Document");
+  Object->Add(L"FullName", [Document](const Call& C) { C.ReturnText(Document->FullName()); });
   Object->Add(L"Utility", [Document](const Call& C) {
     auto Utility = Document->Utility();
     auto* Served = new DispatchObject("Utility");

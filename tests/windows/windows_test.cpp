@@ -411,7 +411,7 @@ TEST_F(Automation, NanoCADInAProcessOfItsOwn) {
   EXPECT_TRUE(View.Errors().empty());
   const std::u16string Load = u"LSP\rL\r" + (Folder / "makeQRCode.lsp").u16string() + u"\r";
   EXPECT_EQ(NanoCAD.Commands(),
-            (std::vector<std::u16string>{Load, u"copybase L\r\r0,0\r", u"erase L\r\r", u"pasteclip\r"}));
+            (std::vector<std::u16string>{Load, u"copybase L\r\r*0,0\r", u"erase L\r\r", u"pasteclip\r"}));
   EXPECT_EQ(NanoCAD.LoadErrors(), 0);
   EXPECT_EQ(NanoCAD.References(), u"QR_HELLO CAD|0,0,0|2.5,2.5,2.5|0\n");
   EXPECT_EQ(NanoCAD.Grid(u"QR_HELLO CAD"), testing::WindowSymbol(View));
@@ -639,7 +639,7 @@ TEST_F(Automation, ATableSheetIsLoadedOnceIntoNanoCADsProcess) {
   const std::u16string Sheet = ExpectTheThreeRowSheet(Served, Expected);
   const std::u16string Load = u"LSP\rL\r" + (Folder / "makeQRCode.lsp").u16string() + u"\r";
   EXPECT_EQ(Served.Commands(),
-            (std::vector<std::u16string>{Load, u"copybase L\r\r0,0\r", u"erase L\r\r", u"pasteclip\r"}));
+            (std::vector<std::u16string>{Load, u"copybase L\r\r*0,0\r", u"erase L\r\r", u"pasteclip\r"}));
   EXPECT_EQ(Served.LoadErrors(), 0);
   EXPECT_TRUE(cad::ReadSheetToken(Served.XData(Sheet)).has_value());
 

@@ -1,0 +1,59 @@
+#pragma once
+// Updating a placed code in place: the reference read from a drawing is switched to the new block
+// only in the drawing it was read from and only while it still shows the block that was read;
+// and the update defines a block of its own whenever the drawing's block of that name holds other
+// content, so that the other references of that block stay as they are.
+
+#include <optional>
+#include <string>
+
+#include "cad/automation.h"
+#include "cad/cad_connection.h"
+#include "cad/kept_code.h"
+#include "insertion_outcome.h"
+#include "redefinition_question.h"
+
+namespace orvane {
+
+// A placed reference read from a drawing.
+struct PickedReference {
+  std::u16string Handle;
+  // The full name of the drawing it was read from (FullName).
+  std::u16string Drawing;
+  // The block it showed when it was read.
+  std::u16string Block;
+  friend bool operator==(const PickedReference&, const PickedReference&) = default;
+};
+
+// The block an insertion defines and places, and the reference it switches to that block instead
+// of handing a new one over.
+struct InsertionTarget {
+  std::u16string Name;
+  std::optional<PickedReference> Picked{};
+  // Why the picked reference was given up before anything changed (PickedReferenceGone,
+  // PickedInOtherDrawing or PickedReferenceChanged): the block is handed over as a new reference.
+  std::optional<InsertionResult> PickedDropped{};
+};
+
+// Nothing when Document is the drawing Picked was read from and still holds it showing the block
+// that was read; else why not: PickedInOtherDrawing, PickedReferenceGone (erased, or no block
+// reference) or PickedReferenceChanged. Raises what the CAD's calls raise.
+std::optional<InsertionResult> PickedReferenceFault(cad::CadDocument& Document, const PickedReference& Picked);
+
+// Gives the picked reference up, with the reason, when PickedReferenceFault finds one.
+void CheckPickedReference(cad::CadDocument& Document, InsertionTarget& Target);
+
+// The block an update defines: Name when the drawing holds no block of that name with entities
+// (FirstEntityXData answers nothing) or that block holds exactly New; otherwise Name with "_" and
+// the hash of New's text and settings, so that redefining it changes no other reference.
+std::u16string UpdateBlockName(const std::u16string& Name, const cad::KeptCode& New,
+                               const FirstEntityXDataReader& FirstEntityXData);
+
+// Switches the picked reference of Target to block Target.Name and ends Step, so that the
+// block's definition and the switch are undone together. The reference keeps its insertion
+// point, scales, rotation and layer; other references and the old block stay as they are.
+// Answers Switched, or the fault PickedReferenceFault finds now (then nothing is changed and
+// Step stays open). Raises what the CAD's calls raise.
+InsertionResult SwitchReference(cad::CadDocument& Document, const InsertionTarget& Target, cad::UndoStep& Step);
+
+}  // namespace orvane
