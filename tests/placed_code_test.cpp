@@ -11,6 +11,7 @@
 #include "app/memory_form_view.h"
 #include "app/placed_code_reading.h"
 #include "cad/code_check.h"
+#include "cad/code_sheet.h"
 #include "cad/sim/sim_host.h"
 #include "platform/text_encoding.h"
 #include "support/sim_block_reading.h"
@@ -142,6 +143,8 @@ TEST_P(PlacedCode, ANewTextReplacesThePickedCodeInPlace) {
   const BlockReference Before = Drawing().ModelSpace[0], Other = Drawing().ModelSpace[1];
   const auto CommandsSent = [this] { return Bricks() ? BricsCAD->Commands.size() : NanoCAD->DocumentCommands.size(); };
   const std::size_t CommandsBefore = CommandsSent();
+  // nanoCAD defines the block in its own time: the switch waits for it.
+  if (!Bricks()) NanoCAD->DelayLoads(1000);
   View.TypeIntoMemo(u"DWG-42 rev.C");
   if (Bricks())
     Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
@@ -179,6 +182,21 @@ TEST_P(PlacedCode, WhatIsNoCodeOfOursLeavesTheWindowAsItWas) {
   Drawing().Blocks[u"FOREIGN"].Solids.push_back({});
   Drawing().Insert({u"FOREIGN", {0, 0, 0}, 1, 1, 1, 0});
   const std::size_t Foreign = Drawing().ModelSpace.size() - 1;
+  // Sheets of codes made from a table, whose codes are inside their block: nanoCAD's keeps its
+  // load's token on its first entity, BricsCAD's nothing.
+  cad::sim::Solid CodeInSheet{};
+  CodeInSheet.Reference = BlockReference{OldName(), {0, 0, 0}};
+  const std::u16string NanoSheet = u"QR_SHEET_0123456789ABCDEF", BricsSheet = u"QR_SHEET_FEDCBA9876543210";
+  Drawing().Blocks[BricsSheet].Solids = {CodeInSheet};
+  CodeInSheet.XData = cad::SheetTokenGroups(u"token");
+  Drawing().Blocks[NanoSheet].Solids = {CodeInSheet};
+  Drawing().Insert({NanoSheet, {0, 0, 0}, 1, 1, 1, 0});
+  Drawing().Insert({BricsSheet, {0, 0, 0}, 1, 1, 1, 0});
+  const std::size_t Sheets = Drawing().ModelSpace.size() - 2;
+  const auto SheetPicked = [](const std::u16string& Name) {
+    return u"選んだのは、表から作成した QR コードのシート（ブロック「" + Name +
+           u"」）です。シートの中の QR コードを 1 つ読み込むには、シートを分解（EXPLODE）してから、その QR コードを選んでください。";
+  };
   struct Case {
     const char* Name;
     UserPick Pick;
@@ -188,6 +206,8 @@ TEST_P(PlacedCode, WhatIsNoCodeOfOursLeavesTheWindowAsItWas) {
       {"cancel", {UserPick::Cancel}, u"図形の選択が取り消されたため、図面から読み込みませんでした。"},
       {"a line", {UserPick::OtherObject}, u"選んだ図形は、このプログラムが挿入した QR コードではありません。"},
       {"a block of another's", {UserPick::Reference, Foreign}, u"選んだ図形は、このプログラムが挿入した QR コードではありません。"},
+      {"nanoCAD's sheet", {UserPick::Reference, Sheets}, SheetPicked(NanoSheet)},
+      {"BricsCAD's sheet", {UserPick::Reference, Sheets + 1}, SheetPicked(BricsSheet)},
       {"the CAD ended during the pick", {UserPick::CadClosed},
        CadName(GetParam()) + u" が操作を受け付けなかったため、図面から読み込めませんでした。"},
   };
