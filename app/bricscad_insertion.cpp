@@ -196,7 +196,7 @@ InsertionOutcome InsertWithBricsCAD(const cad::CadEnvironment& Cad, InsertionTar
     cad::BringCadToFront(Cad, [&App] { return App->HWND(); });
     const std::shared_ptr<cad::BricsCADDocument> Document = App->ActiveDocument();
     if (!cad::CadIsIdle(*Document)) return Outcome(InsertionResult::CadBusy);
-    CheckPickedReference(*Document, Target);
+    if (const std::optional<InsertionResult> Stopped = CheckPickedReference(*Document, Target)) return Outcome(*Stopped);
     if (MayBuild)
       if (const std::optional<InsertionResult> Stopped = MayBuild(*Document)) return Outcome(*Stopped);
     cad::UndoStep Step(*Document);

@@ -77,6 +77,10 @@ InsertionOutcome MakeInsertionOutcome(InsertionResult Result, const std::u16stri
     case InsertionResult::PickedReferenceChanged:
       Message = Cad + u" の図面で選んだ参照が読み込んだ後に別のブロックに変わったため、その参照は置き換えず、" + NewlyInserted;
       break;
+    case InsertionResult::PickedReferenceLocked:
+      Message = Cad + u" の図面で選んだ QR コードの画層がロックされているため、置き換えませんでした。図面は元のままです。"
+                      u"画層のロックを解除してから、もう一度挿入してください。";
+      break;
     case InsertionResult::PlacementCancelled:
       Message = Cad + u" で配置が取り消されたため、" + Block + u"の参照は図面にありません。ブロックの定義は図面に残っています。";
       break;

@@ -30,6 +30,8 @@ enum class InsertionResult {
                            // block was inserted into the active one and handed to the user
   PickedReferenceChanged,  // the reference picked shows another block now: it was left as it
                            // is, the new block inserted and handed to the user instead
+  PickedReferenceLocked,   // the reference picked is on a locked layer, which keeps it from being
+                           // changed: nothing was changed in the drawing
   PlacementCancelled,  // the user cancelled the placing: no reference was left in the drawing,
                        // the block's definition is there
   ExistingBlockKept,  // the drawing's block of that name is not our code of this text, and the

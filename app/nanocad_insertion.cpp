@@ -80,7 +80,7 @@ InsertionOutcome LoadIntoNanoCAD(const cad::CadEnvironment& Cad, const std::file
     cad::BringCadToFront(Cad, [&App] { return App->MainWindow(); });
     const std::shared_ptr<cad::NanoCADDocument> Document = App->ActiveDocument();
     if (!cad::CadIsIdle(*Document)) return Outcome(InsertionResult::CadBusy);
-    CheckPickedReference(*Document, Target);
+    if (const std::optional<InsertionResult> Stopped = CheckPickedReference(*Document, Target)) return Outcome(*Stopped);
     if (MayLoad)
       if (const std::optional<InsertionResult> Stopped = MayLoad(*Document)) return Outcome(*Stopped);
     cad::UndoStep Step(*Document);

@@ -66,7 +66,7 @@ bool IsSheetName(const std::u16string& Name) {
 // Reads the picked object into Found: Read, NotACode or Unreadable.
 void ReadPicked(cad::CadDocument& Document, cad::CadPickedObject& Picked, PlacedCode& Found, std::string& Reason) {
   Found.Result = PlacedCodeResult::NotACode;
-  if (Picked.ObjectName() != cad::BlockReferenceObjectName) return;
+  if (!cad::IsBlockReference(Picked.ObjectName())) return;
   const std::u16string Name = Picked.Name();
   std::vector<cad::XDataGroup> Groups;
   try {

@@ -32,17 +32,22 @@ std::optional<InsertionResult> PickedReferenceFault(cad::CadDocument& Document, 
   // drawing the handle may well name an object of that drawing's own.
   if (Document.FullName() != Picked.Drawing) return InsertionResult::PickedInOtherDrawing;
   const std::shared_ptr<cad::CadPickedObject> Reference = Document.ObjectByHandle(Picked.Handle);
-  if (!Reference || Reference->ObjectName() != cad::BlockReferenceObjectName) return InsertionResult::PickedReferenceGone;
+  if (!Reference || !cad::IsBlockReference(Reference->ObjectName())) return InsertionResult::PickedReferenceGone;
   if (Reference->Name() != Picked.Block) return InsertionResult::PickedReferenceChanged;
   return std::nullopt;
 }
 
-void CheckPickedReference(cad::CadDocument& Document, InsertionTarget& Target) {
-  if (!Target.Picked) return;
+std::optional<InsertionResult> CheckPickedReference(cad::CadDocument& Document, InsertionTarget& Target) {
+  if (!Target.Picked) return std::nullopt;
   if (const std::optional<InsertionResult> Fault = PickedReferenceFault(Document, *Target.Picked)) {
     Target.Picked.reset();
     Target.PickedDropped = Fault;
+    return std::nullopt;
   }
+  // The CADs refuse to change an object on a locked layer: the user unlocks it, or keeps it.
+  const std::shared_ptr<cad::CadPickedObject> Reference = Document.ObjectByHandle(Target.Picked->Handle);
+  if (Document.Layer(Reference->Layer())->Lock()) return InsertionResult::PickedReferenceLocked;
+  return std::nullopt;
 }
 
 std::u16string UpdateBlockName(const std::u16string& Name, const cad::KeptCode& New,

@@ -40,8 +40,11 @@ struct InsertionTarget {
 // reference) or PickedReferenceChanged. Raises what the CAD's calls raise.
 std::optional<InsertionResult> PickedReferenceFault(cad::CadDocument& Document, const PickedReference& Picked);
 
-// Gives the picked reference up, with the reason, when PickedReferenceFault finds one.
-void CheckPickedReference(cad::CadDocument& Document, InsertionTarget& Target);
+// Gives the picked reference up, with the reason, when PickedReferenceFault finds one; nothing
+// then, nor when it is there to be switched. PickedReferenceLocked when it is on a locked layer,
+// which the CADs keep from being changed: the insertion stops before anything changes. Raises
+// what the CAD's calls raise.
+std::optional<InsertionResult> CheckPickedReference(cad::CadDocument& Document, InsertionTarget& Target);
 
 // The block an update defines: Name when the drawing holds no block of that name with entities
 // (FirstEntityXData answers nothing) or that block holds exactly New; otherwise Name with "_" and

@@ -82,13 +82,22 @@ public:
   // A block reference's Name: the block it shows. Raises for another object or an erased one.
   virtual std::u16string Name() = 0;
   // Writes a block reference's Name: it shows that block from now on, keeping its insertion
-  // point, scales, rotation and layer. Raises for another object or a block the drawing lacks.
+  // point, scales, rotation and layer. Raises for another object, a block the drawing lacks, or
+  // a reference on a locked layer.
   virtual void SetName(const std::u16string& Block) = 0;
   // A block reference's XScaleFactor.
   virtual double XScaleFactor() = 0;
+  // The entity's Layer: the name of the layer it is on.
+  virtual std::u16string Layer() = 0;
 };
 
 constexpr const char16_t* BlockReferenceObjectName = u"AcDbBlockReference";
+// A MINSERT: a block reference repeated in rows and columns, one object with one Name.
+constexpr const char16_t* MInsertBlockObjectName = u"AcDbMInsertBlock";
+// True for the ObjectName of a block reference, plain or repeated (MINSERT).
+inline bool IsBlockReference(const std::u16string& ObjectName) {
+  return ObjectName == BlockReferenceObjectName || ObjectName == MInsertBlockObjectName;
+}
 
 // Model space, as both CADs' object models give it.
 class CadModelSpace {
@@ -120,6 +129,8 @@ public:
   virtual int ActiveSpace() = 0;
   // The current layer.
   virtual std::shared_ptr<CadLayer> ActiveLayer() = 0;
+  // Layers.Item(Name); raises when the drawing has no such layer.
+  virtual std::shared_ptr<CadLayer> Layer(const std::u16string& Name) = 0;
   // What happens between the two marks is undone as one step.
   virtual void StartUndoMark() = 0;
   virtual void EndUndoMark() = 0;
@@ -258,8 +269,6 @@ public:
   virtual std::shared_ptr<BricsCADBlocks> Blocks() = 0;
   // Making a layer current: new entities go onto it.
   virtual void SetActiveLayer(CadLayer& Layer) = 0;
-  // Layers.Item(Name); raises when the drawing has no such layer.
-  virtual std::shared_ptr<CadLayer> Layer(const std::u16string& Name) = 0;
   // RegisteredApplications.Add(Name): the drawing knows the application, as extended data of
   // it asks; an application already registered stays as it is.
   virtual void RegisterApplication(const std::u16string& Name) = 0;

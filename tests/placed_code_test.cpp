@@ -257,6 +257,56 @@ TEST_P(PlacedCode, AnErasedReferenceFallsBackToTheUsualHandOver) {
   EXPECT_EQ(View.Text(Control::RedefineNotice), DesignOf(Control::RedefineNotice).Text);
 }
 
+// A code placed in a paper-space layout, or repeated in rows and columns (MINSERT, one object),
+// is read and replaced as a plain reference in model space is.
+TEST_P(PlacedCode, ACodeInALayoutOrRepeatedIsReadAndReplaced) {
+  for (const bool InLayout : {true, false}) {
+    SCOPED_TRACE(InLayout ? "paper space" : "MINSERT");
+    Drawing().ModelSpace.clear();
+    Drawing().PaperSpace.clear();
+    PlaceACode();
+    UserPick Pick{UserPick::Reference, 0};
+    if (InLayout) {
+      Drawing().PaperSpace.push_back(Drawing().ModelSpace[0]);
+      Drawing().ModelSpace.erase(Drawing().ModelSpace.begin());
+      Pick.InPaperSpace = true;
+    } else {
+      Drawing().ModelSpace[0].Repeated = true;
+    }
+    ReadPick(Pick);
+    ASSERT_TRUE(Form->UpdatingPlacedCode()) << platform::TextToUtf8(View.Text(Control::StatusLine));
+    EXPECT_EQ(View.MemoText(), u"DWG-42 rev.B");
+    Insert(u"DWG-42 rev.C");
+    EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::Switched);
+    const BlockReference& Switched = InLayout ? Drawing().PaperSpace[0] : Drawing().ModelSpace[0];
+    EXPECT_EQ(Switched.Name, MainWindow::BlockName(u"DWG-42 rev.C"));
+    EXPECT_EQ(Switched.Repeated, !InLayout);
+  }
+}
+
+// A code on a locked layer cannot be changed: the insertion stops before anything in the drawing
+// changes and says how to go on; once the layer is unlocked, the same button replaces it.
+TEST_P(PlacedCode, ACodeOnALockedLayerIsLeftAsItIsAndTheUserIsToldWhy) {
+  PlaceACode();
+  ReadPick({UserPick::Reference, 0});
+  Drawing().Layers[u"CODES"].Locked = true;
+  const cad::sim::BlockTable Blocks = Drawing().Blocks;
+  const std::vector<BlockReference> ModelSpace = Drawing().ModelSpace;
+  const int UndoSteps = Drawing().UndoSteps();
+  Insert(u"DWG-42 rev.C");
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::PickedReferenceLocked);
+  EXPECT_NE(View.ToolTip(Control::StatusLine).find(u"ロックを解除してから"), std::u16string::npos);
+  EXPECT_TRUE(Drawing().Blocks == Blocks);
+  EXPECT_EQ(Drawing().ModelSpace, ModelSpace);
+  EXPECT_EQ(Drawing().UndoSteps(), UndoSteps);
+  EXPECT_TRUE(Form->UpdatingPlacedCode());
+
+  Drawing().Layers[u"CODES"].Locked = false;
+  PressInsert();
+  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::Switched);
+  EXPECT_EQ(Drawing().ModelSpace[0].Name, MainWindow::BlockName(u"DWG-42 rev.C"));
+}
+
 // The handle is found again only in the drawing it was read in, and only while that reference
 // still shows the block that was read: another drawing counts handles of its own, and a
 // reference the user switched to another block is the user's. Otherwise the new code is handed

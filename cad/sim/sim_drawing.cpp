@@ -111,7 +111,7 @@ std::optional<std::u16string> Drawing::Pick(const std::u16string& Prompt) {
   const UserPick Answer = Picks.front();
   Picks.erase(Picks.begin());
   switch (Answer.What) {
-    case UserPick::Reference: return ModelSpace.at(Answer.Index).Handle;
+    case UserPick::Reference: return (Answer.InPaperSpace ? PaperSpace : ModelSpace).at(Answer.Index).Handle;
     case UserPick::OtherObject: return u"LINE " + NewHandle();
     case UserPick::Cancel: break;
     case UserPick::CadClosed: throw EAutomationError("the CAD ended during the pick");
@@ -129,6 +129,7 @@ BlockReference* Drawing::ReferenceByHandle(const std::u16string& Handle) {
 void Drawing::SwitchReference(const std::u16string& Handle, const std::u16string& Name) {
   if (!ReferenceByHandle(Handle)) throw EAutomationError("The object is erased");
   if (!Blocks.count(Name)) throw EAutomationError("The block is not defined in the drawing");
+  if (Layers[ReferenceByHandle(Handle)->Layer].Locked) throw EAutomationError("The object is on a locked layer");
   Changing();
   ReferenceByHandle(Handle)->Name = Name;
 }

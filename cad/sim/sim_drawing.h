@@ -25,10 +25,13 @@ struct BlockReference {
   std::u16string Layer = u"0";
   // The drawing's own name for the object, given as it is added; not part of what it shows.
   std::u16string Handle{};
+  // A MINSERT: the block repeated in rows and columns, one object all the same.
+  bool Repeated = false;
 
   friend bool operator==(const BlockReference& A, const BlockReference& B) {
     return A.Name == B.Name && A.InsertionPoint == B.InsertionPoint && A.XScale == B.XScale &&
-           A.YScale == B.YScale && A.ZScale == B.ZScale && A.Rotation == B.Rotation && A.Layer == B.Layer;
+           A.YScale == B.YScale && A.ZScale == B.ZScale && A.Rotation == B.Rotation && A.Layer == B.Layer &&
+           A.Repeated == B.Repeated;
   }
 };
 
@@ -36,8 +39,10 @@ struct BlockReference {
 struct UserPick {
   // CadClosed: the CAD ends while the user picks, and the call fails.
   enum Kind { Reference, OtherObject, Cancel, CadClosed } What = Cancel;
-  // With Reference: the reference of model space at this index.
+  // With Reference: the reference at this index of model space, or of the paper-space layout.
+  // A reference nested in a block is picked as the reference of the space that holds it.
   std::size_t Index = 0;
+  bool InPaperSpace = false;
 };
 
 // An entity of a block: a SOLID, or a solid-filled HATCH when it has loops, or a reference to
@@ -135,8 +140,8 @@ public:
   // The reference of that handle in either space; null when there is none (erased).
   BlockReference* ReferenceByHandle(const std::u16string& Handle);
   // The reference shows the block Name from now on, at its own point, scales, rotation and
-  // layer; raises EAutomationError for an unknown block or handle. A change of its own outside
-  // an undo group.
+  // layer; raises EAutomationError for an unknown block or handle, and on a locked layer. A
+  // change of its own outside an undo group.
   void SwitchReference(const std::u16string& Handle, const std::u16string& Name);
   // Erases the reference of that handle, as the user may do meanwhile.
   void Erase(const std::u16string& Handle);

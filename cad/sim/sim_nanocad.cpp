@@ -52,6 +52,10 @@ public:
   std::shared_ptr<CadLayer> ActiveLayer() override {
     return std::make_shared<SimLayer>(FOwner->Content, FOwner->Content.CurrentLayer);
   }
+  std::shared_ptr<CadLayer> Layer(const std::u16string& Name) override {
+    if (!FOwner->Content.Layers.count(Name)) throw EAutomationError("Key not found");
+    return std::make_shared<SimLayer>(FOwner->Content, Name);
+  }
   std::optional<int> BlockEntityCount(const std::u16string& Name) override {
     FOwner->CatchUp();
     const auto Found = FOwner->Content.Blocks.find(Name);

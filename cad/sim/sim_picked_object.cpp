@@ -14,13 +14,18 @@ public:
   SimPickedObject(std::shared_ptr<void> Owner, Drawing& Content, std::u16string Handle)
       : FOwner(std::move(Owner)), FContent(Content), FHandle(std::move(Handle)) {}
   std::u16string Handle() override { return FHandle; }
-  std::u16string ObjectName() override { return IsReference() ? BlockReferenceObjectName : u"AcDbLine"; }
+  std::u16string ObjectName() override {
+    if (!IsReference()) return u"AcDbLine";
+    const BlockReference* Found = FContent.ReferenceByHandle(FHandle);
+    return Found && Found->Repeated ? MInsertBlockObjectName : BlockReferenceObjectName;
+  }
   std::u16string Name() override { return Target().Name; }
   void SetName(const std::u16string& Block) override {
     Target();
     FContent.SwitchReference(FHandle, Block);
   }
   double XScaleFactor() override { return Target().XScale; }
+  std::u16string Layer() override { return Target().Layer; }
 
 private:
   bool IsReference() const { return FHandle.rfind(OtherObjectPrefix, 0) != 0; }

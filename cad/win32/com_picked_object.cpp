@@ -13,6 +13,7 @@ constexpr const wchar_t* Handle = L"Handle";
 constexpr const wchar_t* ObjectName = L"ObjectName";
 constexpr const wchar_t* Name = L"Name";
 constexpr const wchar_t* XScaleFactor = L"XScaleFactor";
+constexpr const wchar_t* Layer = L"Layer";
 }  // namespace Member
 
 class ComPickedObject : public CadPickedObject {
@@ -21,6 +22,7 @@ public:
   std::u16string Handle() override { return FObject.Get(Member::Handle).AsText(); }
   std::u16string ObjectName() override { return FObject.Get(Member::ObjectName).AsText(); }
   std::u16string Name() override { return FObject.Get(Member::Name).AsText(); }
+  std::u16string Layer() override { return FObject.Get(Member::Layer).AsText(); }
   void SetName(const std::u16string& Block) override { FObject.Put(Member::Name, Variant(Block)); }
   double XScaleFactor() override {
     Variant Value = FObject.Get(Member::XScaleFactor);

@@ -25,6 +25,7 @@ constexpr const wchar_t* Count = L"Count";
 constexpr const wchar_t* InsertBlock = L"InsertBlock";
 constexpr const wchar_t* ActiveSpace = L"ActiveSpace";
 constexpr const wchar_t* ActiveLayer = L"ActiveLayer";
+constexpr const wchar_t* Layers = L"Layers";
 constexpr const wchar_t* Blocks = L"Blocks";
 constexpr const wchar_t* Item = L"Item";
 constexpr const wchar_t* StartUndoMark = L"StartUndoMark";
@@ -34,7 +35,8 @@ constexpr const wchar_t* EndUndoMark = L"EndUndoMark";
 
 struct NanoCADInterfaces {
   SharedMemberTable Application = NewMemberTable(), Document = NewMemberTable(), ModelSpace = NewMemberTable(),
-                    BlockReference = NewMemberTable(), Layer = NewMemberTable(), Blocks = NewMemberTable(),
+                    BlockReference = NewMemberTable(), Layer = NewMemberTable(), Layers = NewMemberTable(),
+                    Blocks = NewMemberTable(),
                     Block = NewMemberTable(), Entity = NewMemberTable();
   SelectionInterfaces Selection;
 };
@@ -82,6 +84,10 @@ public:
   int ActiveSpace() override { return static_cast<int>(FObject.Get(Member::ActiveSpace).AsInteger()); }
   std::shared_ptr<CadLayer> ActiveLayer() override {
     return std::make_shared<ComLayer>(FObject.GetObject(Member::ActiveLayer, FTables->Layer));
+  }
+  std::shared_ptr<CadLayer> Layer(const std::u16string& Name) override {
+    Dispatch Layers = FObject.GetObject(Member::Layers, FTables->Layers);
+    return std::make_shared<ComLayer>(Dispatch(Layers.Call(Member::Item, {Variant(Name)}).AsObject(), FTables->Layer));
   }
   std::optional<int> BlockEntityCount(const std::u16string& Name) override {
     Dispatch Blocks = FObject.GetObject(Member::Blocks, FTables->Blocks);

@@ -419,6 +419,7 @@ DispatchObject* ServePicked(std::shared_ptr<cad::CadPickedObject> Picked) {
   Object->Add(L"ObjectName", [Picked](const Call& C) { C.ReturnText(Picked->ObjectName()); });
   Object->Add(L"Name", [Picked](const Call& C) { C.ReturnText(Picked->Name()); });
   Object->AddPut(L"Name", [Picked](const Call& C) { Picked->SetName(C.Text(0)); }, DISPATCH_PROPERTYPUT);
+  Object->Add(L"Layer", [Picked](const Call& C) { C.ReturnText(Picked->Layer()); });
   Object->Add(L"XScaleFactor", [Picked](const Call& C) {
     if (!C.Result) return;
     C.Result->vt = VT_R8;
@@ -523,6 +524,11 @@ DispatchObject* ServeNanoDocument(std::shared_ptr<cad::NanoCADDocument> Document
   auto* Object = new DispatchObject("Document");
   Object->Add(L"FullName", [Document](const Call& C) { C.ReturnText(Document->FullName()); });
   Object->Add(L"ModelSpace", [Document](const Call& C) { C.ReturnObject(ServeNanoModelSpace(Document->ModelSpace())); });
+  Object->Add(L"Layers", [Document](const Call& C) {
+    auto* Served = new DispatchObject("Layers");
+    Served->Add(L"Item", [Document](const Call& L) { L.ReturnObject(ServeLayer(Document->Layer(L.Text(0)))); });
+    C.ReturnObject(Served);
+  });
   Object->Add(L"SendCommand", [Document](const Call& C) { Document->SendCommand(C.Text(0)); });
   ServeDocumentState(
       Object, [Document] { return Document->ActiveSpace(); }, [Document] { return Document->ActiveLayer(); },
