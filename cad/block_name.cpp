@@ -34,6 +34,21 @@ char32_t CodePoint(std::u16string_view Character) {
   return unicode::CodePointOfPair(Character[0], Character[1]);
 }
 
+// The block file names its block in a string literal of the ANSI code page. In a double-byte
+// code page the second byte of a character may be 0x5C: an AutoLISP reader that decodes the
+// file first takes such a name whole, one that reads it byte by byte takes the 0x5C for an escape
+// and the name's closing quote with it. No spelling of the name is read alike by both, so a name
+// never holds such a character. Single-byte code pages and UTF-8 never give one.
+bool DoubleByteAnsi() {
+  const unsigned CodePage = platform::AnsiCodePage();
+  return CodePage == 932 || CodePage == 936 || CodePage == 949 || CodePage == 950;
+}
+
+bool HasBackslashByte(std::u16string_view Character) {
+  const std::string Bytes = platform::TextToAnsi(Character);
+  return Bytes.size() > 1 && Bytes.find('\\', 1) != std::string::npos;
+}
+
 void AddOnce(std::u32string& Characters, std::u16string_view Character) {
   const char32_t C = CodePoint(Character);
   if (Characters.find(C) == std::u32string::npos) Characters.push_back(C);
@@ -128,6 +143,7 @@ bool CaseWouldBeLost(std::u16string_view Text) {
 std::u16string DeriveBlockName(const std::u16string& Text) {
   // Checking character by character costs a conversion each; most texts need none.
   const bool AnsiHoldsAll = platform::CanEncodeExactly(Text, TextEncoding::Ansi);
+  const bool DoubleByte = DoubleByteAnsi();
   std::u16string Name = u"QR_";
   bool Lost = CaseWouldBeLost(Text);
   ForEachCharacter(Text, [&](std::u16string_view Character) {
@@ -135,7 +151,8 @@ std::u16string DeriveBlockName(const std::u16string& Text) {
       Lost = true;
       return true;
     }
-    if (AnsiHoldsAll || platform::CanEncodeExactly(Character, TextEncoding::Ansi)) {
+    if ((AnsiHoldsAll || platform::CanEncodeExactly(Character, TextEncoding::Ansi)) &&
+        !(DoubleByte && HasBackslashByte(Character))) {
       Name.append(Character);
     } else {
       Name.push_back(u'_');
@@ -153,14 +170,19 @@ std::optional<BlockNameFault> CheckBlockName(const std::u16string& Name) {
   Fault.Empty = Name.empty();
   Fault.TooLong = Name.size() > MaxBlockNameLength;
   const bool AnsiHoldsAll = platform::CanEncodeExactly(Name, TextEncoding::Ansi);
+  const bool DoubleByte = DoubleByteAnsi();
   ForEachCharacter(Name, [&](std::u16string_view Character) {
     if (Character.size() == 1 && IsRefused(Character[0]))
       AddOnce(Fault.Refused, Character);
     else if (!AnsiHoldsAll && !platform::CanEncodeExactly(Character, TextEncoding::Ansi))
       AddOnce(Fault.NotInCodePage, Character);
+    else if (DoubleByte && HasBackslashByte(Character))
+      AddOnce(Fault.BackslashByte, Character);
     return true;
   });
-  if (!Fault.Empty && !Fault.TooLong && Fault.Refused.empty() && Fault.NotInCodePage.empty()) return std::nullopt;
+  if (!Fault.Empty && !Fault.TooLong && Fault.Refused.empty() && Fault.NotInCodePage.empty() &&
+      Fault.BackslashByte.empty())
+    return std::nullopt;
   return Fault;
 }
 
@@ -179,6 +201,9 @@ std::u16string BlockNameMessage(const BlockNameFault& Fault) {
   if (!Fault.NotInCodePage.empty())
     Line(u"ブロック名の次の文字はシステムの文字コード（ANSI）で表せないため使えません: " +
          ShownList(Fault.NotInCodePage, u"「", u"」", u""));
+  if (!Fault.BackslashByte.empty())
+    Line(u"ブロック名の次の文字は、ブロックファイルの中で 2 バイト目が「\\」(0x5C) になり、CAD によっては名前を読み違えるため使えません: " +
+         ShownList(Fault.BackslashByte, u"「", u"」", u""));
   return Message;
 }
 
@@ -195,6 +220,10 @@ std::string BlockNameReason(const BlockNameFault& Fault) {
   if (!Fault.NotInCodePage.empty())
     Part("block name holds characters the ANSI code page cannot hold: " +
          platform::TextToUtf8(ShownList(Fault.NotInCodePage, u"", u"", u" ")));
+  if (!Fault.BackslashByte.empty())
+    Part("block name holds characters whose bytes in the ANSI code page end in a backslash (0x5C), which the "
+         "block file cannot hold safely: " +
+         platform::TextToUtf8(ShownList(Fault.BackslashByte, u"", u"", u" ")));
   return Reason;
 }
 

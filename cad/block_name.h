@@ -39,7 +39,7 @@ std::u16string WithTextHash(std::u16string Name, std::u16string_view Text, std::
 bool CaseWouldBeLost(std::u16string_view Text);
 
 // "QR_" and the text without the characters a CAD refuses and without ".", each character the
-// ANSI code page cannot hold exactly replaced by "_"; when that lost anything, the text's case
+// ANSI code page cannot hold exactly, or holds with a backslash byte (BackslashByte), replaced by "_"; when that lost anything, the text's case
 // would be lost (CaseWouldBeLost), or the name would pass 255 UTF-16 code units, it ends in the
 // text's hash (WithTextHash, 255 units). Always a name that CheckBlockName accepts.
 std::u16string DeriveBlockName(const std::u16string& Text);
@@ -52,10 +52,14 @@ struct BlockNameFault {
   // order they first occur.
   std::u32string Refused;        // the characters a CAD refuses
   std::u32string NotInCodePage;  // the characters the ANSI code page cannot hold exactly
+  // The characters whose bytes in the ANSI code page end in 0x5C, the backslash (in code page
+  // 932: 表, ソ, 十, 能, 予 and others), which breaks the block file's string for a reader that
+  // takes the file byte by byte.
+  std::u32string BackslashByte;
 };
 
-// Nothing when both CADs accept the name and the ANSI code page holds it exactly; else what is
-// wrong with it.
+// Nothing when both CADs accept the name and the ANSI code page holds it exactly and without a
+// backslash byte; else what is wrong with it.
 std::optional<BlockNameFault> CheckBlockName(const std::u16string& Name);
 
 // The fault for the window's error box, in Japanese, naming the characters.

@@ -58,6 +58,29 @@ TEST(BlockName, TheAnsiCodePageDecidesWhatStays) {
   GTEST_SKIP() << "no expectation for code page " << platform::AnsiCodePage();
 }
 
+// In a double-byte code page a character whose second byte is 0x5C would end the block file's
+// string for a reader that takes the file byte by byte: a derived name leaves it out, and a typed
+// name holding it is refused, naming it. Elsewhere such names are as good as any.
+TEST(BlockName, NoCharacterEndsInABackslashByteInTheBlockFile) {
+  const std::u16string Text = u"図表ソフト十";
+  if (platform::AnsiCodePage() == 932) {
+    EXPECT_EQ(DeriveBlockName(Text), WithTextHash(u"QR_図__フト_", Text, MaxBlockNameLength));
+    const std::optional<BlockNameFault> Fault = CheckBlockName(u"QR_" + Text);
+    ASSERT_TRUE(Fault);
+    EXPECT_EQ(Fault->BackslashByte, U"表ソ十");
+    EXPECT_TRUE(Fault->NotInCodePage.empty());
+    EXPECT_NE(BlockNameMessage(*Fault).find(u"「表」「ソ」「十」"), std::u16string::npos);
+    // What the derived name holds encodes without a backslash byte.
+    const std::string Bytes = platform::TextToAnsi(DeriveBlockName(Text));
+    EXPECT_EQ(Bytes.find('\\'), std::string::npos);
+  } else if (platform::AnsiCodePage() == 65001) {
+    EXPECT_EQ(DeriveBlockName(Text), u"QR_" + Text);
+    EXPECT_FALSE(CheckBlockName(u"QR_" + Text));
+  } else {
+    GTEST_SKIP() << "no expectation for code page " << platform::AnsiCodePage();
+  }
+}
+
 TEST(BlockName, DerivedNameIsCutTo255UnitsNeverInsideAPair) {
   // 255 units that lose nothing stay as they are; one more is cut and ends in the hash.
   EXPECT_EQ(DeriveBlockName(std::u16string(252, u'K')), u"QR_" + std::u16string(252, u'K'));
