@@ -94,11 +94,12 @@ void AddDarkHatch(cad::BricsCADBlock& Block, cad::BricsCADColor& Color, const TQ
 }
 
 // Adds the symbol's SOLIDs (or its HATCH) to the block after its old entities, the first of
-// them carrying the kept code Kept (its application registered); true when all are in. On a
-// refusal it deletes what it added, leaving the block as it was, and answers false. The colour
-// object keeps its value: it is set once per colour, so a dark SOLID takes two calls.
-bool AddSymbol(cad::BricsCADBlock& Block, cad::BricsCADColor& Color, const TQRCodeGenerator& Symbol,
-               const cad::BlockStyle& Style, const std::vector<cad::XDataGroup>& Kept, InsertionProgress& Progress) {
+// them carrying the kept code Kept (its application registered). On a refusal it deletes what it
+// added, as far as BricsCAD lets it. The colour object keeps its value: it is set once per
+// colour, so a dark SOLID takes two calls.
+AddedEntities AddSymbol(cad::BricsCADBlock& Block, cad::BricsCADColor& Color, const TQRCodeGenerator& Symbol,
+                        const cad::BlockStyle& Style, const std::vector<cad::XDataGroup>& Kept,
+                        InsertionProgress& Progress) {
   std::vector<std::shared_ptr<cad::BricsCADEntity>> Added;
   auto AddSolid = [&](const cad::SolidCorners& C) {
     Added.push_back(Block.AddSolid({C.X0, C.Y0, 0}, {C.X1, C.Y0, 0}, {C.X0, C.Y1, 0}, {C.X1, C.Y1, 0}));
@@ -116,28 +117,68 @@ bool AddSymbol(cad::BricsCADBlock& Block, cad::BricsCADColor& Color, const TQRCo
       ForEachDarkSolid(Symbol, Style.Geometry, Progress, AddSolid);
     // Where the block file and the DXF writer keep it too: the readers look there only.
     Added.front()->SetXData(Kept);
+    return {true, static_cast<int>(Added.size())};
+  } catch (const cad::EAutomationError&) {
+    return {false, DeleteAdded(Added)};
+  }
+}
+
+// True when BricsCAD deleted the block's entity at Index (counted as Item counts them, without
+// the deleted ones); a refusal leaves it where it is.
+bool Deleted(cad::BricsCADBlock& Block, int Index) {
+  try {
+    Block.Item(Index)->Delete();
     return true;
   } catch (const cad::EAutomationError&) {
-    DeleteAdded(Added);
     return false;
   }
 }
 
+// Deletes the block's entities at Last down to First, as far as BricsCAD lets it; answers how
+// many it refused. Going down keeps the indices below each one deleted.
+int DeleteEntities(cad::BricsCADBlock& Block, int First, int Last) {
+  int Refused = 0;
+  for (int Index = Last; Index >= First; --Index)
+    if (!Deleted(Block, Index)) ++Refused;
+  return Refused;
+}
+
+// Deletes block Name's OldEntities (its first entities) once its NewEntities are all in after
+// them; nothing when all went. An entity refused is not asked again: what refuses it (a locked
+// layer) stays. While nothing old has gone, deleting the new entities instead leaves the old
+// block whole; once something has, only the new one can still be whole, so the other old
+// entities still go. A block that is neither is told with what it holds.
+std::optional<BuildStop> DeleteOldEntities(cad::BricsCADBlock& Block, const std::u16string& Name, int OldEntities,
+                                           int NewEntities) {
+  int Refused = OldEntities - 1;
+  while (Refused >= 0 && Deleted(Block, Refused)) --Refused;
+  if (Refused < 0) return std::nullopt;
+  if (Refused == OldEntities - 1) {
+    const int NewLeft = DeleteEntities(Block, OldEntities, OldEntities + NewEntities - 1);
+    if (NewLeft == 0) return InsertionResult::OldBlockKept;
+    return BuildStop(InsertionResult::BlockLeftMixed, BlockLeft{Name, OldEntities, NewLeft});
+  }
+  const int OldLeft = 1 + DeleteEntities(Block, 0, Refused - 1);
+  return BuildStop(InsertionResult::BlockLeftMixed, BlockLeft{Name, OldLeft, NewEntities});
+}
+
 }  // namespace
 
-void DeleteAdded(const std::vector<std::shared_ptr<cad::BricsCADEntity>>& Added) {
+int DeleteAdded(const std::vector<std::shared_ptr<cad::BricsCADEntity>>& Added) {
+  int Refused = 0;
   for (const std::shared_ptr<cad::BricsCADEntity>& Entity : Added) {
     try {
       Entity->Delete();
     } catch (const cad::EAutomationError&) {
-      // Deleted as far as BricsCAD lets it: the rest goes with the refusal's outcome.
+      ++Refused;
     }
   }
+  return Refused;
 }
 
-std::optional<InsertionResult> RebuildBlock(cad::BricsCADDocument& Document, cad::BricsCADBlocks& Blocks,
-                                            const std::u16string& Name, const BlockContent& Add,
-                                            const ReplaceQuestion& MayReplace) {
+std::optional<BuildStop> RebuildBlock(cad::BricsCADDocument& Document, cad::BricsCADBlocks& Blocks,
+                                      const std::u16string& Name, const BlockContent& Add,
+                                      const ReplaceQuestion& MayReplace) {
   const std::shared_ptr<cad::BricsCADBlock> Block = Blocks.Add({0, 0, 0}, Name);
   // An existing block comes back with its old entities: the new ones go in after them, and the
   // old ones go only once all the new ones are in, so that the references already placed show
@@ -147,21 +188,22 @@ std::optional<InsertionResult> RebuildBlock(cad::BricsCADDocument& Document, cad
   if (OldEntities > 0 && MayReplace && !MayReplace(*Block)) return InsertionResult::ExistingBlockKept;
   // Every block built here keeps its code under the application.
   Document.RegisterApplication(cad::KeptCodeApplicationName);
+  AddedEntities Added;
   {
     LayerZeroCurrent OnLayerZero(Document);
-    const bool Added = Add(*Block);
+    Added = Add(*Block);
     // Left on layer 0, the user's next objects would go there without a word.
     if (!OnLayerZero.RestoreUserLayer()) return InsertionResult::UserLayerNotRestored;
-    if (!Added) return InsertionResult::OldBlockKept;
   }
-  for (int Index = OldEntities - 1; Index >= 0; --Index) Block->Item(Index)->Delete();
-  return std::nullopt;
+  if (!Added.Whole && Added.Count == 0) return InsertionResult::OldBlockKept;
+  if (!Added.Whole) return BuildStop(InsertionResult::AddedEntitiesLeft, BlockLeft{Name, OldEntities, Added.Count});
+  return DeleteOldEntities(*Block, Name, OldEntities, Added.Count);
 }
 
-std::optional<InsertionResult> BuildSymbolBlock(cad::BricsCADDocument& Document, cad::BricsCADBlocks& Blocks,
-                                                cad::BricsCADColor& Color, const TQRCodeGenerator& Symbol,
-                                                const std::u16string& Name, const cad::BlockStyle& Style,
-                                                InsertionProgress& Progress, const YesNoQuestion& Ask) {
+std::optional<BuildStop> BuildSymbolBlock(cad::BricsCADDocument& Document, cad::BricsCADBlocks& Blocks,
+                                          cad::BricsCADColor& Color, const TQRCodeGenerator& Symbol,
+                                          const std::u16string& Name, const cad::BlockStyle& Style,
+                                          InsertionProgress& Progress, const YesNoQuestion& Ask) {
   const cad::KeptCode Code = cad::KeptCodeOf(Symbol, Style);
   const std::vector<cad::XDataGroup> Kept = cad::XDataGroups(Code);
   const ReplaceQuestion MayReplace = [&](cad::BricsCADBlock& Existing) {
@@ -204,7 +246,8 @@ InsertionOutcome InsertWithBricsCAD(const cad::CadEnvironment& Cad, InsertionTar
     const std::shared_ptr<cad::CadModelSpace> ModelSpace = Document->ModelSpace();
     const std::shared_ptr<cad::BricsCADBlocks> Blocks = Document->Blocks();
     const std::shared_ptr<cad::BricsCADColor> Color = App->GetInterfaceObject(cad::BricsCADColorProgID);
-    if (const std::optional<InsertionResult> Stopped = Build(*Document, *Blocks, *Color)) return Outcome(*Stopped);
+    if (const std::optional<BuildStop> Stopped = Build(*Document, *Blocks, *Color))
+      return MakeInsertionOutcome(Stopped->Result, BricsCADName, Target.Name, {}, false, Stopped->Left);
     if (Target.Picked) {
       const InsertionResult Switch = SwitchReference(*Document, Target, Step);
       if (Switch == InsertionResult::Switched) return Outcome(Switch);
@@ -239,7 +282,7 @@ InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const TQRCod
       Cad, Target, Scale,
       [&](cad::BricsCADDocument& Document, cad::BricsCADBlocks& Blocks, cad::BricsCADColor& Color) {
         Progress.Start(Symbol.Columns());
-        const std::optional<InsertionResult> Stopped =
+        const std::optional<BuildStop> Stopped =
             BuildSymbolBlock(Document, Blocks, Color, Symbol, Target.Name, Style, Progress, {});
         Progress.Finish();
         return Stopped;

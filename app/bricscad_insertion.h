@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cad/automation.h"
@@ -47,38 +48,55 @@ std::optional<std::vector<cad::XDataGroup>> BricsCADFirstEntityXData(cad::BricsC
                                                                      const std::u16string& Name);
 
 // Deletes the entities a block content added before BricsCAD refused a call, each as far as
-// BricsCAD lets it, so that the block is left as it was.
-void DeleteAdded(const std::vector<std::shared_ptr<cad::BricsCADEntity>>& Added);
+// BricsCAD lets it; answers how many it refused, which stay in the block beside the old ones.
+int DeleteAdded(const std::vector<std::shared_ptr<cad::BricsCADEntity>>& Added);
 
-// Adds a block's new entities after its old ones; true when all are in. On a refusal it deletes
-// what it added and answers false.
-using BlockContent = std::function<bool(cad::BricsCADBlock&)>;
+// What a block content left in the block after its old entities: all its new entities (Whole),
+// or after a refusal those it added that BricsCAD would not delete again.
+struct AddedEntities {
+  bool Whole = false;
+  int Count = 0;
+};
+
+// Adds a block's new entities after its old ones. On a refusal it deletes what it added, as
+// far as BricsCAD lets it.
+using BlockContent = std::function<AddedEntities(cad::BricsCADBlock&)>;
+
+// Why a block was not made whole: the result to stop with and, with BlockLeftMixed or
+// AddedEntitiesLeft, what the block holds.
+struct BuildStop {
+  BuildStop(InsertionResult Result, std::optional<BlockLeft> Left = {}) : Result(Result), Left(std::move(Left)) {}
+  InsertionResult Result;
+  std::optional<BlockLeft> Left;
+};
 
 // Defines block Name anew with Add's entities, on layer 0 (inside a block it takes the
 // reference's layer), the user's layer current again afterwards; an existing block's old
 // entities are deleted only once the new ones are all in. Nothing when the block is whole, else
-// why not: OldBlockKept (the block as it was), UserLayerNotRestored, or ExistingBlockKept when
-// the block exists with entities and MayReplace (when given) answers false before anything is
-// touched. Raises what BricsCAD's calls raise.
+// why not: OldBlockKept (the block as it was), UserLayerNotRestored, ExistingBlockKept when the
+// block exists with entities and MayReplace (when given) answers false before anything is
+// touched, or, when BricsCAD refused to delete entities and so to bring the block back whole,
+// AddedEntitiesLeft (after a refused add) or BlockLeftMixed (after a refused delete of the old
+// entities) with what the block holds. Raises what BricsCAD's other calls raise.
 using ReplaceQuestion = std::function<bool(cad::BricsCADBlock& Existing)>;
-std::optional<InsertionResult> RebuildBlock(cad::BricsCADDocument& Document, cad::BricsCADBlocks& Blocks,
-                                            const std::u16string& Name, const BlockContent& Add,
-                                            const ReplaceQuestion& MayReplace = {});
+std::optional<BuildStop> RebuildBlock(cad::BricsCADDocument& Document, cad::BricsCADBlocks& Blocks,
+                                      const std::u16string& Name, const BlockContent& Add,
+                                      const ReplaceQuestion& MayReplace = {});
 
 // Builds Symbol's block Name in Style on layer 0, the user's layer current again afterwards; an
 // existing block of that name is re-created, its old entities deleted only once the new ones are
 // all in, and an existing block that is not our code of this text only once Ask (when given)
-// answers Yes. Nothing when the block is whole, else why not: OldBlockKept (the block as it
-// was), UserLayerNotRestored or ExistingBlockKept. Raises what BricsCAD's calls raise.
-std::optional<InsertionResult> BuildSymbolBlock(cad::BricsCADDocument& Document, cad::BricsCADBlocks& Blocks,
-                                                cad::BricsCADColor& Color, const TQRCodeGenerator& Symbol,
-                                                const std::u16string& Name, const cad::BlockStyle& Style,
-                                                InsertionProgress& Progress, const YesNoQuestion& Ask);
+// answers Yes. Nothing when the block is whole, else why not, as RebuildBlock answers it.
+// Raises what BricsCAD's calls raise.
+std::optional<BuildStop> BuildSymbolBlock(cad::BricsCADDocument& Document, cad::BricsCADBlocks& Blocks,
+                                          cad::BricsCADColor& Color, const TQRCodeGenerator& Symbol,
+                                          const std::u16string& Name, const cad::BlockStyle& Style,
+                                          InsertionProgress& Progress, const YesNoQuestion& Ask);
 
 // Builds the blocks in the running BricsCAD's drawing; nothing when block Name is ready to be
-// handed over, else the result to stop with.
+// handed over, else why it stops.
 using BricsCADBlockBuilder =
-    std::function<std::optional<InsertionResult>(cad::BricsCADDocument&, cad::BricsCADBlocks&, cad::BricsCADColor&)>;
+    std::function<std::optional<BuildStop>(cad::BricsCADDocument&, cad::BricsCADBlocks&, cad::BricsCADColor&)>;
 
 // Asked of the running BricsCAD's drawing before anything in it changes; nothing when the
 // insertion may go on, else the result to stop with.

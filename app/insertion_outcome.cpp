@@ -1,5 +1,7 @@
 #include "insertion_outcome.h"
 
+#include <string>
+
 #include "platform/text_encoding.h"
 
 namespace orvane {
@@ -11,12 +13,26 @@ std::u16string PathText(const std::filesystem::path& Path) {
   return platform::Utf8ToText(std::string(Bytes.begin(), Bytes.end()));
 }
 
+std::u16string Number(int Value) {
+  const std::string Digits = std::to_string(Value);
+  return std::u16string(Digits.begin(), Digits.end());
+}
+
+// The insertion runs in one undo step of the CAD's, so one Undo there takes back all of it, a
+// block left half-changed included.
+std::u16string UndoHint(const std::u16string& Cad) {
+  return Cad + u" で「元に戻す」(U コマンド) を一度実行すると、挿入前の図面に戻ります。";
+}
+
 }  // namespace
 
 InsertionOutcome MakeInsertionOutcome(InsertionResult Result, const std::u16string& Cad, const std::u16string& BlockName,
-                                      const std::filesystem::path& BlockFile, bool Placed) {
+                                      const std::filesystem::path& BlockFile, bool Placed,
+                                      const std::optional<BlockLeft>& Left) {
   const std::u16string Block = u"ブロック「" + BlockName + u"」";
   const std::u16string NewlyInserted = Block + u"を新しく挿入しました。" + (Placed ? u"" : u"配置する位置を指定してください。");
+  const BlockLeft Held = Left.value_or(BlockLeft{BlockName});
+  const std::u16string HeldBlock = u"ブロック「" + Held.Name + u"」";
   std::u16string Message;
   switch (Result) {
     case InsertionResult::Inserted:
@@ -84,8 +100,20 @@ InsertionOutcome MakeInsertionOutcome(InsertionResult Result, const std::u16stri
     case InsertionResult::PlacementCancelled:
       Message = Cad + u" で配置が取り消されたため、" + Block + u"の参照は図面にありません。ブロックの定義は図面に残っています。";
       break;
+    case InsertionResult::BlockLeftMixed:
+      Message = Cad + u" が図形の削除を受け付けなかったため、挿入を中止しました。" + HeldBlock + u"には元の図形 " +
+                Number(Held.OldEntities) + u" 個と新しい図形 " + Number(Held.NewEntities) +
+                u" 個が重なって残っています。" + UndoHint(Cad);
+      break;
+    case InsertionResult::AddedEntitiesLeft:
+      Message =
+          Cad + u" が操作を受け付けなかったため、挿入を中止しました。" +
+          (Held.OldEntities > 0 ? u"既存の" + HeldBlock + u"には、元の図形 " + Number(Held.OldEntities) + u" 個のほかに"
+                                : HeldBlock + u"には") +
+          u"、追加途中の図形 " + Number(Held.NewEntities) + u" 個が残っています。" + UndoHint(Cad);
+      break;
   }
-  return {Result, BlockName, BlockFile, Message, Placed};
+  return {Result, BlockName, BlockFile, Message, Placed, Left};
 }
 
 }  // namespace orvane

@@ -3,6 +3,7 @@
 // sentence that tells the user, for the window to show.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace orvane {
@@ -39,6 +40,21 @@ enum class InsertionResult {
   ExistingBlocksKept,  // the drawing holds blocks under some of a sheet's code names that are
                        // not our codes of their rows' texts, and the user chose to keep them:
                        // nothing was changed in the drawing or loaded
+  BlockLeftMixed,      // BricsCAD refused to delete the block's old entities once the new ones
+                       // were in, and to bring it back whole: it holds some of each (Left)
+  AddedEntitiesLeft,   // BricsCAD refused a call while the block was built, then refused to
+                       // delete some of the entities added: they stay beside the old ones (Left)
+};
+
+// What a block holds that BricsCAD left neither as it was nor as the insertion made it. One Undo
+// takes the insertion back all the same, as it runs in one undo step.
+struct BlockLeft {
+  // The block's name: one code's block of a sheet, or the block inserted.
+  std::u16string Name;
+  // Its entities from before the insertion, and the insertion's, that are in it now.
+  int OldEntities = 0;
+  int NewEntities = 0;
+  friend bool operator==(const BlockLeft&, const BlockLeft&) = default;
 };
 
 struct InsertionOutcome {
@@ -50,12 +66,16 @@ struct InsertionOutcome {
   std::u16string Message;
   // The user had placed the reference in the CAD before the insertion returned.
   bool Placed = false;
+  // With BlockLeftMixed and AddedEntitiesLeft: what the block holds.
+  std::optional<BlockLeft> Left;
 };
 
 // The outcome with its message; Cad is the CAD's name as the user knows it ("nanoCAD").
 // Placed: the user placed the reference before the insertion returned (Inserted and the picked
-// reference's fall-backs), so the message does not ask for the point.
+// reference's fall-backs), so the message does not ask for the point. Left goes with
+// BlockLeftMixed and AddedEntitiesLeft, whose message tells what the block holds.
 InsertionOutcome MakeInsertionOutcome(InsertionResult Result, const std::u16string& Cad, const std::u16string& BlockName,
-                                      const std::filesystem::path& BlockFile = {}, bool Placed = false);
+                                      const std::filesystem::path& BlockFile = {}, bool Placed = false,
+                                      const std::optional<BlockLeft>& Left = {});
 
 }  // namespace orvane

@@ -70,8 +70,9 @@ void DefineLabelStyle(cad::BricsCADDocument& Document) {
   Document.AddTextStyle(platform::Utf8ToText(cad::LabelStyle))->SetFontFile(platform::Utf8ToText(cad::LabelFont));
 }
 
-// The sheet's references and labels added to its block; on a refusal what was added goes again.
-bool AddSheet(cad::BricsCADBlock& Block, const cad::CodeTable& Table, const cad::SheetOptions& Options) {
+// The sheet's references and labels added to its block; on a refusal what was added goes again,
+// as far as BricsCAD lets it.
+AddedEntities AddSheet(cad::BricsCADBlock& Block, const cad::CodeTable& Table, const cad::SheetOptions& Options) {
   const std::u16string LabelStyle = platform::Utf8ToText(cad::LabelStyle);
   const cad::SheetLayout Layout = cad::LayoutOf(Table, Options);
   std::vector<std::shared_ptr<cad::BricsCADEntity>> Added;
@@ -87,10 +88,9 @@ bool AddSheet(cad::BricsCADBlock& Block, const cad::CodeTable& Table, const cad:
       Added.push_back(Text);
       Text->SetStyleName(LabelStyle);
     }
-    return true;
+    return {true, static_cast<int>(Added.size())};
   } catch (const cad::EAutomationError&) {
-    DeleteAdded(Added);
-    return false;
+    return {false, DeleteAdded(Added)};
   }
 }
 
@@ -142,7 +142,7 @@ InsertionOutcome InsertSheetIntoBricsCAD(const cad::CadEnvironment& Cad, const c
     return KeptUnlessAgreed(Table, Document, Read, Ask);
   };
   const auto Build = [&](cad::BricsCADDocument& Document, cad::BricsCADBlocks& Blocks,
-                         cad::BricsCADColor& Color) -> std::optional<InsertionResult> {
+                         cad::BricsCADColor& Color) -> std::optional<BuildStop> {
     const int Codes = static_cast<int>(Table.Blocks.size());
     struct BarBack {
       InsertionProgress& Bar;
@@ -153,7 +153,7 @@ InsertionOutcome InsertSheetIntoBricsCAD(const cad::CadEnvironment& Cad, const c
     for (int Code = 0; Code < Codes; ++Code) {
       if (Progress.CancelRequested()) return InsertionResult::Cancelled;
       const cad::CodeBlock& Block = Table.Blocks[Code];
-      if (const std::optional<InsertionResult> Stopped =
+      if (const std::optional<BuildStop> Stopped =
               BuildSymbolBlock(Document, Blocks, Color, *Block.Symbol, Block.Name, Options.Style, Quiet, {}))
         return Stopped;
       Progress.ShowColumn(Code, Codes);

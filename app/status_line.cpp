@@ -43,6 +43,9 @@ std::u16string ShortenedInMiddle(const std::u16string& Text, std::size_t Longest
 std::u16string StatusLineText(const InsertionOutcome& Outcome) {
   std::u16string Shown = Outcome.Message;
   ReplaceFirst(Shown, Quoted(Outcome.BlockName), Quoted(ShortenedInMiddle(Outcome.BlockName, LongestShownName)));
+  // A sheet's message may name one of its codes' blocks instead.
+  if (Outcome.Left && Outcome.Left->Name != Outcome.BlockName)
+    ReplaceFirst(Shown, Quoted(Outcome.Left->Name), Quoted(ShortenedInMiddle(Outcome.Left->Name, LongestShownName)));
   // A path rarely fits beside the sentence: the tooltip holds it.
   if (!Outcome.BlockFile.empty()) ReplaceFirst(Shown, u": " + PathText(Outcome.BlockFile), u"。");
   return Shown;

@@ -1031,6 +1031,91 @@ TEST_F(Insertion, BricsCADReplacesABlockWholeOrNotAtAll) {
   EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "Delete"), static_cast<long>(OldSolids));
 }
 
+// BricsCAD refusing to delete entities of a block it rebuilds: the block ends whole, the old one
+// or the new one, or the message says exactly what it holds and that one Undo takes the
+// insertion back, which it does. "元のままです" only when it is so. QR_HELLO at level L is the
+// old block, at level H the new one; a Delete refused counts from this insertion's first.
+TEST_F(Insertion, BricsCADRefusingADeleteLeavesTheBlockWholeOrSaysWhatItHolds) {
+  struct Case {
+    const char* What;
+    bool Existing;                              // the old block is there before
+    int FailAddSolidAt;                         // 0: every SOLID goes in
+    int FirstRefusedDelete, LastRefusedDelete;  // 0, 0: none; Last 0: on and on
+    InsertionResult Result;
+    int OldLeft, NewLeft;  // the block's entities of each afterwards
+    std::u16string Told;   // the message, but for how to take a changed block back
+  };
+  const Case Cases[] = {
+      {"the first old entity refused: the new ones go again", true, 0, 1, 1, InsertionResult::OldBlockKept, 221, 0,
+       u"BricsCAD が操作を受け付けなかったため、挿入を中止しました。既存のブロック「QR_HELLO」は元のままです。"},
+      {"every delete refused", true, 0, 1, 0, InsertionResult::BlockLeftMixed, 221, 221,
+       u"BricsCAD が図形の削除を受け付けなかったため、挿入を中止しました。ブロック「QR_HELLO」には元の図形 221 個と"
+       u"新しい図形 221 個が重なって残っています。"},
+      {"one old entity refused: the others still go", true, 0, 5, 5, InsertionResult::BlockLeftMixed, 1, 221,
+       u"BricsCAD が図形の削除を受け付けなかったため、挿入を中止しました。ブロック「QR_HELLO」には元の図形 1 個と"
+       u"新しい図形 221 個が重なって残っています。"},
+      {"the first old entity refused, then one new one", true, 0, 1, 2, InsertionResult::BlockLeftMixed, 221, 1,
+       u"BricsCAD が図形の削除を受け付けなかったため、挿入を中止しました。ブロック「QR_HELLO」には元の図形 221 個と"
+       u"新しい図形 1 個が重なって残っています。"},
+      {"a SOLID refused, then every delete", true, 40, 1, 0, InsertionResult::AddedEntitiesLeft, 221, 39,
+       u"BricsCAD が操作を受け付けなかったため、挿入を中止しました。既存のブロック「QR_HELLO」には、元の図形 221 個の"
+       u"ほかに、追加途中の図形 39 個が残っています。"},
+      {"a SOLID refused, then three deletes", true, 40, 10, 12, InsertionResult::AddedEntitiesLeft, 221, 3,
+       u"BricsCAD が操作を受け付けなかったため、挿入を中止しました。既存のブロック「QR_HELLO」には、元の図形 221 個の"
+       u"ほかに、追加途中の図形 3 個が残っています。"},
+      {"a new block's SOLID refused, then every delete", false, 3, 1, 0, InsertionResult::AddedEntitiesLeft, 0, 2,
+       u"BricsCAD が操作を受け付けなかったため、挿入を中止しました。ブロック「QR_HELLO」には、追加途中の図形 2 個が"
+       u"残っています。"},
+  };
+  const std::u16string TakeBack = u"BricsCAD で「元に戻す」(U コマンド) を一度実行すると、挿入前の図面に戻ります。";
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    cad::sim::SimCad Fresh;
+    MemoryFormView Own;
+    MainWindow Window(Own, Folder / "orvane", Fresh.Environment);
+    Window.StartUp();
+    const auto BricsCAD = Fresh.StartBricsCAD();
+    cad::sim::Drawing& Drawing = BricsCAD->Content;
+    Own.TypeIntoMemo(u"HELLO");
+    if (C.Existing) {
+      Own.PickItem(Control::Level, 0);
+      Window.InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
+      ASSERT_EQ(Window.LastInsertion().Result, InsertionResult::Inserted);
+    }
+    const cad::sim::Drawing Before = Drawing;
+    const std::size_t Old = C.Existing ? Before.Blocks.at(u"QR_HELLO").Solids.size() : 0;
+    Own.PickItem(Control::Level, 3);
+    BricsCAD->FailAddSolidAt(C.FailAddSolidAt);
+    BricsCAD->FailDeleteBetween(C.FirstRefusedDelete, C.LastRefusedDelete);
+    Window.InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
+
+    const InsertionOutcome& Outcome = Window.LastInsertion();
+    EXPECT_EQ(Outcome.Result, C.Result);
+    EXPECT_EQ(Outcome.Message, C.Told + (C.Result == InsertionResult::OldBlockKept ? u"" : TakeBack))
+        << platform::TextToUtf8(Outcome.Message);
+    const std::vector<cad::sim::Solid>& Solids = Drawing.Blocks.at(u"QR_HELLO").Solids;
+    const auto Live = [](auto First, auto Last) {
+      return static_cast<int>(std::count_if(First, Last, [](const cad::sim::Solid& S) { return !S.Deleted; }));
+    };
+    const int OldLeft = Live(Solids.begin(), Solids.begin() + Old), NewLeft = Live(Solids.begin() + Old, Solids.end());
+    if (C.Result == InsertionResult::OldBlockKept) {
+      EXPECT_EQ(Rasterize(Drawing.Blocks.at(u"QR_HELLO")), Rasterize(Before.Blocks.at(u"QR_HELLO")));
+      EXPECT_EQ(Outcome.Left, std::nullopt);
+    } else {
+      EXPECT_EQ(Outcome.Left, (BlockLeft{u"QR_HELLO", C.OldLeft, C.NewLeft}));
+    }
+    EXPECT_EQ(OldLeft, C.OldLeft);
+    EXPECT_EQ(NewLeft, C.NewLeft);
+    EXPECT_EQ(Drawing.ModelSpace, Before.ModelSpace);
+    EXPECT_EQ(BricsCAD->Commands.size(), C.Existing ? 1u : 0u);
+
+    EXPECT_EQ(Drawing.OpenUndoMarks(), 0);
+    ASSERT_TRUE(Drawing.Undo());
+    EXPECT_EQ(Drawing.Blocks, Before.Blocks);
+    EXPECT_EQ(Drawing.ModelSpace, Before.ModelSpace);
+  }
+}
+
 // BricsCAD refusing the kept text leaves the block as it was, its text with it: the new entities
 // go again, and nothing is inserted.
 TEST_F(Insertion, BricsCADKeepsTheOldBlockWhenItRefusesTheKeptText) {

@@ -154,5 +154,34 @@ TEST(SimDrawing, BricsCADObjectsHeldOverAnUndoActOnTheBlockPutBack) {
   EXPECT_EQ(Solids[1].Corners[0], (Point3{2, 0, 0}));
 }
 
+// A Delete BricsCAD refuses leaves the entity in its block, counted and found by Item as before;
+// only the calls asked for are refused, and an entity deleted once cannot be deleted again.
+TEST(SimDrawing, BricsCADRefusesOnlyTheDeletesAskedAndTheRefusedEntityStays) {
+  SimCad Cad;
+  const auto BricsCAD = Cad.StartBricsCAD();
+  for (int X = 0; X < 4; ++X)
+    BricsCAD->Content.Blocks[u"QR_A"].Solids.push_back(SolidOf({{X, 0.0}, {X + 1, 0.0}, {X, -1.0}, {X + 1, -1.0}}));
+  const auto Block = BricsCAD->ActiveDocument()->Blocks()->Add({0, 0, 0}, u"QR_A");
+  BricsCAD->FailDeleteBetween(2, 3);
+  const auto Last = Block->Item(3);
+  Last->Delete();
+  EXPECT_THROW(Block->Item(2)->Delete(), EAutomationError);
+  EXPECT_THROW(Block->Item(1)->Delete(), EAutomationError);
+  Block->Item(0)->Delete();
+  const std::vector<Solid>& Solids = BricsCAD->Content.Blocks.at(u"QR_A").Solids;
+  EXPECT_EQ((std::vector<bool>{Solids[0].Deleted, Solids[1].Deleted, Solids[2].Deleted, Solids[3].Deleted}),
+            (std::vector<bool>{true, false, false, true}));
+  EXPECT_EQ(Block->Count(), 2);
+  EXPECT_THROW(Last->Delete(), EAutomationError);
+  EXPECT_EQ(Block->Count(), 2);
+
+  BricsCAD->FailDeleteAt(1);
+  EXPECT_THROW(Block->Item(1)->Delete(), EAutomationError);
+  EXPECT_THROW(Block->Item(0)->Delete(), EAutomationError);
+  BricsCAD->FailDeleteBetween(0, 0);
+  Block->Item(1)->Delete();
+  EXPECT_EQ(Block->Count(), 1);
+}
+
 }  // namespace
 }  // namespace orvane::cad::sim

@@ -38,5 +38,18 @@ TEST(StatusLine, AnOutcomeShowsTheShortNameAndLeavesThePathToTheTooltip) {
   EXPECT_NE(Outcome.Message.find(Name), std::u16string::npos);
 }
 
+// A sheet that stops at one of its codes' blocks names that block: it is shortened as well.
+TEST(StatusLine, ABlockLeftChangedInASheetShowsItsShortName) {
+  const std::u16string Sheet = u"QR_SHEET_" + std::u16string(20, u'S');
+  const std::u16string Code = u"QR_" + std::u16string(40, u'図') + u"_1234ABCD";
+  const InsertionOutcome Outcome =
+      MakeInsertionOutcome(InsertionResult::BlockLeftMixed, u"BricsCAD", Sheet, {}, false, BlockLeft{Code, 221, 3});
+  EXPECT_EQ(StatusLineText(Outcome),
+            u"BricsCAD が図形の削除を受け付けなかったため、挿入を中止しました。ブロック「QR_図図図図…ABCD」には"
+            u"元の図形 221 個と新しい図形 3 個が重なって残っています。BricsCAD で「元に戻す」(U コマンド) を一度"
+            u"実行すると、挿入前の図面に戻ります。");
+  EXPECT_NE(Outcome.Message.find(Code), std::u16string::npos);
+}
+
 }  // namespace
 }  // namespace orvane

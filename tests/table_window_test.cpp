@@ -353,6 +353,58 @@ TEST_F(TableWindow, BlocksThatAreNotTheRowsCodesAreRedefinedOnlyWhenTheUserAgree
   }
 }
 
+// BricsCAD refusing to delete a code's old entities while the same table's sheet is made again:
+// the sheet stops at that code's block, names it and says what it holds, hands nothing over, and
+// one Undo takes the insertion back.
+TEST_F(TableWindow, ASheetStopsAtTheCodeBlockBricsCADLeftMixedAndNamesIt) {
+  struct Case {
+    const char* What;
+    const char16_t* Row;    // whose code's block is left mixed
+    bool FirstCodeRebuilt;  // the deletes are refused only after the first row's code is whole
+  };
+  const Case Cases[] = {{"every delete refused", u"日本語の図面番号", false},
+                        {"the deletes refused from the second row's code on", u"HELLO WORLD", true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    cad::sim::SimCad Fresh;
+    MemoryFormView Own;
+    MainWindow Window(Own, Folder / "orvane", Fresh.Environment);
+    Window.StartUp();
+    const auto BricsCAD = Fresh.StartBricsCAD();
+    Drawing& D = BricsCAD->Content;
+    Folder.Write("table.csv", ThreeRows);
+    Own.AnswerOpenFile(Folder / "table.csv");
+    Own.AnswerQuestion(true);
+    Own.Click(Control::TableSheet);
+    ASSERT_EQ(Window.LastInsertion().Result, InsertionResult::Inserted);
+    const Drawing Before = D;
+    const std::u16string First = cad::DeriveBlockName(u"日本語の図面番号", cad::BlockNameRule::BlockFile);
+    const std::u16string Name = cad::DeriveBlockName(C.Row, cad::BlockNameRule::BlockFile);
+    const int Entities = static_cast<int>(Before.Blocks.at(Name).Live().size());
+    BricsCAD->FailDeleteAt(C.FirstCodeRebuilt ? static_cast<int>(Before.Blocks.at(First).Live().size()) + 1 : 1);
+    Own.AnswerOpenFile(Folder / "table.csv");
+    Own.AnswerQuestion(true);
+    Own.Click(Control::TableSheet);
+
+    const InsertionOutcome& Outcome = Window.LastInsertion();
+    EXPECT_EQ(Outcome.Result, InsertionResult::BlockLeftMixed) << platform::TextToUtf8(Outcome.Message);
+    EXPECT_EQ(Outcome.Left, (BlockLeft{Name, Entities, Entities}));
+    EXPECT_EQ(static_cast<int>(D.Blocks.at(Name).Live().size()), 2 * Entities);
+    const std::string Count = std::to_string(Entities);
+    const std::u16string Held = u"ブロック「" + Name + u"」には元の図形 " + std::u16string(Count.begin(), Count.end()) +
+                                u" 個と新しい図形 " + std::u16string(Count.begin(), Count.end()) + u" 個";
+    EXPECT_NE(Outcome.Message.find(Held), std::u16string::npos) << platform::TextToUtf8(Outcome.Message);
+    EXPECT_NE(Outcome.Message.find(u"「元に戻す」"), std::u16string::npos);
+    EXPECT_EQ(D.ModelSpace, Before.ModelSpace);
+    EXPECT_EQ(std::count(BricsCAD->Commands.begin(), BricsCAD->Commands.end(), BricsCADHandOverCommand), 1);
+
+    EXPECT_EQ(D.OpenUndoMarks(), 0);
+    ASSERT_TRUE(D.Undo());
+    EXPECT_TRUE(D.Blocks == Before.Blocks);
+    EXPECT_EQ(D.ModelSpace, Before.ModelSpace);
+  }
+}
+
 // The dialog starts where the last table was, with its columns; the kind of file picks them.
 TEST_F(TableWindow, TheSettingsKeepTheFolderAndTheColumns) {
   const auto NanoCAD = Cad.StartNanoCAD();

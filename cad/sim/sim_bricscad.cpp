@@ -94,10 +94,14 @@ public:
     FOwner->Log("TrueColor");
     Target().TrueColor = static_cast<SimColor&>(Color).Value;
   }
+  // As the CAD's: an entity already deleted is refused, and a refused entity stays.
   void Delete() override {
     FOwner->Log("Delete");
-    if (FOwner->FFailDeleteAt > 0 && ++FOwner->FDeleteCalls >= FOwner->FFailDeleteAt)
+    const int Call = ++FOwner->FDeleteCalls;
+    if (FOwner->FFailDeleteAt > 0 && Call >= FOwner->FFailDeleteAt &&
+        (FOwner->FFailDeleteUntil == 0 || Call <= FOwner->FFailDeleteUntil))
       throw EAutomationError("Delete refused");
+    if (Target().Deleted) throw EAutomationError("The object was erased");
     Target().Deleted = true;
   }
   // As the CADs keep it: the groups of the applications named replace what the entity held of

@@ -26,8 +26,16 @@ public:
   void FailAddSolidAt(int Call) { FFailAddSolidAt = Call; }
   // InsertBlock adds no reference from now on.
   void InsertAddsNothing() { FInsertAddsNothing = true; }
-  // An entity's Delete fails from this call on (1 = the first).
-  void FailDeleteAt(int Call) { FFailDeleteAt = Call; }
+  // An entity's Delete fails from this call on (1 = the first from now), leaving the entity in
+  // its block as the CAD does.
+  void FailDeleteAt(int Call) { FailDeleteBetween(Call, 0); }
+  // An entity's Delete fails at the calls First to Last (1 = the first from now; Last 0: on and
+  // on), as when some of the entities are on a layer locked meanwhile; 0, 0: no call fails.
+  void FailDeleteBetween(int First, int Last) {
+    FFailDeleteAt = First;
+    FFailDeleteUntil = Last;
+    FDeleteCalls = 0;
+  }
   // SetActiveLayer fails from this call on (1 = the first).
   void FailSetActiveLayerAt(int Call) { FFailSetActiveLayerAt = Call; }
   // A hatch's AppendOuterLoop or AppendInnerLoop fails from this call on (1 = the first).
@@ -70,6 +78,7 @@ private:
   int FDeleteCalls = 0;
   bool FInsertAddsNothing = false;
   int FFailDeleteAt = 0;
+  int FFailDeleteUntil = 0;
   int FAppendLoopCalls = 0;
   int FSetActiveLayerCalls = 0;
   int FFailSetActiveLayerAt = 0;
