@@ -177,42 +177,43 @@ int DeleteAdded(const std::vector<std::shared_ptr<cad::BricsCADEntity>>& Added) 
 }
 
 std::optional<BuildStop> RebuildBlock(cad::BricsCADDocument& Document, cad::BricsCADBlocks& Blocks,
-                                      const std::u16string& Name, const BlockContent& Add,
-                                      const ReplaceQuestion& MayReplace) {
+                                      const std::u16string& Name, const BlockContent& Add) {
   const std::shared_ptr<cad::BricsCADBlock> Block = Blocks.Add({0, 0, 0}, Name);
   // An existing block comes back with its old entities: the new ones go in after them, and the
   // old ones go only once all the new ones are in, so that the references already placed show
   // either the old block or the new one, never a part of one. A new block comes back empty, as
   // does an empty one, which has nothing to lose.
   const int OldEntities = Block->Count();
-  if (OldEntities > 0 && MayReplace && !MayReplace(*Block)) return InsertionResult::ExistingBlockKept;
   // Every block built here keeps its code under the application.
   Document.RegisterApplication(cad::KeptCodeApplicationName);
   AddedEntities Added;
+  bool LayerRestored = false;
   {
     LayerZeroCurrent OnLayerZero(Document);
     Added = Add(*Block);
-    // Left on layer 0, the user's next objects would go there without a word.
-    if (!OnLayerZero.RestoreUserLayer()) return InsertionResult::UserLayerNotRestored;
+    LayerRestored = OnLayerZero.RestoreUserLayer();
   }
-  if (!Added.Whole && Added.Count == 0) return InsertionResult::OldBlockKept;
-  if (!Added.Whole) return BuildStop(InsertionResult::AddedEntitiesLeft, BlockLeft{Name, OldEntities, Added.Count});
-  return DeleteOldEntities(*Block, Name, OldEntities, Added.Count);
+  std::optional<BuildStop> Stopped;
+  if (!Added.Whole && Added.Count == 0)
+    Stopped = InsertionResult::OldBlockKept;
+  else if (!Added.Whole)
+    Stopped = BuildStop(InsertionResult::AddedEntitiesLeft, BlockLeft{Name, OldEntities, Added.Count});
+  else
+    Stopped = DeleteOldEntities(*Block, Name, OldEntities, Added.Count);
+  // Left on layer 0, the user's next objects would go there without a word; but a block left
+  // neither old nor new is told first, with the Undo that brings back both.
+  if (!LayerRestored && (!Stopped || Stopped->Result == InsertionResult::OldBlockKept))
+    return InsertionResult::UserLayerNotRestored;
+  return Stopped;
 }
 
 std::optional<BuildStop> BuildSymbolBlock(cad::BricsCADDocument& Document, cad::BricsCADBlocks& Blocks,
                                           cad::BricsCADColor& Color, const TQRCodeGenerator& Symbol,
                                           const std::u16string& Name, const cad::BlockStyle& Style,
-                                          InsertionProgress& Progress, const YesNoQuestion& Ask) {
-  const cad::KeptCode Code = cad::KeptCodeOf(Symbol, Style);
-  const std::vector<cad::XDataGroup> Kept = cad::XDataGroups(Code);
-  const ReplaceQuestion MayReplace = [&](cad::BricsCADBlock& Existing) {
-    return !Ask || MayRedefineBlock(Name, Existing.Item(0)->GetXData(cad::KeptCodeApplicationName), Code.Text,
-                                    [&] { return Document.BlockReferenceCount(Name); }, Ask);
-  };
-  return RebuildBlock(
-      Document, Blocks, Name,
-      [&](cad::BricsCADBlock& Block) { return AddSymbol(Block, Color, Symbol, Style, Kept, Progress); }, MayReplace);
+                                          InsertionProgress& Progress) {
+  const std::vector<cad::XDataGroup> Kept = cad::XDataGroups(cad::KeptCodeOf(Symbol, Style));
+  return RebuildBlock(Document, Blocks, Name,
+                      [&](cad::BricsCADBlock& Block) { return AddSymbol(Block, Color, Symbol, Style, Kept, Progress); });
 }
 
 std::optional<std::vector<cad::XDataGroup>> BricsCADFirstEntityXData(cad::BricsCADDocument& Document,
@@ -283,7 +284,7 @@ InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const TQRCod
       [&](cad::BricsCADDocument& Document, cad::BricsCADBlocks& Blocks, cad::BricsCADColor& Color) {
         Progress.Start(Symbol.Columns());
         const std::optional<BuildStop> Stopped =
-            BuildSymbolBlock(Document, Blocks, Color, Symbol, Target.Name, Style, Progress, {});
+            BuildSymbolBlock(Document, Blocks, Color, Symbol, Target.Name, Style, Progress);
         Progress.Finish();
         return Stopped;
       },

@@ -72,26 +72,23 @@ struct BuildStop {
 
 // Defines block Name anew with Add's entities, on layer 0 (inside a block it takes the
 // reference's layer), the user's layer current again afterwards; an existing block's old
-// entities are deleted only once the new ones are all in. Nothing when the block is whole, else
-// why not: OldBlockKept (the block as it was), UserLayerNotRestored, ExistingBlockKept when the
-// block exists with entities and MayReplace (when given) answers false before anything is
-// touched, or, when BricsCAD refused to delete entities and so to bring the block back whole,
-// AddedEntitiesLeft (after a refused add) or BlockLeftMixed (after a refused delete of the old
-// entities) with what the block holds. Raises what BricsCAD's other calls raise.
-using ReplaceQuestion = std::function<bool(cad::BricsCADBlock& Existing)>;
+// entities are deleted only once the new ones are all in. Whether an existing block may be
+// replaced is asked before (MayRedefineBlock), ahead of the undo step. Nothing when the block is
+// whole, else why not: OldBlockKept (the block as it was), UserLayerNotRestored (the block whole,
+// old or new), or, when BricsCAD refused to delete entities and so to bring the block back
+// whole, AddedEntitiesLeft (after a refused add) or BlockLeftMixed (after a refused delete of the
+// old entities) with what the block holds. Raises what BricsCAD's other calls raise.
 std::optional<BuildStop> RebuildBlock(cad::BricsCADDocument& Document, cad::BricsCADBlocks& Blocks,
-                                      const std::u16string& Name, const BlockContent& Add,
-                                      const ReplaceQuestion& MayReplace = {});
+                                      const std::u16string& Name, const BlockContent& Add);
 
 // Builds Symbol's block Name in Style on layer 0, the user's layer current again afterwards; an
 // existing block of that name is re-created, its old entities deleted only once the new ones are
-// all in, and an existing block that is not our code of this text only once Ask (when given)
-// answers Yes. Nothing when the block is whole, else why not, as RebuildBlock answers it.
-// Raises what BricsCAD's calls raise.
+// all in. Nothing when the block is whole, else why not, as RebuildBlock answers it. Raises what
+// BricsCAD's calls raise.
 std::optional<BuildStop> BuildSymbolBlock(cad::BricsCADDocument& Document, cad::BricsCADBlocks& Blocks,
                                           cad::BricsCADColor& Color, const TQRCodeGenerator& Symbol,
                                           const std::u16string& Name, const cad::BlockStyle& Style,
-                                          InsertionProgress& Progress, const YesNoQuestion& Ask);
+                                          InsertionProgress& Progress);
 
 // Builds the blocks in the running BricsCAD's drawing; nothing when block Name is ready to be
 // handed over, else why it stops.

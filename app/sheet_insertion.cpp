@@ -154,7 +154,7 @@ InsertionOutcome InsertSheetIntoBricsCAD(const cad::CadEnvironment& Cad, const c
       if (Progress.CancelRequested()) return InsertionResult::Cancelled;
       const cad::CodeBlock& Block = Table.Blocks[Code];
       if (const std::optional<BuildStop> Stopped =
-              BuildSymbolBlock(Document, Blocks, Color, *Block.Symbol, Block.Name, Options.Style, Quiet, {}))
+              BuildSymbolBlock(Document, Blocks, Color, *Block.Symbol, Block.Name, Options.Style, Quiet))
         return Stopped;
       Progress.ShowColumn(Code, Codes);
     }

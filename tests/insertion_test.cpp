@@ -1156,21 +1156,39 @@ TEST_F(Insertion, BricsCADPutsTheSolidsOnLayerZero) {
 }
 
 // A refused return to the user's layer is told, not swallowed: the user's next objects would go
-// onto layer 0 without a word. Nothing is inserted then.
+// onto layer 0 without a word. Nothing is inserted then, and a block that existed is left whole:
+// the new one, its old entities deleted as after any rebuild, never the two over each other.
 TEST_F(Insertion, BricsCADTellsWhenTheUsersLayerCannotBeMadeCurrentAgain) {
-  const auto BricsCAD = Cad.StartBricsCAD();
-  BricsCAD->Content.Layers[u"walls"] = {};
-  BricsCAD->Content.CurrentLayer = u"walls";
-  BricsCAD->FailSetActiveLayerAt(2);
-  View.TypeIntoMemo(u"HELLO");
-  Form->InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
-  EXPECT_EQ(Form->LastInsertion().Result, InsertionResult::UserLayerNotRestored);
-  EXPECT_EQ(Form->LastInsertion().Message,
-            u"BricsCAD が元の現在画層に戻す操作を受け付けなかったため、挿入を中止しました。現在画層は「0」のままです。");
-  EXPECT_EQ(BricsCAD->Content.CurrentLayer, u"0");
-  EXPECT_TRUE(BricsCAD->Content.ModelSpace.empty());
-  EXPECT_TRUE(BricsCAD->Commands.empty());
-  EXPECT_EQ(BricsCAD->Content.OpenUndoMarks(), 0);
+  for (const bool Existed : {false, true}) {
+    SCOPED_TRACE(Existed ? "an existing block" : "a new block");
+    cad::sim::SimCad Fresh;
+    MainWindow Window(View, Folder / "orvane", Fresh.Environment);
+    const auto BricsCAD = Fresh.StartBricsCAD();
+    BricsCAD->Content.Layers[u"walls"] = {};
+    BricsCAD->Content.CurrentLayer = u"walls";
+    if (Existed) {
+      // Drawn by the user far off the symbol: left behind, it would stretch the block's raster.
+      cad::sim::Solid Far{};
+      Far.Corners[0] = {100, -100, 0};
+      Far.Corners[1] = {101, -100, 0};
+      Far.Corners[2] = {100, -101, 0};
+      Far.Corners[3] = {101, -101, 0};
+      Far.TrueColor = 0;
+      BricsCAD->Content.Blocks[u"QR_HELLO"].Solids = {Far};
+      View.AnswerQuestion(true);
+    }
+    BricsCAD->FailSetActiveLayerAt(2);
+    View.TypeIntoMemo(u"HELLO");
+    Window.InsertIntoBricsCADPressed(Control::InsertIntoBricsCAD);
+    EXPECT_EQ(Window.LastInsertion().Result, InsertionResult::UserLayerNotRestored);
+    EXPECT_EQ(Window.LastInsertion().Message,
+              u"BricsCAD が元の現在画層に戻す操作を受け付けなかったため、挿入を中止しました。現在画層は「0」のままです。");
+    EXPECT_EQ(BricsCAD->Content.CurrentLayer, u"0");
+    EXPECT_TRUE(BricsCAD->Content.ModelSpace.empty());
+    EXPECT_TRUE(BricsCAD->Commands.empty());
+    EXPECT_EQ(BricsCAD->Content.OpenUndoMarks(), 0);
+    EXPECT_TRUE(BlockIsTheSymbol(BricsCAD->Content, u"QR_HELLO", "HELLO"));
+  }
 }
 
 // The clipboard commands replace the user's clipboard: its text is put back once the paste has
