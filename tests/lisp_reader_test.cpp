@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace orvane::cad::sim {
 namespace {
@@ -134,7 +135,94 @@ TEST(LispReader, AnythingElseIsALoadErrorAtItsPlace) {
     ASSERT_TRUE(Error) << std::string(C.Text.begin(), C.Text.begin() + std::min<std::size_t>(C.Text.size(), 120));
     EXPECT_EQ(Error->Line, C.Line) << Error->Message;
     EXPECT_EQ(Error->Column, C.Column) << Error->Message;
-    EXPECT_EQ(D.Blocks.size(), 1u);  // nothing of a failed load stays
+    EXPECT_EQ(D.Blocks.size(), 1u);  // a block whose ENDBLK did not come is not defined
+  }
+}
+
+// A load carries out one form at a time, as AutoLISP's load does: a block is defined when its
+// ENDBLK comes, and an error ends the load there, what the forms before it did kept.
+TEST(LispReader, ALoadGoesFormByFormAndAnErrorKeepsWhatCameBefore) {
+  const std::u16string EndBlock = u"(entmake (list (cons 0 \"ENDBLK\")))\r\n";
+  const std::u16string BlockC = u"(entmake (list (cons 0 \"BLOCK\") (cons 2 \"C\") (cons 10 (list 0.0 0.0 0.0))))\r\n";
+  const std::u16string Text = BlockB + SolidWith(u"(cons 62 1)") + EndBlock + BlockC + SolidWith(u"(cons 62 nope)") + EndBlock;
+  Drawing D;
+  LispLoad Load(Text, D);
+  for (int Form = 1; Form <= 2; ++Form) {
+    ASSERT_FALSE(Load.Step());
+    EXPECT_FALSE(Load.Done());
+    EXPECT_TRUE(D.Blocks.empty()) << "B defined before its ENDBLK, at form " << Form;
+  }
+  ASSERT_FALSE(Load.Step());
+  EXPECT_EQ(D.Blocks.count(u"B"), 1u);
+  ASSERT_FALSE(Load.Step());  // C's BLOCK
+  const std::optional<LoadError> Error = Load.Step();
+  ASSERT_TRUE(Error);
+  EXPECT_EQ(Error->Line, 5);
+  EXPECT_TRUE(Load.Done());
+  EXPECT_FALSE(Load.Step());
+  EXPECT_EQ(D.Blocks.count(u"B"), 1u) << "the error took back what came before it";
+  EXPECT_EQ(D.Blocks.count(u"C"), 0u);
+
+  // The same at once.
+  Drawing AtOnce;
+  EXPECT_EQ(LoadLispText(Text, AtOnce)->Line, 5);
+  EXPECT_TRUE(AtOnce.Blocks == D.Blocks);
+}
+
+// (if (not (findfile path)) (progn ...)): the forms only while no file is at the full path, the
+// file looked for when the guard's turn comes, each form then in a turn of its own.
+TEST(LispReader, AGuardCarriesOutItsFormsOnlyWhileNoFileIsAtItsPath) {
+  const std::u16string Stop =
+      (std::filesystem::temp_directory_path() / "orvane" / "makeQRCode.0123456789ABCDEF.stop").generic_u16string();
+  const std::u16string Guarded = u"(setq bk 250)\r\n(if (not (findfile \"" + Stop + u"\")) (progn\r\n(regapp \"ORVANE\")\r\n" +
+                                 BlockB + SolidWith(u"(cons 62 bk)") + u"(entmake (list (cons 0 \"ENDBLK\")))\r\n))\r\n";
+  std::vector<std::u16string> Asked;
+  bool StopThere = false;
+  const FileLookup Lookup = [&](const std::u16string& Path) {
+    Asked.push_back(Path);
+    return StopThere;
+  };
+  for (const bool There : {false, true}) {
+    SCOPED_TRACE(There ? "the stop file there" : "no stop file");
+    Drawing D;
+    Asked.clear();
+    StopThere = There;
+    LispLoad Load(Guarded, D, Lookup);
+    ASSERT_FALSE(Load.Step());  // the setq
+    EXPECT_TRUE(Asked.empty());
+    ASSERT_FALSE(Load.Step());  // the guard
+    EXPECT_EQ(Asked, std::vector<std::u16string>{Stop});
+    EXPECT_EQ(Load.Done(), There);
+    // A stop file that comes after the guard's turn stops nothing of what it let through.
+    StopThere = true;
+    int Steps = 0;
+    while (!Load.Done()) {
+      ASSERT_FALSE(Load.Step());
+      ++Steps;
+    }
+    EXPECT_EQ(Steps, There ? 0 : 4);
+    EXPECT_EQ(D.Blocks.count(u"B"), There ? 0u : 1u);
+    EXPECT_EQ(D.Applications.count("ORVANE"), There ? 0u : 1u);
+    EXPECT_EQ(Asked.size(), 1u);
+  }
+
+  // The guards read here and nothing like them.
+  const struct {
+    std::u16string Text;
+    int Line, Column;
+  } Refused[] = {
+      {u"(if (not (findfile \"makeQRCode.stop\")) (progn))", 1, 20},  // no full path
+      {u"(if (findfile \"/x.stop\") (progn))", 1, 1},
+      {u"(if (not (findfile \"/x.stop\")) (regapp \"ORVANE\"))", 1, 1},
+      {u"(progn (regapp \"ORVANE\"))", 1, 1},
+      {u"(if (not (findfile \"" + Stop + u"\")) (progn\r\n(command \"LINE\")))", 2, 1},
+  };
+  for (const auto& C : Refused) {
+    Drawing D;
+    const std::optional<LoadError> Error = LoadLispText(C.Text, D, [](const std::u16string&) { return false; });
+    ASSERT_TRUE(Error) << std::string(C.Text.begin(), C.Text.end());
+    EXPECT_EQ(Error->Line, C.Line) << Error->Message;
+    EXPECT_EQ(Error->Column, C.Column) << Error->Message;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "cad/sim/sim_host.h"
 #include "support/symbol_helpers.h"
+#include "support/temp_folder.h"
 
 namespace orvane::cad::sim {
 namespace {
@@ -181,6 +182,72 @@ TEST(SimDrawing, BricsCADRefusesOnlyTheDeletesAskedAndTheRefusedEntityStays) {
   BricsCAD->FailDeleteBetween(0, 0);
   Block->Item(1)->Delete();
   EXPECT_EQ(Block->Count(), 1);
+}
+
+// A block file of blocks each made of one SOLID, written into Folder as Name.
+std::u16string WriteBlocks(const testing::TempFolder& Folder, const std::string& Name,
+                           std::initializer_list<const char*> Blocks, const char* Broken = nullptr) {
+  std::string Text;
+  for (const char* Block : Blocks)
+    Text += std::string("(entmake (list (cons 0 \"BLOCK\") (cons 2 \"") + Block +
+            "\") (cons 10 (list 0.0 0.0 0.0))))\r\n"
+            "(entmake (list (cons 0 \"SOLID\") (cons 8 \"0\") (cons 10 (list 0.0 0.0 0.0)) (cons 11 (list 1.0 0.0 "
+            "0.0)) (cons 12 (list 0.0 -1.0 0.0)) (cons 13 (list 1.0 -1.0 0.0))" +
+            (Broken && std::string(Block) == Broken ? " (cons 62 nope)" : "") + "))\r\n(entmake (list (cons 0 \"ENDBLK\")))\r\n";
+  Folder.Write(Name, Text);
+  return (Folder / Name).u16string();
+}
+
+// nanoCAD loads a file in its own time, one form after another: each block is defined when its
+// ENDBLK's turn comes, CMDACTIVE is 1 until the last form is through, and an error ends the load
+// there with the blocks before it kept.
+TEST(SimDrawing, NanoCADLoadsAFileFormByFormInItsOwnTime) {
+  for (const bool Broken : {false, true}) {
+    SCOPED_TRACE(Broken ? "the second block broken" : "both blocks whole");
+    testing::TempFolder Folder;
+    SimCad Cad;
+    const auto NanoCAD = Cad.StartNanoCAD();
+    const auto Document = NanoCAD->ActiveDocument();
+    NanoCAD->DelayLoads(1000, 100);  // the six forms at 1000, 1100, ... 1500
+    NanoCAD->CommandInput(u"LSP\rL\r" + WriteBlocks(Folder, "two.lsp", {"B", "C"}, Broken ? "C" : nullptr) + u"\r");
+    EXPECT_EQ(Document->GetVariable(u"CMDACTIVE"), 1);
+    Cad.Screen.Sleep(1150);
+    EXPECT_FALSE(Document->BlockEntityCount(u"B")) << "defined before its ENDBLK";
+    EXPECT_EQ(Document->GetVariable(u"CMDACTIVE"), 1);
+    Cad.Screen.Sleep(50);
+    EXPECT_EQ(Document->BlockEntityCount(u"B"), 1);
+    EXPECT_EQ(Document->GetVariable(u"CMDACTIVE"), 1);
+    Cad.Screen.Sleep(300);
+    EXPECT_EQ(Document->GetVariable(u"CMDACTIVE"), 0);
+    EXPECT_EQ(Document->BlockEntityCount(u"B"), 1);
+    EXPECT_EQ(Document->BlockEntityCount(u"C"), Broken ? std::nullopt : std::optional<int>(1));
+    EXPECT_EQ(NanoCAD->LoadErrors.size(), Broken ? 1u : 0u);
+  }
+}
+
+// A block a load defines outside the program's undo group is a change of its own, as in the
+// CADs: one Undo takes it back alone, not together with the group before it.
+TEST(SimDrawing, ABlockALoadDefinesOutsideAnUndoGroupIsUndoneByAStepOfItsOwn) {
+  testing::TempFolder Folder;
+  SimCad Cad;
+  const auto NanoCAD = Cad.StartNanoCAD();
+  const auto Document = NanoCAD->ActiveDocument();
+  Drawing& Content = NanoCAD->Content;
+  Document->StartUndoMark();
+  NanoCAD->CommandInput(u"LSP\rL\r" + WriteBlocks(Folder, "inside.lsp", {"INSIDE"}) + u"\r");
+  Document->EndUndoMark();
+  NanoCAD->CommandInput(u"LSP\rL\r" + WriteBlocks(Folder, "late.lsp", {"LATE", "LATER"}) + u"\r");
+  ASSERT_EQ(Content.Blocks.size(), 3u);
+
+  ASSERT_TRUE(Content.Undo());
+  EXPECT_EQ(Content.Blocks.count(u"LATER"), 0u);
+  EXPECT_EQ(Content.Blocks.count(u"LATE"), 1u) << "one Undo took back two blocks";
+  ASSERT_TRUE(Content.Undo());
+  EXPECT_EQ(Content.Blocks.count(u"LATE"), 0u);
+  EXPECT_EQ(Content.Blocks.count(u"INSIDE"), 1u) << "the late block vanished into the group's step";
+  ASSERT_TRUE(Content.Undo());
+  EXPECT_TRUE(Content.Blocks.empty());
+  EXPECT_FALSE(Content.Undo());
 }
 
 }  // namespace

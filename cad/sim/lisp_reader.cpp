@@ -1,8 +1,11 @@
 #include "lisp_reader.h"
 
 #include <cmath>
+#include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -36,10 +39,15 @@ class Parser {
 public:
   explicit Parser(const std::u16string& Text) : FText(Text) {}
 
-  std::vector<Node> ParseAll() {
-    std::vector<Node> Forms;
-    for (SkipSpace(); FAt < FText.size(); SkipSpace()) Forms.push_back(ParseNode(1));
-    return Forms;
+  // True when nothing but blanks and comments is left.
+  bool AtEnd() {
+    SkipSpace();
+    return FAt >= FText.size();
+  }
+  // The next top-level form; raises a Failure where it is malformed.
+  Node ParseNext() {
+    SkipSpace();
+    return ParseNode(1);
   }
 
   // Deeper than any form the block files hold, and shallow enough that the recursive parser
@@ -162,24 +170,28 @@ struct EntityGroup {
 
 class Loader {
 public:
-  explicit Loader(Drawing& Target) : FTarget(Target) {}
+  Loader(Drawing& Target, FileLookup Lookup) : FTarget(Target), FLookup(std::move(Lookup)) {}
 
-  void Run(const std::vector<Node>& Forms) {
-    for (const Node& Form : Forms) {
-      if (Form.Type != Node::List || Form.Items.empty() || Form.Items[0].Type != Node::Symbol)
-        Fail(Form.Line, Form.Column, "expected a function call");
-      const std::u16string& Function = Form.Items[0].Text;
-      if (Function == u"setq")
-        Setq(Form);
-      else if (Function == u"entmake")
-        Entmake(Form);
-      else if (Function == u"regapp")
-        Regapp(Form);
-      else if (Function == u"if")
-        IfNoStyle(Form);
-      else
-        Fail(Form.Line, Form.Column, "unknown function " + Narrow(Function));
-    }
+  // Carries out one form; the forms a guard lets through go to the front of Next, in order, to
+  // be carried out each in a turn of its own.
+  void Carry(const Node& Form, std::deque<const Node*>& Next) {
+    if (Form.Type != Node::List || Form.Items.empty() || Form.Items[0].Type != Node::Symbol)
+      Fail(Form.Line, Form.Column, "expected a function call");
+    const std::u16string& Function = Form.Items[0].Text;
+    if (Function == u"setq")
+      Setq(Form);
+    else if (Function == u"entmake")
+      Entmake(Form);
+    else if (Function == u"regapp")
+      Regapp(Form);
+    else if (Function == u"if")
+      If(Form, Next);
+    else
+      Fail(Form.Line, Form.Column, "unknown function " + Narrow(Function));
+  }
+
+  // The file has ended: a BLOCK left open is an error.
+  void Finish() const {
     if (FOpenBlock) Fail(FBlockLine, FBlockColumn, "BLOCK without ENDBLK");
   }
 
@@ -196,17 +208,36 @@ private:
   }
 
   // (if (not (tblsearch "STYLE" "NAME")) (entmake ...)): the entmake only when the drawing has
-  // no text style of that name.
-  void IfNoStyle(const Node& Form) {
+  // no text style of that name. (if (not (findfile "PATH")) (progn FORM ...)): the forms only
+  // while no file is at PATH, a full path as findfile takes it (a bare name would be looked for
+  // along the CAD's support path).
+  void If(const Node& Form, std::deque<const Node*>& Next) {
     auto Is = [](const Node& N, std::u16string_view Function, std::size_t Items) {
       return N.Type == Node::List && N.Items.size() == Items && N.Items[0].Type == Node::Symbol &&
              N.Items[0].Text == Function;
     };
-    if (!Is(Form, u"if", 3) || !Is(Form.Items[1], u"not", 2) || !Is(Form.Items[1].Items[1], u"tblsearch", 3) ||
-        Form.Items[1].Items[1].Items[1].Type != Node::String || Form.Items[1].Items[1].Items[1].Text != u"STYLE" ||
-        Form.Items[1].Items[1].Items[2].Type != Node::String || !Is(Form.Items[2], u"entmake", 2))
-      Fail(Form.Line, Form.Column, "only (if (not (tblsearch \"STYLE\" name)) (entmake ...)) is read here");
-    if (!FTarget.TextStyles.count(Form.Items[1].Items[1].Items[2].Text)) Entmake(Form.Items[2]);
+    const bool Shaped = Is(Form, u"if", 3) && Is(Form.Items[1], u"not", 2);
+    const Node* Test = Shaped ? &Form.Items[1].Items[1] : nullptr;
+    if (Test && Is(*Test, u"tblsearch", 3) && Test->Items[1].Type == Node::String && Test->Items[1].Text == u"STYLE" &&
+        Test->Items[2].Type == Node::String && Is(Form.Items[2], u"entmake", 2)) {
+      if (!FTarget.TextStyles.count(Test->Items[2].Text)) Entmake(Form.Items[2]);
+      return;
+    }
+    if (Test && Is(*Test, u"findfile", 2) && Test->Items[1].Type == Node::String && Form.Items[2].Type == Node::List &&
+        !Form.Items[2].Items.empty() && Form.Items[2].Items[0].Type == Node::Symbol &&
+        Form.Items[2].Items[0].Text == u"progn") {
+      const std::u16string& Path = Test->Items[1].Text;
+      const std::string Utf8 = unicode::TextToUtf8(Path);
+      if (!std::filesystem::path(std::u8string(Utf8.begin(), Utf8.end())).is_absolute())
+        Fail(Test->Items[1].Line, Test->Items[1].Column, "findfile is given no full path");
+      if (FLookup(Path)) return;
+      const std::vector<Node>& Forms = Form.Items[2].Items;
+      for (std::size_t I = Forms.size(); I-- > 1;) Next.push_front(&Forms[I]);
+      return;
+    }
+    Fail(Form.Line, Form.Column,
+         "only (if (not (tblsearch \"STYLE\" name)) (entmake ...)) and (if (not (findfile path)) (progn ...)) are read "
+         "here");
   }
 
   void Regapp(const Node& Form) {
@@ -361,7 +392,7 @@ private:
       FBlock.Solids.push_back(S);
     } else if (Type == u"ENDBLK") {
       if (!FOpenBlock) Fail(Form.Line, Form.Column, "ENDBLK without BLOCK");
-      FTarget.Blocks[FName] = FBlock;
+      FTarget.DefineBlock(FName, FBlock);
       FOpenBlock = false;
     } else {
       Fail(Form.Line, Form.Column, "unsupported entity " + Narrow(Type));
@@ -474,6 +505,7 @@ private:
   }
 
   Drawing& FTarget;
+  FileLookup FLookup;
   std::map<std::u16string, double> FVariables;
   bool FOpenBlock = false;
   std::u16string FName;
@@ -483,15 +515,61 @@ private:
 
 }  // namespace
 
-std::optional<LoadError> LoadLispText(const std::u16string& Text, Drawing& Target) {
-  Drawing Result = Target;
+bool FileOnDisk(const std::u16string& Path) {
+  const std::string Utf8 = unicode::TextToUtf8(Path);
+  std::error_code Failed;
+  return std::filesystem::is_regular_file(std::filesystem::path(std::u8string(Utf8.begin(), Utf8.end())), Failed);
+}
+
+// The file's text, the form whose guarded forms are under way, those forms, and the loader.
+struct LispLoad::State {
+  State(std::u16string Source, Drawing& Target, FileLookup Lookup)
+      : Text(std::move(Source)), Reader(Text), Run(Target, std::move(Lookup)) {}
+  std::u16string Text;
+  Parser Reader;
+  Loader Run;
+  Node Current;
+  std::deque<const Node*> Next;
+  bool Done = false;
+};
+
+LispLoad::LispLoad(std::u16string Text, Drawing& Target, FileLookup Lookup)
+    : FState(std::make_unique<State>(std::move(Text), Target, std::move(Lookup))) {
+  FState->Done = FState->Reader.AtEnd();
+}
+
+LispLoad::~LispLoad() = default;
+
+bool LispLoad::Done() const { return FState->Done; }
+
+std::optional<LoadError> LispLoad::Step() {
+  State& S = *FState;
+  if (S.Done) return std::nullopt;
   try {
-    Parser Reader(Text);
-    Loader(Result).Run(Reader.ParseAll());
+    if (S.Next.empty()) {
+      // Read only once the forms of the one before are through: they point into it.
+      S.Current = S.Reader.ParseNext();
+      S.Run.Carry(S.Current, S.Next);
+    } else {
+      const Node* Form = S.Next.front();
+      S.Next.pop_front();
+      S.Run.Carry(*Form, S.Next);
+    }
+    if (S.Next.empty() && S.Reader.AtEnd()) {
+      S.Done = true;
+      S.Run.Finish();
+    }
   } catch (const Failure& Failed) {
+    S.Done = true;
     return Failed.Error;
   }
-  Target = std::move(Result);
+  return std::nullopt;
+}
+
+std::optional<LoadError> LoadLispText(const std::u16string& Text, Drawing& Target, const FileLookup& Lookup) {
+  LispLoad Load(Text, Target, Lookup);
+  while (!Load.Done())
+    if (std::optional<LoadError> Error = Load.Step()) return Error;
   return std::nullopt;
 }
 

@@ -98,6 +98,11 @@ void Drawing::Insert(BlockReference Reference) {
   ModelSpace.push_back(Reference);
 }
 
+void Drawing::DefineBlock(const std::u16string& Name, BlockDefinition Block) {
+  Changing();
+  Blocks[Name] = std::move(Block);
+}
+
 std::u16string Drawing::NewHandle() {
   static constexpr char16_t Digits[] = u"0123456789ABCDEF";
   std::u16string Text;

@@ -129,6 +129,9 @@ public:
   // Adds a reference to the named block to model space, on the current layer, under a new
   // handle; raises EAutomationError for an unknown name.
   void Insert(BlockReference Reference);
+  // Defines the block Name anew, as a load's ENDBLK does: outside an undo group, a step of its
+  // own.
+  void DefineBlock(const std::u16string& Name, BlockDefinition Block);
 
   // The user's answers to the picks, in turn; once they are used up every pick is cancelled.
   std::vector<UserPick> Picks;
@@ -185,9 +188,9 @@ public:
   void PickPoint();
   void CancelCommand();
 
-  // The undo marks and steps. Every change to model space outside an open group is a step of its
-  // own, as in the CADs; everything between the outermost StartUndoMark and its EndUndoMark is one
-  // step (the block table is recorded only with the groups). Undo takes back the last step,
+  // The undo marks and steps. Every change to model space or to the block table (a block a load
+  // defines) outside an open group is a step of its own, as in the CADs; everything between the
+  // outermost StartUndoMark and its EndUndoMark is one step. Undo takes back the last step,
   // restoring the drawing as it was before it; false while a group is open or when there is none.
   void StartUndoMark();
   void EndUndoMark();

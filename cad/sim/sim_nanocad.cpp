@@ -1,5 +1,7 @@
 #include "sim_nanocad.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
 #include "platform/text_encoding.h"
 #include "sim_layer.h"
@@ -46,7 +48,9 @@ public:
   int GetVariable(const std::u16string& Name) override {
     FOwner->CatchUp();
     if (Name != u"CMDACTIVE") throw EAutomationError("Unknown system variable");
-    return FOwner->Content.CommandActive(FOwner->FScreen.Now());
+    // The load's command runs until its last form is through.
+    const int Active = FOwner->Content.CommandActive(FOwner->FScreen.Now());
+    return FOwner->Loading() ? 1 : Active;
   }
   int ActiveSpace() override { return FOwner->Content.PaperSpaceCurrent ? PaperSpaceActive : ModelSpaceActive; }
   std::shared_ptr<CadLayer> ActiveLayer() override {
@@ -99,39 +103,48 @@ void SimNanoCAD::CommandInput(const std::u16string& Text) {
   const std::u16string LoadCommand = u"LSP\rL\r";
   if (Text.rfind(LoadCommand, 0) != 0 || Text.back() != u'\r') return;
   const std::u16string Path = Text.substr(LoadCommand.size(), Text.size() - LoadCommand.size() - 1);
-  if (FLoadDelay > 0) {
-    FPendingLoads.push_back({Path, FScreen.Now() + FLoadDelay});
-    return;
-  }
-  Load(Path);
+  FPendingLoads.push_back({Path, FScreen.Now() + FLoadDelay, FFormTime, nullptr});
+  CatchUp();
 }
 
 void SimNanoCAD::FinishLateLoads() {
-  for (PendingLoad& Pending : FPendingLoads) Pending.Due = FScreen.Now();
+  for (PendingLoad& Pending : FPendingLoads) {
+    Pending.Due = FScreen.Now();
+    Pending.FormTime = 0;
+  }
   CatchUp();
 }
 
 void SimNanoCAD::CatchUp() {
   while (!FPendingLoads.empty() && FPendingLoads.front().Due <= FScreen.Now()) {
-    const std::u16string Path = FPendingLoads.front().Path;
+    PendingLoad& Pending = FPendingLoads.front();
+    if (!Pending.Started) Pending.Started = StartLoad(Pending.Path);
+    if (Pending.Started)
+      if (std::optional<LoadError> Error = Pending.Started->Step()) LoadErrors.push_back(*Error);
+    if (Pending.Started && !Pending.Started->Done()) {
+      Pending.Due += Pending.FormTime;
+      continue;
+    }
+    // The next load starts once this one is through.
+    const long long Ended = Pending.Due;
     FPendingLoads.erase(FPendingLoads.begin());
-    Load(Path);
+    if (!FPendingLoads.empty()) FPendingLoads.front().Due = std::max(FPendingLoads.front().Due, Ended);
   }
 }
 
-void SimNanoCAD::Load(const std::u16string& Path) {
+std::unique_ptr<LispLoad> SimNanoCAD::StartLoad(const std::u16string& Path) {
   if (FRefuseLoads) {
     LoadErrors.push_back({0, 0, "load refused"});
-    return;
+    return nullptr;
   }
   const std::string PathBytes = platform::TextToUtf8(Path);
   const std::optional<std::string> Bytes =
       platform::ReadFileBytes(std::filesystem::path(std::u8string(PathBytes.begin(), PathBytes.end())));
   if (!Bytes) {
     LoadErrors.push_back({0, 0, "file not found"});
-    return;
+    return nullptr;
   }
-  if (auto Error = LoadLispText(platform::DecodeText(*Bytes).Text, Content)) LoadErrors.push_back(*Error);
+  return std::make_unique<LispLoad>(platform::DecodeText(*Bytes).Text, Content);
 }
 
 std::shared_ptr<NanoCADDocument> SimNanoCAD::ActiveDocument() {

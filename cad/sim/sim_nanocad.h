@@ -28,11 +28,19 @@ public:
   void CloseDrawing() { FDrawingOpen = false; }
   // Loads fail from now on, as when nanoCAD cannot load the file.
   void RefuseLoads() { FRefuseLoads = true; }
-  // From now on a file takes that many milliseconds of the desktop's clock to load: the block is
-  // defined only once they have passed, as a real CAD loads a large file in its own time.
-  void DelayLoads(int Milliseconds) { FLoadDelay = Milliseconds; }
-  // The loads still under way finish now, as a load the insertion gave up on finishes later.
+  // From now on a load starts Start milliseconds of the desktop's clock after its command and
+  // carries out one form of the file every PerForm milliseconds from then on (all at once when
+  // 0), as a real CAD loads a large file in its own time: a block is defined only when its ENDBLK
+  // comes, and CMDACTIVE is 1 until the last form is through.
+  void DelayLoads(int Start, int PerForm = 0) {
+    FLoadDelay = Start;
+    FFormTime = PerForm;
+  }
+  // The loads still under way finish now, every form of theirs at once, as a load the insertion
+  // gave up on finishes later.
   void FinishLateLoads();
+  // True from a load's command until its last form is through.
+  bool Loading() const { return !FPendingLoads.empty(); }
   // InsertBlock adds no reference from now on, and answers as if it had.
   void InsertAddsNothing() { FInsertAddsNothing = true; }
 
@@ -49,8 +57,9 @@ private:
   friend class SimNanoDocument;
   friend class SimModelSpace;
   void DocumentCommand(const std::u16string& Text);
-  void Load(const std::u16string& Path);
-  // Finishes the loads whose time has come.
+  // Reads the file of a load as it starts; nothing when it cannot be loaded (LoadErrors says why).
+  std::unique_ptr<LispLoad> StartLoad(const std::u16string& Path);
+  // Carries out the forms whose time has come.
   void CatchUp();
 
   SimDesktop& FScreen;
@@ -59,10 +68,15 @@ private:
   bool FDrawingOpen = true;
   bool FRefuseLoads = false;
   int FLoadDelay = 0;
+  int FFormTime = 0;
   bool FInsertAddsNothing = false;
+  // A load sent: its file, started once its first form is due, its next form's time, and the
+  // time between its forms.
   struct PendingLoad {
     std::u16string Path;
     long long Due;
+    int FormTime;
+    std::unique_ptr<LispLoad> Started;
   };
   std::vector<PendingLoad> FPendingLoads;
 };
