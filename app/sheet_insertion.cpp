@@ -114,7 +114,7 @@ InsertionOutcome InsertSheetIntoNanoCAD(const cad::CadEnvironment& Cad, const ca
   const std::u16string Token = NewLoadToken();
   Progress.Start(Codes);
   const std::optional<cad::SheetBlockFile> File =
-      cad::SheetAsOneBlockFile(Table, Options, Name, Token, [&Progress, Codes](std::size_t Done) {
+      cad::SheetAsOneBlockFile(Table, Options, Name, Token, {}, [&Progress, Codes](std::size_t Done) {
         Progress.ShowColumn(static_cast<int>(Done) - 1, Codes);
         return !Progress.CancelRequested();
       });

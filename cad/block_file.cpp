@@ -46,12 +46,24 @@ std::string FormatCoordinate(double Value) {
   return Text;
 }
 
-BlockFileWriter::BlockFileWriter(const std::u16string& BlockName, const KeptCode& Kept)
-    : FKeptList(XDataLispList(XDataGroups(Kept))) {
+std::string StopGuardStart(const std::filesystem::path& StopFile) {
+  const std::u8string Utf8 = StopFile.u8string();
+  std::u16string Path = platform::Utf8ToText(std::string(Utf8.begin(), Utf8.end()));
+  // AutoLISP takes a forward slash wherever Windows takes a backslash, and needs no escape for it.
+  for (char16_t& C : Path)
+    if (C == u'\\') C = u'/';
+  return platform::EncodeText(u"  (if (not (findfile \"" + EscapeLispString(Path) + u"\")) (progn\r\n",
+                              platform::TextEncoding::Ansi);
+}
+
+BlockFileWriter::BlockFileWriter(const std::u16string& BlockName, const KeptCode& Kept,
+                                 const std::filesystem::path& StopFile)
+    : FKeptList(XDataLispList(XDataGroups(Kept))), FGuarded(!StopFile.empty()) {
   // Every ANSI code page keeps ASCII as it is, so only the name needs converting; the kept
   // code is ASCII by its escape.
   FBytes += ";;(defun makeQRblock(  / bk wh black white elast elast2)\r\n";
   FBytes += "  (setq bk 250 black 0 wh 255 white  16777215)\r\n";
+  if (FGuarded) FBytes += StopGuardStart(StopFile);
   // entmake refuses xdata of an application that is not registered.
   FBytes += "  (regapp \"";
   FBytes += KeptCodeApplication;
@@ -117,7 +129,10 @@ void BlockFileWriter::AddHatch(const std::vector<OutlineLoop>& Loops) {
   EndEntity();
 }
 
-void BlockFileWriter::Finish() { FBytes += "  (entmake (list (cons 0 \"ENDBLK\")))\r\n"; }
+void BlockFileWriter::Finish() {
+  FBytes += "  (entmake (list (cons 0 \"ENDBLK\")))\r\n";
+  if (FGuarded) FBytes += StopGuardEnd;
+}
 
 std::vector<std::u16string> BlockFileWriter::Lines() const {
   std::vector<std::u16string> Result;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "block_name.h"
@@ -31,11 +32,22 @@ SolidCorners ModuleSolid(int Row, int Column);
 // A coordinate as "%.1f" with a full stop whatever the locale; zero never as "-0.0".
 std::string FormatCoordinate(double Value);
 
+// A guard in a block file: the forms between StopGuardStart and StopGuardEnd are carried out only
+// while no file is at StopFile, so that an insertion that gave up on a load still under way
+// stops it from defining any more blocks by writing that file; a block whose definition has
+// begun is finished all the same. A load that finds no such file (the user loading the file by
+// hand, or another CAD) defines every block. StopFile goes in as a full path with forward
+// slashes, in the ANSI code page: one that code page cannot hold is never found, and the guard
+// then stops nothing.
+std::string StopGuardStart(const std::filesystem::path& StopFile);
+inline constexpr std::string_view StopGuardEnd = "  ))\r\n";
+
 // Builds the file's lines for the symbol, entity by entity.
 class BlockFileWriter {
 public:
+  // With a StopFile, the block's definition (with the regapp before it) is guarded by it.
   // Raises what XDataGroups raises for a kept code that does not fit.
-  BlockFileWriter(const std::u16string& BlockName, const KeptCode& Kept);
+  BlockFileWriter(const std::u16string& BlockName, const KeptCode& Kept, const std::filesystem::path& StopFile = {});
   void AddBackground(int Columns, int Rows);
   void AddModule(int Row, int Column);
   // A black SOLID over any rectangle of dark modules.
@@ -44,7 +56,7 @@ public:
   // associative, one polyline boundary path per loop: an external one for a dark area's
   // boundary, a plain one for a hole's. Each loop is written on a line of its own.
   void AddHatch(const std::vector<OutlineLoop>& Loops);
-  // The ENDBLK line closes the file.
+  // The ENDBLK line (and the guard's end) closes the file.
   void Finish();
   // The lines so far, without their line ends.
   std::vector<std::u16string> Lines() const;
@@ -60,6 +72,7 @@ private:
   // The kept code's -3 list after the entity's groups, the first entity only.
   void EndEntity();
   std::string FKeptList;
+  bool FGuarded = false;
   // The file is kept as its bytes: a version 40 symbol has some 16,000 lines, which are
   // appended with no allocation of their own.
   std::string FBytes;

@@ -500,11 +500,12 @@ std::string SheetBlockFileBytes(const CodeTable& Table, const SheetOptions& Opti
 
 std::optional<SheetBlockFile> SheetAsOneBlockFile(const CodeTable& Table, const SheetOptions& Options,
                                                   const std::u16string& SheetName, const std::u16string& Token,
+                                                  const std::filesystem::path& StopFile,
                                                   const std::function<bool(std::size_t)>& GoOn) {
   SheetBlockFile File;
   for (const CodeBlock& Block : Table.Blocks) {
     const TQRCodeGenerator& Symbol = *Block.Symbol;
-    BlockFileWriter Writer(Block.Name, KeptCodeOf(Symbol, Options.Style));
+    BlockFileWriter Writer(Block.Name, KeptCodeOf(Symbol, Options.Style), StopFile);
     if (Options.Style.Background) Writer.AddBackground(Symbol.Columns(), Symbol.Rows());
     if (Options.Style.Geometry == BlockGeometry::Hatch)
       Writer.AddHatch(DarkOutline(Symbol));
@@ -516,6 +517,7 @@ std::optional<SheetBlockFile> SheetAsOneBlockFile(const CodeTable& Table, const 
     File.Bytes += Writer.TakeBytes();
     if (GoOn && !GoOn(File.Blocks.size())) return std::nullopt;
   }
+  if (!StopFile.empty()) File.Bytes += StopGuardStart(StopFile);
   File.Bytes += StyleLine();
   // entmake refuses xdata of an application that is not registered.
   File.Bytes += std::string("  (regapp \"") + KeptCodeApplication + "\")\r\n";
@@ -524,6 +526,7 @@ std::optional<SheetBlockFile> SheetAsOneBlockFile(const CodeTable& Table, const 
   int Entities = 0;
   File.Bytes += PlacementLines(Table, Options, Entities, XDataLispList(SheetTokenGroups(Token)));
   File.Bytes += "  (entmake (list (cons 0 \"ENDBLK\")))\r\n";
+  if (!StopFile.empty()) File.Bytes += StopGuardEnd;
   File.Blocks.emplace_back(SheetName, Entities);
   return File;
 }

@@ -20,6 +20,7 @@
 // reader converts; a character that code page lacks is written \U+XXXX, as in the block file,
 // whose labels are ASCII with \U+XXXX so that they read alike whatever the CAD's code page.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -76,15 +77,18 @@ std::string SheetBlockFileBytes(const CodeTable& Table, const SheetOptions& Opti
 // SheetName of the references and labels, so that the CAD loads it once and the user places
 // the sheet with one reference. The sheet block's first entity keeps Token (SheetTokenGroups),
 // the proof that this load made it. Blocks names every block the file defines with the entities
-// it holds, the sheet's last, for the wait until the CAD has them all. GoOn is asked after each
-// code's block with the blocks done so far: false stops the file, and nothing is answered.
-// Raises std::invalid_argument for a token that passes one xdata string.
+// it holds, the sheet's last, for the wait until the CAD has them all. With a StopFile, each
+// code's block and the sheet's part (its text style, block and references) are guarded by it
+// (StopGuardStart in block_file.h). GoOn is asked after each code's block with the blocks done so
+// far: false stops the file, and nothing is answered. Raises std::invalid_argument for a token
+// that passes one xdata string.
 struct SheetBlockFile {
   std::string Bytes;
   std::vector<std::pair<std::u16string, int>> Blocks;
 };
 std::optional<SheetBlockFile> SheetAsOneBlockFile(const CodeTable& Table, const SheetOptions& Options,
                                                   const std::u16string& SheetName, const std::u16string& Token,
+                                                  const std::filesystem::path& StopFile = {},
                                                   const std::function<bool(std::size_t)>& GoOn = nullptr);
 
 // The sheet block's xdata: (1001 . "ORVANE") (1000 . "TOKEN") (1000 . Token). The sheet holds

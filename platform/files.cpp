@@ -83,6 +83,15 @@ std::string TemporaryNamePrefix(const fs::path& Path) {
   return Name.substr(0, Cut) + "~" + Hex + ".";
 }
 
+bool RemoveFile(const fs::path& Path) {
+  std::error_code Error;
+  const fs::file_status Status = fs::symlink_status(Path, Error);
+  if (Status.type() == fs::file_type::not_found) return true;
+  if (Error || fs::is_directory(Status)) return false;
+  fs::remove(Path, Error);
+  return !Error;
+}
+
 std::optional<std::string> ReadFileBytes(const fs::path& Path) {
   FileContent Content = ReadWholeFile(Path);
   if (Content.Result != FileContent::Read) return std::nullopt;

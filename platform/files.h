@@ -48,6 +48,10 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& Path);
 // in the file's place, a full disk); a file then keeps its previous content.
 void WriteFileAtomically(const std::filesystem::path& Path, const std::string& Bytes);
 
+// Removes the file at Path. True when no file is there any more (it was removed, or none was);
+// false when the system keeps it, or a folder is in its place, which stays.
+bool RemoveFile(const std::filesystem::path& Path);
+
 // The prefix and suffix of the temporary files that WriteFileAtomically makes beside Path.
 std::string TemporaryNamePrefix(const std::filesystem::path& Path);
 inline constexpr const char* TemporaryNameSuffix = ".orvane-tmp";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
 #include <sstream>
 
 #include "cad/block_geometry.h"
@@ -109,6 +110,57 @@ TEST(BlockFile, QuotesAndBackslashesInTheNameStayInsideTheString) {
   EXPECT_EQ(Error->Line, 4);
   EXPECT_EQ(Error->Column, 3);
   EXPECT_EQ(Error->Message, "entmake answers nil: the CAD refuses the block name");
+}
+
+// The window's file guards its block by its load's stop file, so that an insertion that gives
+// the load up can stop it: with the stop file there the load defines nothing, without it the
+// block as ever, as when the user loads the file by hand. A file written without a stop file
+// (orvane-qr's) has no guard.
+TEST(BlockFile, AGuardedFileDefinesItsBlockOnlyWhileNoStopFileIsThere) {
+  TQRCodeGenerator Symbol;
+  Symbol.SetData(u"HELLO");
+  const std::filesystem::path Stop =
+      std::filesystem::temp_directory_path() / "orvane files" / "makeQRCode.0123456789ABCDEF.stop";
+  BlockFileWriter Writer(u"QR_HELLO", KeptCodeOf(Symbol, BlockStyle{}), Stop);
+  Writer.AddBackground(Symbol.Columns(), Symbol.Rows());
+  for (const ModuleRectangle& Rectangle : DarkRectangles(Symbol, BlockGeometry::Modules))
+    Writer.AddDark(RectangleSolid(Rectangle));
+  Writer.Finish();
+  const std::string Plain = BlockFileBytes(Symbol, u"QR_HELLO");
+  EXPECT_EQ(Plain.find("findfile"), std::string::npos);
+
+  std::vector<std::string> Expected = LinesOf(Plain);
+  Expected.insert(Expected.begin() + 2, "  (if (not (findfile \"" + Stop.generic_string() + "\")) (progn");
+  Expected.push_back("  ))");
+  EXPECT_EQ(LinesOf(Writer.Bytes()), Expected);
+
+  sim::Drawing Loaded;
+  ASSERT_FALSE(sim::LoadLispText(std::u16string(Plain.begin(), Plain.end()), Loaded));
+  for (const bool There : {false, true}) {
+    SCOPED_TRACE(There ? "the stop file there" : "no stop file");
+    sim::Drawing Drawing;
+    std::vector<std::u16string> Asked;
+    const std::optional<sim::LoadError> Error =
+        sim::LoadLispText(std::u16string(Writer.Bytes().begin(), Writer.Bytes().end()), Drawing,
+                          [&](const std::u16string& Path) {
+                            Asked.push_back(Path);
+                            return There;
+                          });
+    ASSERT_FALSE(Error) << Error->Message;
+    EXPECT_EQ(Asked, std::vector<std::u16string>{Stop.generic_u16string()});
+    if (There) {
+      EXPECT_TRUE(Drawing.Blocks.empty());
+      EXPECT_TRUE(Drawing.Applications.empty());
+    } else {
+      EXPECT_TRUE(Drawing.Blocks == Loaded.Blocks);
+    }
+  }
+}
+
+// AutoLISP takes forward slashes in a path; a quote stays inside the string.
+TEST(BlockFile, TheStopFileGoesInWithForwardSlashes) {
+  EXPECT_EQ(StopGuardStart(std::filesystem::path(u"C:\\Orvane \"x\"\\makeQRCode.1.stop")),
+            "  (if (not (findfile \"C:/Orvane \\\"x\\\"/makeQRCode.1.stop\")) (progn\r\n");
 }
 
 TEST(BlockFile, AnEmptySymbolHasABackgroundOfZeroSize) {

@@ -278,6 +278,21 @@ TEST(Files, AMissingFolderRaisesWithTheFileName) {
   }
 }
 
+// A file goes; a name with nothing there is gone already; a folder in its place stays.
+TEST(Files, RemoveFileRemovesAFileAndNothingElse) {
+  testing::TempFolder Folder;
+  Folder.Write("a.stop", "");
+  std::filesystem::create_directory(Folder / "folder.stop");
+  const struct {
+    const char* Name;
+    bool Gone;
+  } Cases[] = {{"a.stop", true}, {"missing.stop", true}, {"folder.stop", false}};
+  for (const auto& C : Cases) {
+    EXPECT_EQ(RemoveFile(Folder / C.Name), C.Gone) << C.Name;
+    EXPECT_EQ(std::filesystem::exists(Folder / C.Name), !C.Gone) << C.Name;
+  }
+}
+
 TEST(Files, ExecutablePathIsThisProgram) {
   const std::filesystem::path Path = ExecutablePath();
   EXPECT_TRUE(Path.is_absolute());
