@@ -28,7 +28,7 @@ std::u16string UndoHint(const std::u16string& Cad) {
 
 InsertionOutcome MakeInsertionOutcome(InsertionResult Result, const std::u16string& Cad, const std::u16string& BlockName,
                                       const std::filesystem::path& BlockFile, bool Placed,
-                                      const std::optional<BlockLeft>& Left) {
+                                      const std::optional<BlockLeft>& Left, LoadStop Load) {
   const std::u16string Block = u"ブロック「" + BlockName + u"」";
   const std::u16string NewlyInserted = Block + u"を新しく挿入しました。" + (Placed ? u"" : u"配置する位置を指定してください。");
   const BlockLeft Held = Left.value_or(BlockLeft{BlockName});
@@ -46,7 +46,9 @@ InsertionOutcome MakeInsertionOutcome(InsertionResult Result, const std::u16stri
       Message = Cad + u" が起動していないため、挿入しませんでした。";
       break;
     case InsertionResult::BlockNotLoaded:
-      Message = Cad + u" が" + Block + u"を読み込めなかったため、挿入しませんでした。";
+      // A load given up on was still under way: it did not fail, it took too long.
+      Message = Cad + u" が" + Block + (Load == LoadStop::None ? u"を読み込めなかったため" : u"を時間内に読み込み終えなかったため") +
+                u"、挿入しませんでした。";
       break;
     case InsertionResult::LeftAtOrigin:
       Message = Block + u"を原点に挿入しました。モデル空間でないか、現在の画層が非表示・フリーズ・ロックのため、"
@@ -113,7 +115,19 @@ InsertionOutcome MakeInsertionOutcome(InsertionResult Result, const std::u16stri
           u"、追加途中の図形 " + Number(Held.NewEntities) + u" 個が残っています。" + UndoHint(Cad);
       break;
   }
-  return {Result, BlockName, BlockFile, Message, Placed, Left};
+  switch (Load) {
+    case LoadStop::None: break;
+    case LoadStop::Stopped:
+      Message += u"読み込みは途中で止めました。それまでに読み込まれたブロックも含め、" + UndoHint(Cad);
+      break;
+    case LoadStop::Awaited:
+      Message += u"読み込みを止められなかったため、終わるまで待ちました。読み込まれたブロックも含め、" + UndoHint(Cad);
+      break;
+    case LoadStop::StillRunning:
+      Message += Cad + u" の読み込みは終わるのを待ちきれませんでした。このあと定義されるブロックは、挿入とは別に元に戻す操作になります。";
+      break;
+  }
+  return {Result, BlockName, BlockFile, Message, Placed, Left, Load};
 }
 
 }  // namespace orvane

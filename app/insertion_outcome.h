@@ -57,6 +57,19 @@ struct BlockLeft {
   friend bool operator==(const BlockLeft&, const BlockLeft&) = default;
 };
 
+// What became of nanoCAD's load when the insertion gave up on it (Cancelled, BlockNotLoaded):
+// a load cannot be taken back once sent, so the insertion tells it to stop defining blocks and
+// keeps its undo step open until the load has ended (load_stop.h).
+enum class LoadStop {
+  None,          // no load was given up on, or it had ended by itself: nothing more comes of it
+  Stopped,       // told to stop, it ended while the undo step was open: one Undo takes back
+                 // whatever it had defined
+  Awaited,       // it could not be told to stop, but it ended while the undo step was open:
+                 // one Undo takes back whatever it defined
+  StillRunning,  // still running when the wait for its end ran out: the blocks it defines from
+                 // now on are undone apart, each by an Undo of its own
+};
+
 struct InsertionOutcome {
   InsertionResult Result = InsertionResult::NotInserted;
   std::u16string BlockName;
@@ -68,14 +81,17 @@ struct InsertionOutcome {
   bool Placed = false;
   // With BlockLeftMixed and AddedEntitiesLeft: what the block holds.
   std::optional<BlockLeft> Left;
+  // What became of a load given up on.
+  LoadStop Load = LoadStop::None;
 };
 
 // The outcome with its message; Cad is the CAD's name as the user knows it ("nanoCAD").
 // Placed: the user placed the reference before the insertion returned (Inserted and the picked
 // reference's fall-backs), so the message does not ask for the point. Left goes with
-// BlockLeftMixed and AddedEntitiesLeft, whose message tells what the block holds.
+// BlockLeftMixed and AddedEntitiesLeft, whose message tells what the block holds. Load: what
+// became of the load given up on, which the message tells after the result.
 InsertionOutcome MakeInsertionOutcome(InsertionResult Result, const std::u16string& Cad, const std::u16string& BlockName,
                                       const std::filesystem::path& BlockFile = {}, bool Placed = false,
-                                      const std::optional<BlockLeft>& Left = {});
+                                      const std::optional<BlockLeft>& Left = {}, LoadStop Load = LoadStop::None);
 
 }  // namespace orvane

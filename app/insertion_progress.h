@@ -24,6 +24,19 @@ public:
   virtual void AwaitPlacement() {}
 };
 
+// Escape is watched for in View while an insertion runs, whichever way it ends: it makes
+// CancelRequested true instead of acting on the window.
+class CancelWatched {
+public:
+  explicit CancelWatched(FormView& View) : FView(View) { FView.WatchForCancel(true); }
+  ~CancelWatched() { FView.WatchForCancel(false); }
+  CancelWatched(const CancelWatched&) = delete;
+  CancelWatched& operator=(const CancelWatched&) = delete;
+
+private:
+  FormView& FView;
+};
+
 // The window's progress bar and its count label; messages are processed at each column and each wait.
 class ViewProgress : public InsertionProgress {
 public:

@@ -363,6 +363,8 @@ void MainWindow::InsertIntoNanoCADPressed(Control Sender) {
   if (InsertionRefused()) return;
   const std::u16string Name = FView.Text(Control::BlockName);
   if (!BlockNameUsable(Name)) return;
+  // Escape stops the insertion while nanoCAD loads the file.
+  const CancelWatched Watching(FView);
   ViewProgress Progress(FView);
   FLastCad = CadChoice::NanoCAD;
   ShowOutcome(InsertIntoNanoCAD(FCad, *FShown.Symbol, Name, *Scale(), FBlockStyle,

@@ -7,6 +7,7 @@
 #include "cad/block_file.h"
 #include "cad/cad_connection.h"
 #include "cad/kept_code.h"
+#include "load_stop.h"
 #include "load_token.h"
 #include "platform/files.h"
 #include "solids_by_column.h"
@@ -46,13 +47,16 @@ bool MayRedefine(cad::NanoCADDocument& Document, const std::u16string& Name, con
   return MayRedefineBlock(Name, *XData, Text, [&] { return Document.BlockReferenceCount(Name); }, Ask);
 }
 
-// True once the block is this load's, asked at each interval up to the limit, the progress bar
-// showing the wait.
-bool WaitForBlock(const cad::CadEnvironment& Cad, cad::NanoCADDocument& Document, const std::u16string& Name,
-                  int Entities, const std::u16string& Token, InsertionProgress& Progress) {
+// Nothing once the block is this load's, asked at each interval up to the limit, the progress
+// bar showing the wait; Cancelled when the user asks to stop meanwhile, BlockNotLoaded at the
+// limit.
+std::optional<InsertionResult> WaitForBlock(const cad::CadEnvironment& Cad, cad::NanoCADDocument& Document,
+                                            const std::u16string& Name, int Entities, const std::u16string& Token,
+                                            InsertionProgress& Progress) {
   for (int Waited = 0;; Waited += BlockPollInterval) {
-    if (BlockIsThisLoads(Document, Name, Entities, Token)) return true;
-    if (Waited >= BlockWaitLimit) return false;
+    if (BlockIsThisLoads(Document, Name, Entities, Token)) return std::nullopt;
+    if (Progress.CancelRequested()) return InsertionResult::Cancelled;
+    if (Waited >= BlockWaitLimit) return InsertionResult::BlockNotLoaded;
     Progress.ShowWait(Waited + BlockPollInterval, BlockWaitLimit);
     Cad.Screen.Sleep(BlockPollInterval);
   }
@@ -68,10 +72,11 @@ std::optional<std::vector<cad::XDataGroup>> NanoCADFirstEntityXData(cad::NanoCAD
 }
 
 InsertionOutcome LoadIntoNanoCAD(const cad::CadEnvironment& Cad, const std::filesystem::path& BlockFile,
-                                 InsertionTarget& Target, double Scale, const NanoCADLoadWait& MayLoad,
-                                 const NanoCADLoadWait& Loaded, InsertionProgress& Progress) {
-  auto Outcome = [&](InsertionResult Result, bool Placed = false) {
-    return MakeInsertionOutcome(Result, NanoCADName, Target.Name, BlockFile, Placed);
+                                 const std::filesystem::path& StopFile, InsertionTarget& Target, double Scale,
+                                 const NanoCADLoadWait& MayLoad, const NanoCADLoadWait& Loaded,
+                                 InsertionProgress& Progress) {
+  auto Outcome = [&](InsertionResult Result, bool Placed = false, LoadStop Load = LoadStop::None) {
+    return MakeInsertionOutcome(Result, NanoCADName, Target.Name, BlockFile, Placed, {}, Load);
   };
   Cad.Screen.Sleep(PauseAfterWritingFile);
   std::shared_ptr<cad::NanoCADApplication> App;
@@ -80,13 +85,23 @@ InsertionOutcome LoadIntoNanoCAD(const cad::CadEnvironment& Cad, const std::file
     cad::BringCadToFront(Cad, [&App] { return App->MainWindow(); });
     const std::shared_ptr<cad::NanoCADDocument> Document = App->ActiveDocument();
     if (!cad::CadIsIdle(*Document)) return Outcome(InsertionResult::CadBusy);
+    RemoveStaleStopFiles(BlockFile);
     if (const std::optional<InsertionResult> Stopped = CheckPickedReference(*Document, Target)) return Outcome(*Stopped);
     if (MayLoad)
       if (const std::optional<InsertionResult> Stopped = MayLoad(*Document)) return Outcome(*Stopped);
+    // An Escape while the file was written: nothing is loaded.
+    if (Progress.CancelRequested()) return Outcome(InsertionResult::Cancelled);
     cad::UndoStep Step(*Document);
     const std::shared_ptr<cad::CadModelSpace> ModelSpace = Document->ModelSpace();
     cad::LoadCadFile(Cad, *App, BlockFile);
-    if (const std::optional<InsertionResult> Stopped = Loaded(*Document)) return Outcome(*Stopped);
+    if (const std::optional<InsertionResult> Stopped = Loaded(*Document)) {
+      // The load goes on in nanoCAD's own time: it is stopped, and whatever it still does falls
+      // inside the step.
+      const LoadStop Load = StopLoad(Cad, *Document, StopFile, Progress);
+      Progress.Finish();
+      Step.End();
+      return Outcome(*Stopped, false, Load);
+    }
     if (Target.Picked) {
       const InsertionResult Switch = SwitchReference(*Document, Target, Step);
       if (Switch == InsertionResult::Switched) return Outcome(Switch);
@@ -107,6 +122,7 @@ InsertionOutcome InsertIntoNanoCAD(const cad::CadEnvironment& Cad, const TQRCode
                                    const YesNoQuestion& Ask, const std::optional<PickedReference>& Picked) {
   int Entities = 0;
   const std::u16string Token = NewLoadToken();
+  const std::filesystem::path StopFile = LoadStopFile(BlockFile, Token);
   const int Columns = Symbol.Columns(), Rows = Symbol.Rows();
   cad::KeptCode Kept = cad::KeptCodeOf(Symbol, Style);
   Kept.Token = Token;
@@ -114,7 +130,7 @@ InsertionOutcome InsertIntoNanoCAD(const cad::CadEnvironment& Cad, const TQRCode
   // again before it is loaded.
   const auto WriteBlockFile = [&](const std::u16string& BlockName) {
     Progress.Start(Columns);
-    cad::BlockFileWriter Writer(BlockName, Kept);
+    cad::BlockFileWriter Writer(BlockName, Kept, StopFile);
     if (Style.Background) Writer.AddBackground(Columns, Rows);
     if (Style.Geometry == cad::BlockGeometry::Hatch) {
       Progress.ShowColumn(Columns - 1, Columns);
@@ -140,11 +156,10 @@ InsertionOutcome InsertIntoNanoCAD(const cad::CadEnvironment& Cad, const TQRCode
     if (!MayRedefine(Document, Target.Name, Kept.Text, Ask)) return InsertionResult::ExistingBlockKept;
     return std::nullopt;
   };
-  return LoadIntoNanoCAD(Cad, BlockFile, Target, Scale, MayLoad, [&](cad::NanoCADDocument& Document) -> std::optional<InsertionResult> {
-    const bool Loaded = WaitForBlock(Cad, Document, Target.Name, Entities, Token, Progress);
+  return LoadIntoNanoCAD(Cad, BlockFile, StopFile, Target, Scale, MayLoad, [&](cad::NanoCADDocument& Document) {
+    const std::optional<InsertionResult> Stopped = WaitForBlock(Cad, Document, Target.Name, Entities, Token, Progress);
     Progress.Finish();
-    if (!Loaded) return InsertionResult::BlockNotLoaded;
-    return std::nullopt;
+    return Stopped;
   }, Progress);
 }
 

@@ -26,7 +26,9 @@ inline constexpr const char16_t* NanoCADName = u"nanoCAD";
 // the drawing's block is the one this load made (its first entity keeps the token), inserts it
 // scaled by Scale at the origin and starts its placement. Progress follows the columns. An
 // existing block Name that is not our code of this text is redefined only when Ask answers Yes
-// (MayRedefineBlock), asked before the file is loaded. Raises platform::EFileWriteError when the
+// (MayRedefineBlock), asked before the file is loaded. An Escape (Progress.CancelRequested) while
+// nanoCAD loads ends in Cancelled, the load stopped inside the insertion's undo step, as is one
+// that the wait gives up on (BlockNotLoaded). Raises platform::EFileWriteError when the
 // file cannot be written; every refusal of nanoCAD ends in the outcome. With a Picked reference
 // that is still there in the active drawing, that reference is switched to the block in the same
 // undo step instead (SwitchReference), the block named apart when the drawing's block of that
@@ -45,15 +47,19 @@ std::optional<std::vector<cad::XDataGroup>> NanoCADFirstEntityXData(cad::NanoCAD
 // result to stop with.
 using NanoCADLoadWait = std::function<std::optional<InsertionResult>(cad::NanoCADDocument&)>;
 
-// Every nanoCAD insertion once its block file is written: nanoCAD reached and found idle, a
-// picked reference checked (CheckPickedReference), MayLoad (when given) asked before anything in
-// the drawing changes (it may name the block anew in Target and write the file again), one undo
-// step opened, the file loaded, Loaded waited for, and block Target.Name inserted scaled by Scale
-// at the origin and handed to the user, Progress asking for its point. FileOnly when nanoCAD is
-// not running; every refusal of nanoCAD ends in the outcome. With a picked reference still
-// there, it is switched to the block instead (SwitchReference).
+// Every nanoCAD insertion once its block file is written, its blocks guarded by StopFile
+// (LoadStopFile): nanoCAD reached and found idle, a picked reference checked
+// (CheckPickedReference), MayLoad (when given) asked before anything in the drawing changes (it
+// may name the block anew in Target and write the file again), Cancelled when the user has asked
+// to stop by then, one undo step opened, the file loaded, Loaded waited for, and block
+// Target.Name inserted scaled by Scale at the origin and handed to the user, Progress asking for
+// its point. When Loaded gives up (a cancel, a time-out), the load is stopped (StopLoad) inside
+// the step and the outcome tells what became of it. FileOnly when nanoCAD is not running; every
+// refusal of nanoCAD ends in the outcome. With a picked reference still there, it is switched to
+// the block instead (SwitchReference).
 InsertionOutcome LoadIntoNanoCAD(const cad::CadEnvironment& Cad, const std::filesystem::path& BlockFile,
-                                 InsertionTarget& Target, double Scale, const NanoCADLoadWait& MayLoad,
-                                 const NanoCADLoadWait& Loaded, InsertionProgress& Progress);
+                                 const std::filesystem::path& StopFile, InsertionTarget& Target, double Scale,
+                                 const NanoCADLoadWait& MayLoad, const NanoCADLoadWait& Loaded,
+                                 InsertionProgress& Progress);
 
 }  // namespace orvane

@@ -8,6 +8,7 @@
 
 #include "bricscad_insertion.h"
 #include "cad/kept_code.h"
+#include "load_stop.h"
 #include "load_token.h"
 #include "nanocad_insertion.h"
 #include "platform/files.h"
@@ -112,9 +113,10 @@ InsertionOutcome InsertSheetIntoNanoCAD(const cad::CadEnvironment& Cad, const ca
   const std::u16string Name = cad::SheetBlockName(Table, Options);
   const int Codes = static_cast<int>(Table.Blocks.size());
   const std::u16string Token = NewLoadToken();
+  const std::filesystem::path StopFile = LoadStopFile(BlockFile, Token);
   Progress.Start(Codes);
   const std::optional<cad::SheetBlockFile> File =
-      cad::SheetAsOneBlockFile(Table, Options, Name, Token, {}, [&Progress, Codes](std::size_t Done) {
+      cad::SheetAsOneBlockFile(Table, Options, Name, Token, StopFile, [&Progress, Codes](std::size_t Done) {
         Progress.ShowColumn(static_cast<int>(Done) - 1, Codes);
         return !Progress.CancelRequested();
       });
@@ -126,7 +128,7 @@ InsertionOutcome InsertSheetIntoNanoCAD(const cad::CadEnvironment& Cad, const ca
     return KeptUnlessAgreed(Table, Document, Read, Ask);
   };
   InsertionTarget Target{Name};
-  return LoadIntoNanoCAD(Cad, BlockFile, Target, 1.0, MayLoad, [&](cad::NanoCADDocument& Document) {
+  return LoadIntoNanoCAD(Cad, BlockFile, StopFile, Target, 1.0, MayLoad, [&](cad::NanoCADDocument& Document) {
     const std::optional<InsertionResult> Stopped = WaitForSheet(Cad, Document, File->Blocks, Token, Progress);
     Progress.Finish();
     return Stopped;

@@ -2,7 +2,8 @@
 // A sheet of codes from a table inserted as one block: every code's block and the sheet's block
 // of their references and labels made in the CAD, and the sheet handed to the user to place
 // with one click, undone with one Undo. Progress runs over the codes; an Escape between two of
-// them stops the insertion, leaving only blocks that are whole and nothing handed over. When
+// them stops the insertion, leaving only blocks that are whole and nothing handed over (nanoCAD's
+// load stopped, what it had defined inside the insertion's undo step). When
 // the drawing holds blocks under the codes' names that are not our codes of their rows' texts,
 // the user is asked once, before anything in the drawing changes (MayRedefineSheetBlocks); No
 // ends in ExistingBlocksKept with the drawing as it was.

@@ -26,18 +26,6 @@ bool SameChoice(const platform::ColumnChoice& A, const platform::ColumnChoice& B
   return A.TextColumn == B.TextColumn && A.LabelColumn == B.LabelColumn && A.Header == B.Header;
 }
 
-// Cancelling is watched while the insertion runs, whichever way it ends.
-class CancelWatched {
-public:
-  explicit CancelWatched(FormView& View) : FView(View) { FView.WatchForCancel(true); }
-  ~CancelWatched() { FView.WatchForCancel(false); }
-  CancelWatched(const CancelWatched&) = delete;
-  CancelWatched& operator=(const CancelWatched&) = delete;
-
-private:
-  FormView& FView;
-};
-
 bool BricsCADRunning(const cad::CadEnvironment& Cad) {
   try {
     return cad::IsBricsCADActive(Cad.Host);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <utility>
@@ -623,7 +625,7 @@ TEST_F(Insertion, NanoCADPlacesOnlyTheBlockItsOwnLoadMade) {
     const char* What;
     const char* Geometry;
     Typed First;
-    bool FirstLoadLate;  // the wait gives up on it, and it finishes before the second insertion
+    bool FirstLoadLate;  // the wait gives up on it while it defines the block, which it finishes
     Typed Second;        // its load refused
   };
   const Case Cases[] = {
@@ -650,7 +652,8 @@ TEST_F(Insertion, NanoCADPlacesOnlyTheBlockItsOwnLoadMade) {
       View.Click(Control::InsertIntoNanoCAD);
     };
 
-    if (C.FirstLoadLate) NanoCAD->DelayLoads(120000);
+    // Its guard at 60.7 s, just before the wait gives up at 60.9 s; the block's ENDBLK at 85.7 s.
+    if (C.FirstLoadLate) NanoCAD->DelayLoads(55000, 5000);
     Insert(C.First);
     ASSERT_EQ(Form->LastInsertion().Result,
               C.FirstLoadLate ? InsertionResult::BlockNotLoaded : InsertionResult::Inserted);
@@ -682,10 +685,11 @@ TEST_F(Insertion, NanoCADIsWaitedForWhileItLoadsTheFile) {
   };
   std::vector<int> Late = {500, 5, 200, 200}, Never = Late;
   Late.insert(Late.end(), 6, 250);    // the load command came 200 ms before the first look
-  Never.insert(Never.end(), 240, 250);  // a minute, then no more
+  // A minute, then no more; then up to a minute more for the load, told to stop, to end.
+  Never.insert(Never.end(), 240 + 240, 250);
   const Case Cases[] = {
       {1600, InsertionResult::Inserted, Late},
-      {120000, InsertionResult::BlockNotLoaded, Never},
+      {600000, InsertionResult::BlockNotLoaded, Never},
   };
   for (const Case& C : Cases) {
     NanoCAD->Content = {};
@@ -710,6 +714,112 @@ TEST_F(Insertion, NanoCADIsWaitedForWhileItLoadsTheFile) {
       EXPECT_TRUE(NanoCAD->Content.ModelSpace.empty());
       EXPECT_TRUE(NanoCAD->DocumentCommands.empty());
     }
+  }
+}
+
+// nanoCAD loads the block file in its own time, form by form, and cannot be made to take a load
+// back. When the insertion gives the load up (Escape, or the wait's minute runs out), the load
+// begins no block after that, the block it is defining falls inside the insertion's undo step,
+// and the status line says what became of it: one Undo brings the drawing back as it was, the
+// user's own block of the code's name included, and nothing changes after the insertion. A load
+// that nanoCAD ends too late even for that is told as such, its block an undo step of its own.
+// An Escape before the load is sent sends nothing; a late load that finishes in time is
+// inserted as ever.
+TEST_F(Insertion, ALoadGivenUpOnChangesTheDrawingOnlyInsideTheInsertionsUndoStep) {
+  struct Case {
+    const char* What;
+    int EscapeAfter;  // messages: one per column written, then one per look; 0: no Escape
+    int Start;       // ms from the load command to its first form
+    int BlockTakes;  // ms from the block's guard to its ENDBLK, over its forms
+    InsertionResult Result;
+    LoadStop Load;
+    bool DefinedInStep;  // the load redefined the user's block inside the undo step
+    std::u16string Message;
+  };
+  const std::u16string Stopped =
+      u"読み込みは途中で止めました。それまでに読み込まれたブロックも含め、nanoCAD で「元に戻す」(U コマンド) を一度実行すると、挿入前の図面に戻ります。";
+  const std::u16string Cancelled = u"取り消したため、ブロック「QR_HELLO」を nanoCAD に挿入しませんでした。";
+  const std::u16string TooLong = u"nanoCAD がブロック「QR_HELLO」を時間内に読み込み終えなかったため、挿入しませんでした。";
+  const Case Cases[] = {
+      {"Escape while the file is written", 10, 0, 1000, InsertionResult::Cancelled, LoadStop::None, false, Cancelled},
+      {"Escape before the load begins", 29 + 2, 5000, 1000, InsertionResult::Cancelled, LoadStop::Stopped, false,
+       Cancelled + Stopped},
+      {"Escape while the block is defined", 29 + 2, 0, 20000, InsertionResult::Cancelled, LoadStop::Stopped, true,
+       Cancelled + Stopped},
+      {"the minute runs out before the load begins", 0, 65000, 1000, InsertionResult::BlockNotLoaded,
+       LoadStop::Stopped, false, TooLong + Stopped},
+      {"the minute runs out while the block is defined", 0, 0, 80000, InsertionResult::BlockNotLoaded,
+       LoadStop::Stopped, true, TooLong + Stopped},
+      {"the block is defined after the wait for the load's end", 0, 0, 200000, InsertionResult::BlockNotLoaded,
+       LoadStop::StillRunning, false,
+       TooLong + u"nanoCAD の読み込みは終わるのを待ちきれませんでした。このあと定義されるブロックは、挿入とは別に元に戻す操作になります。"},
+      {"the load finishes in time", 0, 1000, 2000, InsertionResult::Inserted, LoadStop::None, true,
+       u"ブロック「QR_HELLO」を nanoCAD に挿入し、配置しました。"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    cad::sim::SimCad Fresh;
+    MemoryFormView Own;
+    MainWindow Window(Own, Folder / "orvane", Fresh.Environment);
+    Window.StartUp();
+    const auto NanoCAD = Fresh.StartNanoCAD();
+    Own.TypeIntoMemo(u"HELLO");
+    // The user's own block under the code's name, placed once; redefining it is agreed to.
+    cad::sim::Drawing& D = NanoCAD->Content;
+    cad::sim::Solid Square{};
+    Square.Corners[1] = {4, 0, 0};
+    Square.Corners[2] = {0, -4, 0};
+    Square.Corners[3] = {4, -4, 0};
+    D.Blocks[u"QR_HELLO"] = {{0, 0, 0}, {Square}};
+    D.Insert({u"QR_HELLO", {10, 10, 0}});
+    const cad::sim::Drawing Before = D;
+    const int StepsBefore = D.UndoSteps();
+    Own.AnswerQuestion(true);
+    // The file's forms: setq, the guard, regapp, BLOCK, the background, a SOLID per dark module,
+    // ENDBLK.
+    int Dark = 0;
+    for (const std::vector<bool>& Row : testing::WindowSymbol(Own)) Dark += static_cast<int>(std::count(Row.begin(), Row.end(), true));
+    NanoCAD->DelayLoads(C.Start, C.BlockTakes / (Dark + 4));
+    if (C.EscapeAfter > 0) Own.PressEscapeAfter(C.EscapeAfter);
+    Own.Click(Control::InsertIntoNanoCAD);
+    const bool Sent = C.Result != InsertionResult::Cancelled || C.Load != LoadStop::None;
+
+    EXPECT_EQ(Window.LastInsertion().Result, C.Result);
+    EXPECT_EQ(Window.LastInsertion().Load, C.Load);
+    EXPECT_EQ(platform::TextToUtf8(Window.LastInsertion().Message), platform::TextToUtf8(C.Message));
+    EXPECT_EQ(D.OpenUndoMarks(), 0);
+    EXPECT_TRUE(NanoCAD->LoadErrors.empty());
+    EXPECT_EQ(Own.ProgressPosition(), 0);
+    EXPECT_EQ(NanoCAD->CommandInputs.size(), Sent ? 1u : 0u);
+    EXPECT_EQ(D.UndoSteps(), StepsBefore + (Sent ? 1 : 0));
+    const bool Redefined = D.Blocks.at(u"QR_HELLO") != Before.Blocks.at(u"QR_HELLO");
+    EXPECT_EQ(Redefined, C.DefinedInStep);
+    if (Redefined) {
+      EXPECT_EQ(Rasterize(D.Blocks.at(u"QR_HELLO")), testing::WindowSymbol(Own));
+    }
+    std::size_t StopFiles = 0;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder.Path()))
+      StopFiles += Entry.path().extension() == ".stop";
+    EXPECT_EQ(StopFiles, C.Load == LoadStop::StillRunning ? 1u : 0u) << "a stop file left or never written";
+
+    // Whatever nanoCAD does later, it does as the user was told.
+    const cad::sim::Drawing After = D;
+    Fresh.Screen.Sleep(600000);
+    EXPECT_EQ(NanoCAD->ActiveDocument()->GetVariable(u"CMDACTIVE"), 0);
+    if (C.Load == LoadStop::StillRunning) {
+      EXPECT_EQ(D.UndoSteps(), After.UndoSteps() + 1);
+      EXPECT_EQ(Rasterize(D.Blocks.at(u"QR_HELLO")), testing::WindowSymbol(Own));
+      ASSERT_TRUE(D.Undo()) << "the late block is no undo step of its own";
+    } else {
+      EXPECT_EQ(D.UndoSteps(), After.UndoSteps()) << "an undo step holds a late block";
+      EXPECT_TRUE(D.Blocks == After.Blocks) << "the drawing changed after the insertion";
+    }
+    if (Sent) {
+      ASSERT_TRUE(D.Undo());
+    }
+    EXPECT_TRUE(D.Blocks == Before.Blocks) << "one Undo left the insertion's blocks";
+    EXPECT_EQ(D.ModelSpace, Before.ModelSpace);
+    EXPECT_EQ(D.UndoSteps(), StepsBefore);
   }
 }
 

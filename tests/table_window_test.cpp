@@ -105,8 +105,9 @@ TEST_F(TableWindow, AThreeRowTableBecomesOneSheetPlacedOnceAndUndoneOnce) {
     const auto NanoCAD = Fresh.StartNanoCAD();
     const auto BricsCAD = Bricks ? Fresh.StartBricsCAD() : nullptr;
     Drawing& D = Bricks ? BricsCAD->Content : NanoCAD->Content;
-    // nanoCAD takes its time over the file: nothing may be handed over before every block is in.
-    NanoCAD->DelayLoads(2000);
+    // nanoCAD takes its time over the file, form by form: nothing may be handed over before
+    // every block is in.
+    NanoCAD->DelayLoads(2000, 2);
     D.Blocks[u"DOOR"] = {};
     D.ModelSpace = {{u"DOOR", {5, 5, 0}}};
     const Drawing Before = D;
@@ -242,6 +243,97 @@ TEST_F(TableWindow, CancellingMidwayLeavesNothingHalfMade) {
       EXPECT_FALSE(Folder.Exists("makeQRCode.lsp"));
     }
     std::filesystem::remove(Folder / "makeQRCode.lsp");
+  }
+}
+
+// nanoCAD loads the sheet's file in its own time, form by form, and cannot be made to take the
+// load back. When the insertion gives it up (Escape, or the wait runs out) while the second
+// code's block is being defined over the user's own block of that name, that block is finished
+// inside the insertion's undo step and no block after it is begun: one Undo brings the drawing
+// back as it was, the user's block included, nothing changes after the insertion, and the
+// status line says so.
+TEST_F(TableWindow, ASheetsLoadGivenUpOnChangesTheDrawingOnlyInsideTheInsertionsUndoStep) {
+  struct Case {
+    const char* What;
+    int EscapeAfter;  // messages: one per code made, then one per look; 0: the wait runs out
+    int GivenUpAt;    // the desktop's clock at the look that gives up
+    InsertionResult Result;
+    std::u16string Told;
+  };
+  const Case Cases[] = {
+      {"Escape", 25, 905 + 21 * 250, InsertionResult::Cancelled, u"取り消したため、ブロック「"},
+      {"the wait runs out", 0, 905 + 64000, InsertionResult::BlockNotLoaded, u"nanoCAD がブロック「"},
+  };
+  const std::u16string First = cad::DeriveBlockName(u"日本語の図面番号", cad::BlockNameRule::BlockFile);
+  const std::u16string Hello = cad::DeriveBlockName(u"HELLO WORLD", cad::BlockNameRule::BlockFile);
+  // Each code's block holds the background and a SOLID per dark module.
+  auto Entities = [](const std::u16string& Text) {
+    int Dark = 1;
+    for (const std::vector<bool>& Row : SymbolOf(Text)) Dark += static_cast<int>(std::count(Row.begin(), Row.end(), true));
+    return Dark;
+  };
+  const int FirstEntities = Entities(u"日本語の図面番号"), HelloEntities = Entities(u"HELLO WORLD");
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    cad::sim::SimCad Fresh;
+    MemoryFormView Own;
+    MainWindow Window(Own, Folder / "orvane", Fresh.Environment);
+    Window.StartUp();
+    const auto NanoCAD = Fresh.StartNanoCAD();
+    Drawing& D = NanoCAD->Content;
+    Solid Square{};
+    Square.Corners[1] = {4, 0, 0};
+    Square.Corners[2] = {0, -4, 0};
+    Square.Corners[3] = {4, -4, 0};
+    D.Blocks[Hello] = {{0, 0, 0}, {Square}};
+    D.Insert({Hello, {40, 0, 0}});
+    const Drawing Before = D;
+    const int StepsBefore = D.UndoSteps();
+    // A form every 10 ms from the load's start, its forms per code's block: setq, the guard,
+    // regapp, BLOCK, the entities, ENDBLK. The second block's guard comes 400 ms before the
+    // insertion gives up, its ENDBLK well after.
+    const int FormTime = 10;
+    const int Start = C.GivenUpAt - 400 - 705 - (FirstEntities + 6) * FormTime;
+    ASSERT_GE(Start, 0);
+    ASSERT_GT((HelloEntities + 3) * FormTime, 1000);
+    NanoCAD->DelayLoads(Start, FormTime);
+    Folder.Write("table.csv", ThreeRows);
+    Own.AnswerOpenFile(Folder / "table.csv");
+    Own.AnswerNextQuestions({true, true});  // the table, then redefining the user's block
+    if (C.EscapeAfter > 0) Own.PressEscapeAfter(C.EscapeAfter);
+    Own.Click(Control::TableSheet);
+
+    const InsertionOutcome& Outcome = Window.LastInsertion();
+    EXPECT_EQ(Outcome.Result, C.Result);
+    EXPECT_EQ(Outcome.Load, LoadStop::Stopped);
+    EXPECT_EQ(Outcome.Message.rfind(C.Told, 0), 0u) << platform::TextToUtf8(Outcome.Message);
+    const std::u16string Undone =
+        u"。読み込みは途中で止めました。それまでに読み込まれたブロックも含め、nanoCAD で「元に戻す」(U コマンド) を一度実行すると、挿入前の図面に戻ります。";
+    EXPECT_EQ(Outcome.Message.substr(Outcome.Message.size() - std::min(Outcome.Message.size(), Undone.size())), Undone)
+        << platform::TextToUtf8(Outcome.Message);
+    EXPECT_EQ(platform::TextToUtf8(Own.ToolTip(Control::StatusLine)), platform::TextToUtf8(Outcome.Message));
+    EXPECT_EQ(D.OpenUndoMarks(), 0);
+    EXPECT_TRUE(NanoCAD->LoadErrors.empty());
+    EXPECT_TRUE(NanoCAD->DocumentCommands.empty());
+    // The first code's block and the second, finished once given up, inside the step; nothing more.
+    EXPECT_EQ(D.Blocks.size(), 2u);
+    ASSERT_TRUE(D.Blocks.count(First));
+    EXPECT_EQ(cad::sim::Rasterize(D.Blocks.at(First)), SymbolOf(u"日本語の図面番号"));
+    EXPECT_EQ(cad::sim::Rasterize(D.Blocks.at(Hello)), SymbolOf(u"HELLO WORLD"));
+    EXPECT_EQ(D.ModelSpace, Before.ModelSpace);
+    EXPECT_EQ(D.UndoSteps(), StepsBefore + 1);
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder.Path()))
+      EXPECT_NE(Entry.path().extension(), ".stop") << "a stop file left behind";
+
+    const Drawing After = D;
+    Fresh.Screen.Sleep(600000);
+    EXPECT_EQ(NanoCAD->ActiveDocument()->GetVariable(u"CMDACTIVE"), 0);
+    EXPECT_TRUE(D.Blocks == After.Blocks) << "the drawing changed after the insertion";
+    EXPECT_EQ(D.UndoSteps(), After.UndoSteps()) << "an undo step holds a late block";
+    ASSERT_TRUE(D.Undo());
+    EXPECT_TRUE(D.Blocks == Before.Blocks) << "one Undo left the sheet's blocks, or not the user's";
+    EXPECT_EQ(D.ModelSpace, Before.ModelSpace);
+    EXPECT_EQ(D.UndoSteps(), StepsBefore);
   }
 }
 
