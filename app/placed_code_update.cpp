@@ -12,10 +12,14 @@ namespace {
 // Everything a block of ours shows, but for the load's token: two blocks that agree in it draw
 // the same symbol.
 std::u16string ContentText(const cad::KeptCode& Code) {
-  const std::string Settings = "\x1F" + std::to_string(Code.Version) + " " + std::to_string(static_cast<int>(Code.Level)) +
-                               " " + std::to_string(Code.Encoding) + " " + std::to_string(Code.QuietZone) + " " +
-                               std::to_string(static_cast<int>(Code.Geometry)) + " " + std::to_string(Code.ModuleSize) +
-                               (Code.Background ? " B" : "");
+  std::string Settings(1, '\x1F');
+  for (const int Number : {Code.Version, static_cast<int>(Code.Level), Code.Encoding, Code.QuietZone,
+                           static_cast<int>(Code.Geometry)}) {
+    Settings += std::to_string(Number);
+    Settings += ' ';
+  }
+  Settings += std::to_string(Code.ModuleSize);
+  if (Code.Background) Settings += " B";
   return Code.Text + std::u16string(Settings.begin(), Settings.end());
 }
 

@@ -97,7 +97,10 @@ protected:
 // The kept code of a block of the drawing, as the drawing check reads it.
 cad::KeptCode KeptIn(const cad::sim::Drawing& Drawing, const std::u16string& Name) {
   const cad::KeptCodeReading Kept = cad::KeptCodeOfBlock(testing::ReadSimBlock(Name, Drawing.Blocks.at(Name)));
-  return Kept.Code.value_or(cad::KeptCode{u"(unreadable)"});
+  if (Kept.Code) return *Kept.Code;
+  cad::KeptCode Unreadable;
+  Unreadable.Text = u"(unreadable)";
+  return Unreadable;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCads, PlacedCode, ::testing::Values(CadChoice::NanoCAD, CadChoice::BricsCAD),
