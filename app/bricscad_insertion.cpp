@@ -249,15 +249,9 @@ InsertionOutcome InsertWithBricsCAD(const cad::CadEnvironment& Cad, InsertionTar
     const std::shared_ptr<cad::BricsCADColor> Color = App->GetInterfaceObject(cad::BricsCADColorProgID);
     if (const std::optional<BuildStop> Stopped = Build(*Document, *Blocks, *Color))
       return MakeInsertionOutcome(Stopped->Result, BricsCADName, Target.Name, {}, false, Stopped->Left);
-    if (Target.Picked) {
-      const InsertionResult Switch = SwitchReference(*Document, Target, Step);
-      if (Switch == InsertionResult::Switched) return Outcome(Switch);
-      Target.PickedDropped = Switch;
-    }
-    const HandOver Handed = HandOverBlock(Cad, *Document, *ModelSpace, Target.Name, Scale, BricsCADHandOver,
-                                          [&App] { return App->HWND(); }, Step, Progress);
-    if (Handed.Result == InsertionResult::Inserted && Target.PickedDropped) return Outcome(*Target.PickedDropped);
-    return Outcome(Handed.Result);
+    return Outcome(SwitchOrHandOver(Cad, *Document, *ModelSpace, Target, Scale, BricsCADHandOver,
+                                    [&App] { return App->HWND(); }, Step, Progress)
+                       .Result);
   } catch (const cad::EAutomationError&) {
     return Outcome(InsertionResult::CadRefused);
   }

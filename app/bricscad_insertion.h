@@ -33,7 +33,7 @@ extern const std::u16string BricsCADHandOverCommand;
 // answers Yes, asked before anything in the drawing changes), inserts it scaled by Scale at the
 // origin and starts its placement. Progress follows the columns. Every refusal of BricsCAD ends
 // in the outcome. With a Picked reference that is still there in the active drawing, that
-// reference is switched to the block in the same undo step instead (SwitchReference), the block
+// reference is switched to the block in the same undo step instead (SwitchOrHandOver), the block
 // named apart when the drawing's block of that name holds other content (UpdateBlockName);
 // otherwise the block is handed over as usual.
 InsertionOutcome InsertIntoBricsCAD(const cad::CadEnvironment& Cad, const TQRCodeGenerator& Symbol,
@@ -104,7 +104,7 @@ using BricsCADCheck = std::function<std::optional<InsertionResult>(cad::BricsCAD
 // may name the block anew in Target), one undo step opened, Build run, and block Target.Name
 // inserted scaled by Scale at the origin and handed to the user. Every refusal of BricsCAD ends
 // in the outcome. With a picked reference still there, it is switched to the block instead
-// (SwitchReference).
+// (SwitchOrHandOver).
 InsertionOutcome InsertWithBricsCAD(const cad::CadEnvironment& Cad, InsertionTarget& Target, double Scale,
                                     const BricsCADBlockBuilder& Build, InsertionProgress& Progress,
                                     const BricsCADCheck& MayBuild = {});

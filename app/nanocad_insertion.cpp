@@ -102,14 +102,8 @@ InsertionOutcome LoadIntoNanoCAD(const cad::CadEnvironment& Cad, const std::file
       Step.End();
       return Outcome(*Stopped, false, Load);
     }
-    if (Target.Picked) {
-      const InsertionResult Switch = SwitchReference(*Document, Target, Step);
-      if (Switch == InsertionResult::Switched) return Outcome(Switch);
-      Target.PickedDropped = Switch;
-    }
-    const HandOver Handed = HandOverBlock(Cad, *Document, *ModelSpace, Target.Name, Scale, NanoCADHandOver,
-                                          [&App] { return App->MainWindow(); }, Step, Progress);
-    if (Handed.Result == InsertionResult::Inserted && Target.PickedDropped) return Outcome(*Target.PickedDropped, Handed.Placed);
+    const HandOver Handed = SwitchOrHandOver(Cad, *Document, *ModelSpace, Target, Scale, NanoCADHandOver,
+                                             [&App] { return App->MainWindow(); }, Step, Progress);
     return Outcome(Handed.Result, Handed.Placed);
   } catch (const cad::EAutomationError&) {
     return Outcome(InsertionResult::CadRefused);

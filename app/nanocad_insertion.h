@@ -31,7 +31,7 @@ inline constexpr const char16_t* NanoCADName = u"nanoCAD";
 // that the wait gives up on (BlockNotLoaded). Raises platform::EFileWriteError when the
 // file cannot be written; every refusal of nanoCAD ends in the outcome. With a Picked reference
 // that is still there in the active drawing, that reference is switched to the block in the same
-// undo step instead (SwitchReference), the block named apart when the drawing's block of that
+// undo step instead (SwitchOrHandOver), the block named apart when the drawing's block of that
 // name holds other content (UpdateBlockName); otherwise the block is handed over as usual.
 InsertionOutcome InsertIntoNanoCAD(const cad::CadEnvironment& Cad, const TQRCodeGenerator& Symbol,
                                    const std::u16string& Name, double Scale, const cad::BlockStyle& Style,
@@ -56,7 +56,7 @@ using NanoCADLoadWait = std::function<std::optional<InsertionResult>(cad::NanoCA
 // its point. When Loaded gives up (a cancel, a time-out), the load is stopped (StopLoad) inside
 // the step and the outcome tells what became of it. FileOnly when nanoCAD is not running; every
 // refusal of nanoCAD ends in the outcome. With a picked reference still there, it is switched to
-// the block instead (SwitchReference).
+// the block instead (SwitchOrHandOver).
 InsertionOutcome LoadIntoNanoCAD(const cad::CadEnvironment& Cad, const std::filesystem::path& BlockFile,
                                  const std::filesystem::path& StopFile, InsertionTarget& Target, double Scale,
                                  const NanoCADLoadWait& MayLoad, const NanoCADLoadWait& Loaded,

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "block_hand_over.h"
 #include "cad/block_name.h"
 
 namespace orvane {
@@ -29,27 +30,36 @@ bool SameContent(cad::KeptCode A, cad::KeptCode B) {
   return A == B;
 }
 
-}  // namespace
-
-std::optional<InsertionResult> PickedReferenceFault(cad::CadDocument& Document, const PickedReference& Picked) {
+// The picked reference of Target when Document is the drawing it was read from and still holds
+// it showing the block that was read; otherwise null, Target's pick given up with the reason.
+std::shared_ptr<cad::CadPickedObject> PickedReferenceIn(cad::CadDocument& Document, InsertionTarget& Target) {
+  const PickedReference& Picked = *Target.Picked;
+  std::optional<InsertionResult> Fault;
+  std::shared_ptr<cad::CadPickedObject> Reference;
   // Handles are counted per drawing and HandleToObject answers from the active one: in another
   // drawing the handle may well name an object of that drawing's own.
-  if (Document.FullName() != Picked.Drawing) return InsertionResult::PickedInOtherDrawing;
-  const std::shared_ptr<cad::CadPickedObject> Reference = Document.ObjectByHandle(Picked.Handle);
-  if (!Reference || !cad::IsBlockReference(Reference->ObjectName())) return InsertionResult::PickedReferenceGone;
-  if (Reference->Name() != Picked.Block) return InsertionResult::PickedReferenceChanged;
-  return std::nullopt;
+  if (Document.FullName() != Picked.Drawing) {
+    Fault = InsertionResult::PickedInOtherDrawing;
+  } else {
+    Reference = Document.ObjectByHandle(Picked.Handle);
+    if (!Reference || !cad::IsBlockReference(Reference->ObjectName()))
+      Fault = InsertionResult::PickedReferenceGone;
+    else if (Reference->Name() != Picked.Block)
+      Fault = InsertionResult::PickedReferenceChanged;
+  }
+  if (!Fault) return Reference;
+  Target.Picked.reset();
+  Target.PickedDropped = Fault;
+  return nullptr;
 }
+
+}  // namespace
 
 std::optional<InsertionResult> CheckPickedReference(cad::CadDocument& Document, InsertionTarget& Target) {
   if (!Target.Picked) return std::nullopt;
-  if (const std::optional<InsertionResult> Fault = PickedReferenceFault(Document, *Target.Picked)) {
-    Target.Picked.reset();
-    Target.PickedDropped = Fault;
-    return std::nullopt;
-  }
+  const std::shared_ptr<cad::CadPickedObject> Reference = PickedReferenceIn(Document, Target);
+  if (!Reference) return std::nullopt;
   // The CADs refuse to change an object on a locked layer: the user unlocks it, or keeps it.
-  const std::shared_ptr<cad::CadPickedObject> Reference = Document.ObjectByHandle(Target.Picked->Handle);
   if (Document.Layer(Reference->Layer())->Lock()) return InsertionResult::PickedReferenceLocked;
   return std::nullopt;
 }
@@ -63,12 +73,20 @@ std::u16string UpdateBlockName(const std::u16string& Name, const cad::KeptCode& 
   return cad::WithTextHash(Name, ContentText(New), cad::MaxBlockNameLength);
 }
 
-InsertionResult SwitchReference(cad::CadDocument& Document, const InsertionTarget& Target, cad::UndoStep& Step) {
+HandOver SwitchOrHandOver(const cad::CadEnvironment& Cad, cad::CadDocument& Document, cad::CadModelSpace& ModelSpace,
+                          InsertionTarget& Target, double Scale, const HandOverCommands& Commands,
+                          const std::function<cad::WindowHandle()>& MainWindow, cad::UndoStep& Step,
+                          InsertionProgress& Progress) {
   // Asked again: nanoCAD loads in its own time, and the user may have changed drawings meanwhile.
-  if (const std::optional<InsertionResult> Fault = PickedReferenceFault(Document, *Target.Picked)) return *Fault;
-  Document.ObjectByHandle(Target.Picked->Handle)->SetName(Target.Name);
-  Step.End();
-  return InsertionResult::Switched;
+  if (Target.Picked)
+    if (const std::shared_ptr<cad::CadPickedObject> Reference = PickedReferenceIn(Document, Target)) {
+      Reference->SetName(Target.Name);
+      Step.End();
+      return {InsertionResult::Switched};
+    }
+  HandOver Handed = HandOverBlock(Cad, Document, ModelSpace, Target.Name, Scale, Commands, MainWindow, Step, Progress);
+  if (Handed.Result == InsertionResult::Inserted && Target.PickedDropped) Handed.Result = *Target.PickedDropped;
+  return Handed;
 }
 
 }  // namespace orvane

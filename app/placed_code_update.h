@@ -4,9 +4,11 @@
 // and the update defines a block of its own whenever the drawing's block of that name holds other
 // content, so that the other references of that block stay as they are.
 
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "block_hand_over.h"
 #include "cad/automation.h"
 #include "cad/cad_connection.h"
 #include "cad/kept_code.h"
@@ -35,15 +37,12 @@ struct InsertionTarget {
   std::optional<InsertionResult> PickedDropped{};
 };
 
-// Nothing when Document is the drawing Picked was read from and still holds it showing the block
-// that was read; else why not: PickedInOtherDrawing, PickedReferenceGone (erased, or no block
-// reference) or PickedReferenceChanged. Raises what the CAD's calls raise.
-std::optional<InsertionResult> PickedReferenceFault(cad::CadDocument& Document, const PickedReference& Picked);
-
-// Gives the picked reference up, with the reason, when PickedReferenceFault finds one; nothing
-// then, nor when it is there to be switched. PickedReferenceLocked when it is on a locked layer,
-// which the CADs keep from being changed: the insertion stops before anything changes. Raises
-// what the CAD's calls raise.
+// Checks the picked reference against Document before anything changes: gives it up, with the
+// reason, when Document is not the drawing it was read from (PickedInOtherDrawing), no longer
+// holds it as a block reference (PickedReferenceGone), or it shows another block now
+// (PickedReferenceChanged); nothing then, nor when it is there to be switched.
+// PickedReferenceLocked when it is on a locked layer, which the CADs keep from being changed: the
+// insertion stops before anything changes. Raises what the CAD's calls raise.
 std::optional<InsertionResult> CheckPickedReference(cad::CadDocument& Document, InsertionTarget& Target);
 
 // The block an update defines: Name when the drawing holds no block of that name with entities
@@ -52,11 +51,15 @@ std::optional<InsertionResult> CheckPickedReference(cad::CadDocument& Document, 
 std::u16string UpdateBlockName(const std::u16string& Name, const cad::KeptCode& New,
                                const FirstEntityXDataReader& FirstEntityXData);
 
-// Switches the picked reference of Target to block Target.Name and ends Step, so that the
-// block's definition and the switch are undone together. The reference keeps its insertion
-// point, scales, rotation and layer; other references and the old block stay as they are.
-// Answers Switched, or the fault PickedReferenceFault finds now (then nothing is changed and
-// Step stays open). Raises what the CAD's calls raise.
-InsertionResult SwitchReference(cad::CadDocument& Document, const InsertionTarget& Target, cad::UndoStep& Step);
+// The end of every insertion with a target: the picked reference of Target, checked again as
+// CheckPickedReference does, switched to block Target.Name and Step ended, so that the block's
+// definition and the switch are undone together (it keeps its insertion point, scales, rotation
+// and layer; other references and the old block stay as they are): Switched. Otherwise the block
+// handed over (HandOverBlock), an Inserted answered as the reason the pick was given up, if it
+// was. Raises what the CAD's calls raise.
+HandOver SwitchOrHandOver(const cad::CadEnvironment& Cad, cad::CadDocument& Document, cad::CadModelSpace& ModelSpace,
+                          InsertionTarget& Target, double Scale, const HandOverCommands& Commands,
+                          const std::function<cad::WindowHandle()>& MainWindow, cad::UndoStep& Step,
+                          InsertionProgress& Progress);
 
 }  // namespace orvane
